@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// Descriptions of the computer the program runs on, in the forms the recording header, the error
+// report, the trace and the event log carry. The readers take the file-system root, so tests can
+// point them at a fixture tree instead of "/".
+namespace computer_info {
+
+// What the processor readers found.
+struct CpuFacts {
+    int32_t processorType = 0;   // the old system-information number (586 for the x86 family)
+    int32_t processorCount = 0;  // logical processors
+    int32_t speedMHz = 0;        // nominal speed; 0 when unknown
+    int32_t dataWidth = 0;       // 64 or 32; 0 when unknown
+};
+
+struct MemoryFacts {
+    uint64_t totalBytes = 0;
+    uint64_t availableBytes = 0;
+};
+
+// Readers over <root>/proc, <root>/sys and <root>/etc. machine is uname's machine text;
+// empty means ask uname.
+CpuFacts readCpu(const QString &root = QStringLiteral("/"), const QString &machine = {});
+std::optional<MemoryFacts> readMemory(const QString &root = QStringLiteral("/"));
+// The operating-system caption (os-release PRETTY_NAME), or "Unknown OS".
+QString osCaption(const QString &root = QStringLiteral("/"));
+// Address width of the operating system as digits ("64" or "32").
+QString osAddressWidth(const QString &machine = {});
+// "manufacturer,model" from the DMI id entries; each part empty when missing.
+QString manufacturerModel(const QString &root = QStringLiteral("/"));
+QString manufacturer(const QString &root = QStringLiteral("/"));
+// Number of display monitors.
+int32_t monitorCount();
+
+// Text forms.
+// "CPU= 586 8 core 3.4GHz": speed in GHz rounded to one decimal (tie to even), system number format.
+QString cpuInfoText(const CpuFacts &cpu);
+// "1023 bytes", "1 KB", "15.92 GB"; empty for 1024^4 bytes or more.
+QString bytesSizeText(uint64_t bytes);
+// Size text, " (", free percentage (tie to even), "% Free)".
+QString physicalMemoryText(const MemoryFacts &memory);
+// Half-to-even rounding of numerator/denominator, exact.
+uint64_t roundRatioHalfEven(uint64_t numerator, uint64_t denominator);
+
+// The program-wide values (globals::g_CPU_Info, g_OS_Version, g_OS_Bitness, g_CPU_Bitness,
+// g_Phys_Memory, m_Manufacturer_Model, g_Monitor_Count), gathered from the given root.
+void Get_CPU_Info(const QString &root = QStringLiteral("/"));
+// Bitness texts cached in the settings file (keys osbitness/cpubitness of section Settings).
+void Check_Bitness(const QString &root = QStringLiteral("/"));
+void Get_Physical_Memory(const QString &root = QStringLiteral("/"));
+QString Get_Manufacturer_Model(const QString &root = QStringLiteral("/"));
+QString Get_Manufacturer(const QString &root = QStringLiteral("/"));
+QString Get_OS_Caption(const QString &root = QStringLiteral("/"));
+QString GetOsBitness();
+QString Get_CPU_DataWidth(const QString &root = QStringLiteral("/"));
+int32_t Monitor_Count();
+
+} // namespace computer_info

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+// File and folder helpers every window shares.
+
+// Whether the file exists (a folder is no file).
+bool FileExists(const QString &path);
+// Whether the folder exists.
+bool FolderExists(const QString &path);
+// Deletes the file, read-only or not; a missing file is no error. Any other failure goes to the
+// error handler.
+void Kill_File(const QString &path);
+// The folder for the program's data; empty when it cannot be found or made (never an error text).
+QString Get_Local_AppData_Folder();
+// Sets g_Fault_Flag unless the buffer starts like a DV frame header (0x1F 0x07).
+void Verify_DV_Frame_Header(const uint8_t *buffer);
+
+// Removes every item.
+template <class Collection> void Empty_Collection(Collection &collection) { collection.clear(); }

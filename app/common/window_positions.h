@@ -1,0 +1,37 @@
+#pragma once
+#include <QSize>
+#include <QString>
+#include <cstdint>
+
+// Window positions in section "windowpos" of the settings file: one key per window (its name),
+// "left,top,width,height" in twips. All four are 32-bit, so windows on a second monitor or wide
+// windows keep their place.
+struct FormPos {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Stores the entry; a left or top below -150 is not stored while only one monitor is present.
+void Store_Form_Pos(const QString &formName, int32_t left, int32_t top, int32_t width, int32_t height);
+// Reads the entry into the given values (left and top only when stored above 0). False when the
+// entry is damaged; the values then keep what was set so far.
+bool Get_Form_Pos(const QString &formName, int32_t &left, int32_t &top, int32_t &width, int32_t &height,
+                  bool multiMonitor);
+
+namespace window_positions {
+
+inline const QString kSection = QStringLiteral("windowpos");
+
+// "left,top,width,height" as stored.
+QString entryText(int32_t left, int32_t top, int32_t width, int32_t height);
+// Applies a stored entry to pos by the restore rules; screenTwips is the primary screen's size.
+// False when the entry is damaged (fewer than two fields, or a field that is no 32-bit number).
+bool applyEntry(const QString &entry, FormPos &pos, bool multiMonitor, const QSize &screenTwips);
+// Whether a position may be stored with this many monitors.
+bool mayStore(int32_t left, int32_t top, int monitorCount);
+// The primary screen's size in twips (0,0 without a screen).
+QSize primaryScreenTwips();
+
+} // namespace window_positions

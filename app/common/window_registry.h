@@ -1,0 +1,89 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <typeindex>
+
+// The steps every window goes through: loaded once (hidden) on first use, asked before it
+// unloads, told when it unloads.
+class FormLifecycle {
+public:
+    virtual ~FormLifecycle() = default;
+    // Runs once, right after the window is created and before it is shown.
+    virtual void formLoad() {}
+    // Return false to keep the window loaded (the close is cancelled).
+    virtual bool formQueryUnload() { return true; }
+    // Runs once, just before the window is destroyed.
+    virtual void formUnload() {}
+};
+
+// Every window of the program lives here: created on first use through form<W>(), removed when
+// it unloads. The program ends when the last window has unloaded.
+class WindowRegistry : public QObject {
+public:
+    static WindowRegistry &instance();
+
+    // The one window of class W, created and loaded on first use.
+    template <class W> W &get()
+    {
+        static_assert(std::is_base_of_v<QWidget, W> && std::is_base_of_v<FormLifecycle, W>,
+                      "a registered window is a QWidget with a FormLifecycle");
+        const std::type_index key(typeid(W));
+        if (auto it = m_entries.find(key); it != m_entries.end() && it->second.widget)
+            return *static_cast<W *>(it->second.widget.data());
+        W *w = new W();
+        add(key, w, w);
+        return *w;
+    }
+
+    // The window of class W when it is loaded, else nullptr (never loads it).
+    template <class W> W *ifLoaded() const
+    {
+        auto it = m_entries.find(std::type_index(typeid(W)));
+        return it == m_entries.end() ? nullptr : static_cast<W *>(it->second.widget.data());
+    }
+    template <class W> bool isLoaded() const { return ifLoaded<W>() != nullptr; }
+    template <class W> bool unload()
+    {
+        W *w = ifLoaded<W>();
+        return w == nullptr || unload(w);
+    }
+
+    // Loaded windows by object name.
+    bool isLoaded(const QString &objectName) const;
+    QList<QWidget *> windows() const;
+    int count() const;
+
+    // Asks the window, then unloads and destroys it. False when the window refused.
+    bool unload(QWidget *window);
+    // Unloads every window that agrees; returns how many stayed loaded.
+    int unloadAll();
+
+    // What happens when the last window has unloaded (default: the application quits).
+    void setOnEmpty(std::function<void()> onEmpty);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    WindowRegistry();
+    struct Entry {
+        QPointer<QWidget> widget;
+        FormLifecycle *lifecycle = nullptr;
+        bool unloading = false;
+    };
+    void add(std::type_index key, QWidget *widget, FormLifecycle *lifecycle);
+    Entry *entryOf(QWidget *widget);
+    void finishUnload(QWidget *widget);
+    void forget(QObject *widget);
+
+    std::map<std::type_index, Entry> m_entries;
+    std::function<void()> m_onEmpty;
+};
+
+// The window of class W, loaded on first use.
+template <class W> W &form() { return WindowRegistry::instance().get<W>(); }

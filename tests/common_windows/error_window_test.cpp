@@ -1,0 +1,218 @@
+#include "app/common/error_handler.h"
+#include "app/common/error_report.h"
+#include "app/common/error_report_window.h"
+#include "app/common/globals.h"
+#include "app/common/printer_target.h"
+#include "app/common/window_registry.h"
+#include "platform/dialogs.h"
+#include "tests/support/test_support.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+// Receives the mail links the window opens, instead of a mail program.
+class MailCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+namespace {
+
+const QString kStars(44, QLatin1Char('*'));
+
+class ErrorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        globals::resetToDefaults();
+        globals::setDataFolder(m_dir.path());
+        globals::g_Computer_Name = "FINISH1";
+        globals::g_OS_Version = "Debian GNU/Linux 12 (bookworm)";
+        globals::g_CPU_Bitness = "64";
+        globals::g_OS_Bitness = "64";
+        platform::setDialogs(&m_dialogs);
+        error_handler::setDevelopmentStop([](const QString &) {});
+        error_handler::setExitProgram([this] { ++m_exits; });
+        WindowRegistry::instance().setOnEmpty([] {});
+    }
+    void TearDown() override
+    {
+        WindowRegistry::instance().unload<KXV_error_form>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::setDialogs(nullptr);
+        printing::setPrinterOverride({});
+        globals::resetToDefaults();
+    }
+    KXV_error_form *window() { return WindowRegistry::instance().ifLoaded<KXV_error_form>(); }
+    void click(const char *button)
+    {
+        auto *b = window()->findChild<QPushButton *>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QString lastQuestion() const
+    {
+        return m_dialogs.questions().empty() ? QString() : m_dialogs.questions().back().text;
+    }
+    QString logPath() const { return m_dir.file("Strivela_errlog.txt"); }
+
+    strivela::test::TempDataDir m_dir;
+    platform::ScriptedDialogs m_dialogs;
+    int m_exits = 0;
+};
+
+TEST_F(ErrorWindowTest, HandlerShowsTheSevenLinesOfTheLatestError)
+{
+    KXV_Error_Handler("Type mismatch", 13, 42, "Strivela_Initialization of Module Module_canoe");
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(window()->windowTitle().startsWith("Strivela_HDMI, Full v. error")); // " IDE" follows in a development run
+    EXPECT_EQ(window()->findChild<QLabel *>("Label1")->text(), "Strivela_HDMI, Full v. error report");
+
+    const QStringList a = window()->textArray();
+    ASSERT_EQ(a.size(), 20);
+    EXPECT_TRUE(a[0].contains(" Strivela_HDMI, Full v., Program version ")) << a[0].toStdString();
+    EXPECT_TRUE(a[0].contains(" Compile date: ")) << a[0].toStdString();
+    EXPECT_EQ(a[1], "error description: 13, Type mismatch");
+    EXPECT_EQ(a[2], "Location of error: Strivela_Initialization of Module Module_canoe, line: 42");
+    EXPECT_EQ(a[3], "Routine specific information: ");
+    EXPECT_TRUE(a[4].startsWith("App.path = "));
+    EXPECT_TRUE(a[5].startsWith("Program runtime = "));
+    EXPECT_EQ(a[6], "PC name = FINISH1, Windows version: Debian GNU/Linux 12 (bookworm) CPU = 64 OS = 64");
+    for (int i = 7; i < 20; ++i)
+        EXPECT_TRUE(a[i].isEmpty()) << i;
+    EXPECT_EQ(window()->reportLabelText(), a.mid(0, 7).join("\r\n") + "\r\n\r\n");
+    EXPECT_TRUE(window()->findChild<QProgressBar *>("ProgressBar1")->isHidden());
+}
+
+TEST_F(ErrorWindowTest, SecondErrorReplacesTheReportButKeepsTheComment)
+{
+    KXV_Error_Handler("first", 5, 1, "A of Module M", "x=1");
+    window()->setComment("typed for the first");
+    KXV_Error_Handler(KxvError(91, "Object variable not set"), 7, "B of Form F");
+    EXPECT_EQ(window()->textArray()[1], "error description: 91, Object variable not set");
+    EXPECT_EQ(window()->textArray()[3], "Routine specific information: ");
+    EXPECT_FALSE(window()->reportLabelText().contains("first"));
+    EXPECT_EQ(window()->comment(), "typed for the first");
+}
+
+TEST_F(ErrorWindowTest, SaveInLogFileAppendsTheExactBytes)
+{
+    KXV_Error_Handler("Type mismatch", 13, 42, "Cmd_export_Click of Form Frm_results");
+    window()->setComment(QString::fromUtf8("wind 3 m/s, caf\u00e9"));
+    m_dialogs.answerMessage(platform::vbOK);
+    click("Cmd_save_log");
+    EXPECT_EQ(lastQuestion(), "Error info appended to file: " + logPath());
+
+    const QStringList lines = window()->textArray().mid(0, 7);
+    QByteArray expected;
+    for (const QString &l : lines)
+        expected += l.toLatin1() + "\r\n";
+    expected += "wind 3 m/s, caf\xe9\r\n" + kStars.toLatin1() + "\r\n";
+    EXPECT_EQ(strivela::test::readAll(logPath()), expected);
+
+    // A second save appends: no separator, no time stamp of its own.
+    m_dialogs.answerMessage(platform::vbOK);
+    click("Cmd_save_log");
+    EXPECT_EQ(strivela::test::readAll(logPath()), expected + expected);
+}
+
+TEST_F(ErrorWindowTest, LogThatCannotBeWrittenIsReported)
+{
+    KXV_Error_Handler("Type mismatch", 13, 42, "X of Module Y");
+    globals::setDataFolder(m_dir.file("no/such/folder"));
+    m_dialogs.answerMessage(platform::vbOK);
+    click("Cmd_save_log");
+    EXPECT_TRUE(lastQuestion().startsWith("Log error")) << lastQuestion().toStdString();
+    EXPECT_TRUE(lastQuestion().endsWith(" 75")) << lastQuestion().toStdString();
+}
+
+TEST_F(ErrorWindowTest, ErrorDuringAModalDialogIsStillLogged)
+{
+    KXV_Error_Handler("earlier", 1, 1, "E of Module M");
+    window()->Cmd_continue_Click();
+    const QStringList before = window()->textArray();
+
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    KXV_Error_Handler("raised under a dialog", 6, 9, "Cmd_ok_Click of Form Frm_dialog");
+    modal.hide();
+
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_EQ(window()->textArray(), before);
+    const QList<QByteArray> logLines = strivela::test::readAll(logPath()).split('\n');
+    ASSERT_EQ(logLines.size(), 10); // 7 lines, empty comment, stars, nothing after the last line end
+    EXPECT_EQ(logLines[1], "error description: 6, raised under a dialog\r");
+    EXPECT_EQ(logLines[2], "Location of error: Cmd_ok_Click of Form Frm_dialog, line: 9\r");
+    EXPECT_EQ(logLines[7], "\r");
+    EXPECT_EQ(logLines[8], kStars.toLatin1() + "\r");
+}
+
+TEST_F(ErrorWindowTest, PrintReportWithoutAndWithAPrinter)
+{
+    KXV_Error_Handler("Type mismatch", 13, 42, "X of Module Y");
+    printing::setPrinterOverride("0");
+    m_dialogs.answerMessage(platform::vbOK);
+    click("Cmd_print_error");
+    EXPECT_EQ(lastQuestion(), "No printer availible");
+
+    const QString pdf = m_dir.file("report.pdf");
+    printing::setPrinterOverride("pdf:" + pdf);
+    const size_t asked = m_dialogs.questions().size();
+    click("Cmd_print_error");
+    EXPECT_EQ(m_dialogs.questions().size(), asked); // no message when it printed
+    EXPECT_TRUE(strivela::test::readAll(pdf).startsWith("%PDF"));
+    EXPECT_TRUE(window()->findChild<QProgressBar *>("ProgressBar1")->isHidden());
+}
+
+TEST_F(ErrorWindowTest, SendMailOpensAnEncodedLink)
+{
+    MailCatcher catcher;
+    QDesktopServices::setUrlHandler("mailto", &catcher, "open");
+    KXV_Error_Handler("a&b", 5, 1, "X of Module Y");
+    window()->setComment("a&b #c");
+    click("Cmd_mailto");
+    QDesktopServices::unsetUrlHandler("mailto");
+    ASSERT_EQ(catcher.urls.size(), 1);
+    const QByteArray link = catcher.urls[0].toEncoded();
+    EXPECT_TRUE(link.contains("a%26b%20%23c")) << link.constData();
+    EXPECT_TRUE(link.contains("error%20description%3A%205%2C%20a%26b%0D%0A")) << link.constData();
+    EXPECT_EQ(link.count('&'), 1) << link.constData(); // only between subject and body
+    EXPECT_FALSE(link.contains('#')) << link.constData();
+}
+
+TEST_F(ErrorWindowTest, ContinueHidesExitEndsCloseUnloads)
+{
+    KXV_Error_Handler("x", 1, 1, "X of Module Y");
+    click("Cmd_continue");
+    ASSERT_NE(window(), nullptr);
+    EXPECT_FALSE(window()->isVisible());
+
+    click("Cmd_exit");
+    EXPECT_EQ(m_exits, 1);
+
+    window()->show();
+    window()->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window(), nullptr);
+    KXV_Error_Handler("after close", 2, 2, "X of Module Y"); // loads it again
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->textArray()[1], "error description: 2, after close");
+}
+
+} // namespace
+
+#include "error_window_test.moc"

@@ -1,0 +1,108 @@
+#include "app/common/globals.h"
+#include "app/common/window_positions.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace window_positions;
+
+TEST(WindowPositions, RestoreRulesTable)
+{
+    const QSize screen(28800, 16200); // 1920 x 1080 pixels
+    const struct {
+        const char *entry;
+        bool multiMonitor;
+        FormPos start, expected;
+        bool ok;
+    } cases[] = {
+        {"0,0", false, {0, 0, 0, 0}, {0, 0, 0, 0}, true},                   // missing key
+        {"100,-50", false, {0, 0, 0, 0}, {100, 0, 0, 0}, true},             // top left as passed
+        {"100,-50", false, {0, 77, 0, 0}, {100, 77, 0, 0}, true},
+        {"1500,900,12000,9000", false, {0, 0, 0, 0}, {1500, 900, 12000, 9000}, true},
+        {"30000,900,0,0", false, {0, 0, 0, 0}, {0, 900, 0, 0}, true},       // beyond the primary screen
+        {"30000,900,0,0", true, {0, 0, 0, 0}, {30000, 900, 0, 0}, true},    // a second monitor
+        {"40000,70000,45000,33000", true, {0, 0, 0, 0}, {40000, 70000, 45000, 33000}, true}, // beyond 16 bits
+        {"5", false, {3, 4, 0, 0}, {3, 4, 0, 0}, false},                    // fewer than two fields
+        {"abc,5", false, {3, 4, 0, 0}, {3, 4, 0, 0}, false},                // not a number
+        {"99999999999,5", false, {3, 4, 0, 0}, {3, 4, 0, 0}, false},        // beyond 32 bits
+    };
+    for (const auto &c : cases) {
+        FormPos pos = c.start;
+        EXPECT_EQ(applyEntry(QString::fromLatin1(c.entry), pos, c.multiMonitor, screen), c.ok) << c.entry;
+        EXPECT_EQ(pos.left, c.expected.left) << c.entry;
+        EXPECT_EQ(pos.top, c.expected.top) << c.entry;
+        EXPECT_EQ(pos.width, c.expected.width) << c.entry;
+        EXPECT_EQ(pos.height, c.expected.height) << c.entry;
+    }
+}
+
+class WindowPositionsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        globals::resetToDefaults();
+        globals::setDataFolder(m_dir.path());
+        platform::setDialogs(&m_dialogs);
+    }
+    void TearDown() override
+    {
+        platform::setDialogs(nullptr);
+        globals::resetToDefaults();
+    }
+    std::optional<QString> stored(const QString &name) const
+    {
+        return platform::IniFile::read(globals::g_INI_Path, "windowpos", name);
+    }
+    strivela::test::TempDataDir m_dir;
+    platform::ScriptedDialogs m_dialogs;
+};
+
+TEST_F(WindowPositionsFile, RoundTripBeyondSixteenBits)
+{
+    Store_Form_Pos("Frm_kanot_2", 40000, 35000, 57600, 32768);
+    EXPECT_EQ(stored("Frm_kanot_2"), QString("40000,35000,57600,32768"));
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    EXPECT_TRUE(Get_Form_Pos("Frm_kanot_2", left, top, width, height, true));
+    EXPECT_EQ(left, 40000);
+    EXPECT_EQ(top, 35000);
+    EXPECT_EQ(width, 57600);
+    EXPECT_EQ(height, 32768);
+    EXPECT_TRUE(m_dialogs.questions().empty());
+}
+
+TEST_F(WindowPositionsFile, OffScreenPositionsWithOneOrTwoMonitors)
+{
+    globals::g_Monitor_Count = 1;
+    Store_Form_Pos("Frm_export", -200, 100, 0, 0);
+    Store_Form_Pos("Frm_results", 100, -151, 0, 0);
+    EXPECT_FALSE(stored("Frm_export").has_value());
+    EXPECT_FALSE(stored("Frm_results").has_value());
+
+    globals::g_Monitor_Count = 2;
+    Store_Form_Pos("Frm_export", -200, 100, 0, 0);
+    EXPECT_EQ(stored("Frm_export"), QString("-200,100,0,0"));
+    int32_t left = 5, top = 5, width = 0, height = 0;
+    EXPECT_TRUE(Get_Form_Pos("Frm_export", left, top, width, height, true));
+    EXPECT_EQ(left, 5); // a stored negative left leaves the caller's value
+    EXPECT_EQ(top, 100);
+}
+
+TEST_F(WindowPositionsFile, MissingAndDamagedEntries)
+{
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    EXPECT_TRUE(Get_Form_Pos("Form_Auto_detect", left, top, width, height, false));
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 0);
+
+    ASSERT_TRUE(platform::IniFile::write(globals::g_INI_Path, "windowpos", "Form_Auto_detect", "12,x"));
+    m_dialogs.answerMessage(platform::vbOK);
+    left = 7;
+    top = 8;
+    EXPECT_FALSE(Get_Form_Pos("Form_Auto_detect", left, top, width, height, false));
+    EXPECT_EQ(left, 7);
+    EXPECT_EQ(top, 8);
+    ASSERT_EQ(m_dialogs.questions().size(), 1u);
+    EXPECT_TRUE(m_dialogs.questions()[0].text.startsWith("Get_Form_Pos error "));
+}
