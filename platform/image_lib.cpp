@@ -1,0 +1,77 @@
+#include "platform/image_lib.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
+namespace platform::image_lib {
+
+void Rotate90(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t)
+{
+    if (!src || !dst || srcWidth <= 0 || srcHeight <= 0)
+        return;
+    const int32_t srcStride = bytesPerRow(srcWidth);
+    const int32_t dstWidth = srcHeight;
+    const int32_t dstHeight = srcWidth;
+    const int32_t dstStride = bytesPerRow(dstWidth);
+    // Clockwise in picture terms. With bottom-up rows: destination row r
+    // (from the bottom) takes source column c = srcWidth - 1 - r, and its
+    // pixel x takes source row x (from the bottom).
+    // Tiled so both the reads and the writes stay in cache.
+    constexpr int32_t tile = 32;
+    for (int32_t r0 = 0; r0 < dstHeight; r0 += tile) {
+        const int32_t r1 = std::min(r0 + tile, dstHeight);
+        for (int32_t x0 = 0; x0 < dstWidth; x0 += tile) {
+            const int32_t x1 = std::min(x0 + tile, dstWidth);
+            for (int32_t r = r0; r < r1; ++r) {
+                uint8_t *out = dst + size_t(r) * dstStride + size_t(x0) * 3;
+                const uint8_t *in = src + size_t(srcWidth - 1 - r) * 3 + size_t(x0) * srcStride;
+                for (int32_t x = x0; x < x1; ++x) {
+                    out[0] = in[0];
+                    out[1] = in[1];
+                    out[2] = in[2];
+                    out += 3;
+                    in += srcStride;
+                }
+            }
+        }
+    }
+}
+
+void deinterlaceFrame2(const uint8_t *src, uint8_t *dst, int16_t width, int16_t height, int16_t mode)
+{
+    if (!src || !dst || width <= 0 || height <= 0)
+        return;
+    const size_t stride = size_t(bytesPerRow(width));
+    const int32_t h = height;
+    const int32_t fieldOffset = (mode == 1) ? 1 : 0; // picture line of the field within each pair, from the top
+    for (int32_t top = 0; top < h; ++top) {
+        int32_t sourceTop = (top & ~1) + fieldOffset;
+        if (sourceTop >= h)
+            sourceTop = h - 1 - ((h - 1 - fieldOffset) & 1); // last line of that field
+        const int32_t srcRow = h - 1 - sourceTop;
+        const int32_t dstRow = h - 1 - top;
+        std::memcpy(dst + size_t(dstRow) * stride, src + size_t(srcRow) * stride, stride);
+    }
+}
+
+uint64_t GetCycleCount()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __rdtsc();
+#else
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
+#endif
+}
+
+QString BlendVersion()
+{
+    return QStringLiteral("Strivela image library 1.0");
+}
+
+} // namespace platform::image_lib

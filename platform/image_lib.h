@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+// The image library: picture operations on 24-bit bitmaps in memory
+// (blue, green, red; rows padded to 4 bytes; bottom row first).
+namespace platform::image_lib {
+
+// Bytes per row of a 24-bit bitmap of the given width.
+constexpr int32_t bytesPerRow(int32_t width) { return (width * 3 + 3) & ~3; }
+
+// Turns a width x height frame a quarter turn clockwise (as the picture is
+// seen upright) into dst, which is height wide and width high. The capture
+// engine turns its live picture with this same call, so replay matches it.
+// The last argument is kept for the call's shape and must be 0.
+void Rotate90(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t reserved = 0);
+
+// One field of an interlaced frame spread over the full height by line
+// doubling. Mode 2 gives field 1 (the picture's lines 0, 2, 4 ... from the
+// top), mode 1 field 2 (lines 1, 3, 5 ...). src and dst have the same size.
+void deinterlaceFrame2(const uint8_t *src, uint8_t *dst, int16_t width, int16_t height, int16_t mode);
+
+// A free-running cycle counter (for clock calibration).
+uint64_t GetCycleCount();
+
+// Version text of the library.
+QString BlendVersion();
+
+} // namespace platform::image_lib

@@ -1,0 +1,165 @@
+#include "results/result_exporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/common/ini_access.h"
+#include "app/common/event_log.h"
+#include "app/common/kxv_error.h"
+#include "app/common/trace.h"
+#include "platform/dialogs.h"
+#include "results/atomic_file.h"
+#include "results/class_strivela_result_xml.h"
+#include "results/export_file_name.h"
+#include "results/export_report.h"
+#include "results/heat_result_csv.h"
+#include "results/race_result_xml_export.h"
+
+namespace {
+const QString kFolderNotFound = QStringLiteral("Can't find export folder!");
+
+bool isWriteProtected(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner);
+}
+// The office must be able to tell why a name in the file differs from the recording's.
+void logForgedFields(const HeatExportData &data, const ExporterIdentity &who)
+{
+    const std::pair<QString, QString> fields[] = {
+        {QStringLiteral("event name"), data.eventName},
+        {QStringLiteral("Heat ID"), data.heatId},
+        {QStringLiteral("creation date"), data.creationDate},
+        {QStringLiteral("computer name"), who.computerName},
+    };
+    for (const auto &[what, text] : fields) {
+        if (csvFieldText(text) != text)
+            Write_Event_Log(QStringLiteral("CSV export: \";\" or line break in the ") + what + QStringLiteral(" replaced by \"_\""));
+    }
+}
+} // namespace
+
+ResultExporter::ResultExporter(QString iniPath) : m_iniPath(std::move(iniPath)) {}
+
+bool ResultExporter::loadFormat()
+{
+    const QString text = Read_INI(kExportSection, kExportFormatKey, m_iniPath, QStringLiteral("1"));
+    if (text == QLatin1String("1"))
+        m_format = ExportFormat::Csv;
+    else if (text == QLatin1String("2"))
+        m_format = ExportFormat::Xml;
+    else
+        return false;
+    return true;
+}
+
+void ResultExporter::loadFolder()
+{
+    // A fresh installation has no drive C: here; start in the home folder.
+    m_folder = Read_INI(kExportSection, kExportFolderKey, m_iniPath, QDir::homePath());
+    Trace_Items("*Temp_folder = " + m_folder);
+}
+
+void ResultExporter::setFormat(ExportFormat format)
+{
+    m_format = format;
+    Write_INI(kExportSection, kExportFormatKey, QString::number(static_cast<int>(format)), m_iniPath);
+}
+
+bool ResultExporter::chooseFolder()
+{
+    const QString chosen = platform::dialogs().chooseFolder(QStringLiteral("Export target"), m_folder);
+    if (chosen.isEmpty())
+        return false;
+    m_folder = chosen;
+    Write_INI(kExportSection, kExportFolderKey, chosen, m_iniPath);
+    loadFolder();
+    return true;
+}
+
+void ResultExporter::askAlternativeName(const QString &heatId)
+{
+    m_alternativeName = platform::dialogs().inputBox(QStringLiteral("Give alternative export file name"),
+                                                     QStringLiteral("Enter filename"), QStringLiteral("Heat") + heatId);
+}
+
+bool ResultExporter::checkExportFolder() const
+{
+    if (!m_folder.isEmpty() && QFileInfo(m_folder).isDir())
+        return true;
+    showExportMessage(QStringLiteral("Result export folder not found!"));
+    return false;
+}
+
+bool ResultExporter::exportResults(const HeatExportData &data, const ExporterIdentity &who)
+{
+    bool written = false;
+    if (checkExportFolder())
+        written = m_format == ExportFormat::Csv ? exportCsv(data, who) : exportXml(data, who);
+    // A typed name serves the press of "Export" it was typed for, whatever the format.
+    m_alternativeName.clear();
+    return written;
+}
+
+bool ResultExporter::exportCsv(const HeatExportData &data, const ExporterIdentity &who)
+{
+    if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir()) {
+        showExportMessage(kFolderNotFound);
+        return false;
+    }
+    if (data.rows.empty() || data.rows.front().place.isEmpty()) {
+        showExportMessage(QStringLiteral("Nothing to export!"));
+        return false;
+    }
+    const QString name = csvFileName(data.heatId, m_alternativeName);
+    m_alternativeName.clear();
+    const std::optional<QString> path = pathInsideFolder(m_folder, name);
+    if (!path) {
+        showExportMessage(kFolderNotFound);
+        return false;
+    }
+    m_exportPath = *path;
+    if (isWriteProtected(*path)) {
+        showExportMessage(QStringLiteral("A write-protected file already exists!"));
+        return false;
+    }
+    logForgedFields(data, who);
+    QByteArray bytes;
+    try {
+        bytes = buildHeatResultCsv(data, who.computerName);
+    } catch (const KxvError &error) {
+        reportExportError(error, QStringLiteral("Export_CSV_file of Frm_results"), m_exportPath + QLatin1Char('/') + m_folder);
+        return false;
+    }
+    QString why;
+    if (!writeFileAtomically(*path, bytes, &why)) {
+        showExportMessage(QStringLiteral("Check export folder, getting error: ") + why);
+        return false;
+    }
+    return true;
+}
+
+bool ResultExporter::exportXml(const HeatExportData &data, const ExporterIdentity &who)
+{
+    Class_Strivela_result_XML doc;
+    try {
+        buildCourseResultDocument(doc, data, who);
+    } catch (const KxvError &error) {
+        reportExportError(error, QStringLiteral("Export_New_XML_File of Form Frm_results"));
+        return false;
+    }
+    const std::optional<QString> path = pathInsideFolder(m_folder, xmlFileName(data.recordingPath));
+    if (!path) {
+        showExportMessage(kFolderNotFound);
+        return false;
+    }
+    m_exportPath = *path;
+    doc.XML_Filename(*path);
+    return doc.Serialize();
+}
+
+QString ResultExporter::exportMessage(const QString &path)
+{
+    return QStringLiteral("Exported results to file:\r\n") + QDir::toNativeSeparators(path);
+}

@@ -1,0 +1,62 @@
+#include "platform/image_lib.h"
+#include "videofile/cdibsection.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::image_lib;
+
+namespace {
+// Pixel (x, y) from the top, given a colour code per pixel in its blue byte.
+void put(cDIBSection &d, int x, int y, uint8_t v) { d.setPixel(x, y, uint32_t(v) << 16); }
+uint8_t get(const cDIBSection &d, int x, int y) { return uint8_t(d.pixel(x, y) >> 16); }
+} // namespace
+
+TEST(ImageLib, Rotate90TurnsClockwise)
+{
+    // 3 wide, 2 high:  1 2 3 / 4 5 6  ->  clockwise: 4 1 / 5 2 / 6 3
+    cDIBSection src, dst;
+    ASSERT_TRUE(src.Create(3, 2));
+    ASSERT_TRUE(dst.Create(2, 3));
+    uint8_t v = 1;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            put(src, x, y, v++);
+    Rotate90(src.DIBSectionBitsPtr(), dst.DIBSectionBitsPtr(), 3, 2, 0);
+    const uint8_t expected[3][2] = {{4, 1}, {5, 2}, {6, 3}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(get(dst, x, y), expected[y][x]) << x << "," << y;
+}
+
+TEST(ImageLib, DeinterlaceTakesOneFieldAtFullHeight)
+{
+    struct Case { int16_t mode; int height; std::vector<uint8_t> lines; };
+    // Lines from the top hold their own number; each output line comes from one field.
+    const Case cases[] = {
+        {2, 6, {0, 0, 2, 2, 4, 4}},
+        {1, 6, {1, 1, 3, 3, 5, 5}},
+        {2, 5, {0, 0, 2, 2, 4}},
+        {1, 5, {1, 1, 3, 3, 3}},
+    };
+    for (const Case &c : cases) {
+        cDIBSection src, dst;
+        ASSERT_TRUE(src.Create(5, c.height));
+        ASSERT_TRUE(dst.Create(5, c.height));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < 5; ++x)
+                put(src, x, y, uint8_t(y));
+        deinterlaceFrame2(src.DIBSectionBitsPtr(), dst.DIBSectionBitsPtr(), 5, int16_t(c.height), c.mode);
+        for (int y = 0; y < c.height; ++y)
+            EXPECT_EQ(get(dst, 4, y), c.lines[size_t(y)]) << "mode " << c.mode << " h " << c.height << " y " << y;
+    }
+}
+
+TEST(ImageLib, CycleCountAdvancesAndVersionIsSet)
+{
+    const uint64_t a = GetCycleCount();
+    volatile int spin = 0;
+    for (int i = 0; i < 10000; ++i)
+        spin = spin + i;
+    EXPECT_GT(GetCycleCount(), a);
+    EXPECT_FALSE(BlendVersion().isEmpty());
+}

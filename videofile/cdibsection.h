@@ -1,0 +1,123 @@
+#pragma once
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class QPainter;
+
+// The program's 24-bit bitmap: blue, green, red per pixel, rows padded to a
+// multiple of 4 bytes, bottom picture row first, in memory of its own so that
+// decoding, de-interlacing and turning write the pixels directly. Painting
+// goes through QPainter with the rows turned upright.
+class cDIBSection {
+public:
+    cDIBSection() = default;
+    explicit cDIBSection(const QString &id) : m_ID_string(id) {}
+    ~cDIBSection() = default;
+    cDIBSection(const cDIBSection &) = delete;
+    cDIBSection &operator=(const cDIBSection &) = delete;
+
+    // Capture values kept for the owner.
+    int32_t Capture_events() const { return m_Capture_events; }
+    void setCapture_events(int32_t v) { m_Capture_events = v; }
+    int32_t Capture_Local() const { return m_Capture_Local; }
+    void setCapture_Local(int32_t v) { m_Capture_Local = v; }
+    int32_t Capture_Mill() const { return m_Capture_Mill; }
+    void setCapture_Mill(int32_t v) { m_Capture_Mill = v; }
+    void setID_string(const QString &id) { m_ID_string = id; }
+    const QString &ID_string() const { return m_ID_string; }
+
+    // Painting needs no context of its own here; the flag is kept for callers.
+    bool UseDrawDib() const { return m_Use_DrawDib; }
+    void setUseDrawDib(bool on) { m_Use_DrawDib = on; }
+
+    // Frees any earlier bitmap and makes a new one; False for a size of 0 or
+    // less, or one too large to hold. Pixels start black.
+    bool Create(int32_t width, int32_t height);
+    // Makes the bitmap at the picture's size and copies it in.
+    bool CreateFromPicture(const QImage &picture);
+    // Frees the pixels; the size values stay.
+    void ClearUp();
+
+    static int32_t BytesPerScanLine(int32_t width) { return (width * 3 + 3) & ~3; }
+    int32_t BytesPerScanLine() const { return BytesPerScanLine(m_Width); }
+    int32_t Width() const { return m_Width; }
+    int32_t Height() const { return m_Height; }
+    int32_t SizeImage() const { return BytesPerScanLine() * m_Height; }
+    int16_t BitCount() const { return 24; }
+    int16_t Planes() const { return 1; }
+    int32_t SizeInfoHeader() const { return 40; }
+    int32_t Compression() const { return 0; }
+    bool isValid() const { return m_Bits != nullptr; }
+
+    uint8_t *DIBSectionBitsPtr() { return m_Bits.get(); }
+    const uint8_t *DIBSectionBitsPtr() const { return m_Bits.get(); }
+    // Row r counted from the bottom of the picture.
+    uint8_t *row(int32_t r) { return m_Bits.get() + size_t(r) * size_t(BytesPerScanLine()); }
+    const uint8_t *row(int32_t r) const { return m_Bits.get() + size_t(r) * size_t(BytesPerScanLine()); }
+
+    // Colour 0x00BBGGRR; 0x01000000 or more raises error 6.
+    void Fill_with_RGB(int32_t colour);
+    void RandomiseBits(bool grey);
+    int16_t Image_Brightness() const;
+    int16_t Image_Contrast() const;
+    // 0.59 G + 0.3 R + 0.11 B of pixel (x, y), y = 0 the top row; error 9 outside.
+    float Pixel_Luminance(int32_t x, int32_t y) const;
+    // Pixel (x, y), y = 0 the top row, as 0x00BBGGRR; 0xFFFFFFFF outside.
+    uint32_t pixel(int32_t x, int32_t y) const;
+    bool setPixel(int32_t x, int32_t y, uint32_t colour);
+
+    // A copy at another size (bilinear), or nullptr when it cannot be made.
+    std::unique_ptr<cDIBSection> Resample(int32_t newHeight, int32_t newWidth) const;
+
+    // Writes a BMP file; error 17 when the file cannot be made, False when a
+    // write was incomplete.
+    bool SavePicture(const QString &fileName) const;
+
+    // The pixels as an upright picture (a copy).
+    QImage toImage() const;
+    // Paints the source rectangle stretched over dest; a second call that
+    // arrives while one paints returns at once. Sizes below 0 mean the whole bitmap.
+    void DIB_DrawDib2(QPainter &painter, const QRect &dest, int16_t srcTop, int16_t srcLeft, int16_t srcWidth,
+                      int16_t srcHeight, bool smooth = false);
+    // Runs fn with a painter whose coordinates are the upright picture's
+    // (for text and marks drawn into the bitmap).
+    template <typename Fn> void paintInto(Fn fn);
+
+private:
+    QImage view(); // a top-down view over the pixels (picture upside down)
+
+    std::unique_ptr<uint8_t[]> m_Bits;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    QString m_ID_string;
+    int32_t m_Capture_Mill = 0;
+    int32_t m_Capture_Local = 0;
+    int32_t m_Capture_events = 0;
+    bool m_Use_DrawDib = false;
+    bool m_Painting = false;
+
+    friend class DibPainter;
+};
+
+// A painter on a cDIBSection in upright picture coordinates.
+class DibPainter {
+public:
+    explicit DibPainter(cDIBSection &dib);
+    ~DibPainter();
+    QPainter &painter();
+
+private:
+    QImage m_view;
+    std::unique_ptr<QPainter> m_painter;
+};
+
+template <typename Fn> void cDIBSection::paintInto(Fn fn)
+{
+    if (!isValid())
+        return;
+    DibPainter p(*this);
+    fn(p.painter());
+}

@@ -1,0 +1,102 @@
+#include "videofile/raw_file.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool RawFile::open(const QString &path, Mode mode)
+{
+    close();
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::ReadWrite: flags |= O_RDWR; break;
+    case Mode::ReadWriteCreate: flags |= O_RDWR | O_CREAT; break;
+    case Mode::ReadOnly: flags |= O_RDONLY; break;
+    }
+    const QByteArray native = QFile::encodeName(path);
+    m_fd = ::open(native.constData(), flags, 0644);
+    m_errno = m_fd < 0 ? errno : 0;
+    m_pos = 0;
+    if (m_fd >= 0) {
+        struct stat st {};
+        if (fstat(m_fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+            ::close(m_fd);
+            m_fd = -1;
+            m_errno = EISDIR;
+        }
+    }
+    return m_fd >= 0;
+}
+
+void RawFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_pos = 0;
+}
+
+bool RawFile::readAt(int64_t offset, void *data, int64_t count)
+{
+    if (m_fd < 0 || offset < 0 || count < 0)
+        return false;
+    auto *p = static_cast<char *>(data);
+    while (count > 0) {
+        const ssize_t n = ::pread(m_fd, p, size_t(count), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_errno = n < 0 ? errno : 0;
+            return false;
+        }
+        p += n;
+        offset += n;
+        count -= n;
+    }
+    return true;
+}
+
+bool RawFile::writeAt(int64_t offset, const void *data, int64_t count)
+{
+    if (m_fd < 0 || offset < 0 || count < 0)
+        return false;
+    const auto *p = static_cast<const char *>(data);
+    while (count > 0) {
+        const ssize_t n = ::pwrite(m_fd, p, size_t(count), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_errno = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        p += n;
+        offset += n;
+        count -= n;
+    }
+    return true;
+}
+
+bool RawFile::write(const void *data, int64_t count)
+{
+    if (!writeAt(m_pos, data, count))
+        return false;
+    m_pos += count;
+    return true;
+}
+
+int64_t RawFile::size() const
+{
+    if (m_fd < 0)
+        return -1;
+    struct stat st {};
+    return fstat(m_fd, &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
+QString RawFile::lastErrorText() const
+{
+    return QString::fromLocal8Bit(std::strerror(m_errno));
+}

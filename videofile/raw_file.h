@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+// A recording opened for raw byte access at explicit 64-bit offsets (0-based);
+// every read or write is one system call at its offset.
+class RawFile {
+public:
+    RawFile() = default;
+    ~RawFile() { close(); }
+    RawFile(const RawFile &) = delete;
+    RawFile &operator=(const RawFile &) = delete;
+
+    enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
+    // Opens; false with errno kept in lastError() on failure.
+    bool open(const QString &path, Mode mode);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Whole count or false (a short read is a failure).
+    bool readAt(int64_t offset, void *data, int64_t count);
+    bool writeAt(int64_t offset, const void *data, int64_t count);
+    int64_t size() const;
+    int lastError() const { return m_errno; }
+    QString lastErrorText() const;
+
+    // Offset where the next sequential write goes.
+    int64_t position() const { return m_pos; }
+    void seek(int64_t offset) { m_pos = offset; }
+    bool write(const void *data, int64_t count);
+
+private:
+    int m_fd = -1;
+    int64_t m_pos = 0;
+    int m_errno = 0;
+};
