@@ -1,0 +1,45 @@
+#include "capture/capture_fault.h"
+
+#include "app/common/globals.h"
+#include "app/common/time_text.h"
+#include "app/common/trace.h"
+
+namespace {
+std::function<void()>& stopper()
+{
+    static std::function<void()> f;
+    return f;
+}
+std::function<void()>& flusher()
+{
+    static std::function<void()> f;
+    return f;
+}
+} // namespace
+
+void capture_fault::setStopAllCaptures(std::function<void()> stop)
+{
+    stopper() = std::move(stop);
+}
+
+void capture_fault::setFlushEvents(std::function<void()> flush)
+{
+    flusher() = std::move(flush);
+}
+
+void Stop_On_Capture_Fault()
+{
+    Trace_Line(QStringLiteral("***Stop_all_captures***"));
+    globals::g_Capturing = false;
+    try {
+        if (stopper())
+            stopper()();
+    } catch (...) {
+        // errors on the way to a stop are ignored: the fault flag below is what counts
+    }
+    globals::g_Fault_Flag = true;
+    if (flusher())
+        flusher()();
+    else
+        Flush_DV_events();
+}

@@ -1,0 +1,248 @@
+#include "app/common/picture_box.h"
+#include "app/common/error_handler.h"
+#include "capture/capture_rules.h"
+#include "tests/capture/camera_test_support.h"
+#include "videofile/jpeg_codec.h"
+
+#include <random>
+
+namespace {
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+// Each pixel says where it is: blue = x, green = y, red = 77.
+QByteArray coordinateFrame()
+{
+    QByteArray f(kW * kH * 3, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            char* p = f.data() + (y * kW + x) * 3;
+            p[0] = char(x);
+            p[1] = char(y);
+            p[2] = char(77);
+        }
+    return f;
+}
+
+QByteArray noiseFrame(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    QByteArray f(kW * kH * 3, 0);
+    for (char& c : f)
+        c = char(rng() & 0xFF);
+    return f;
+}
+
+uint32_t coded(int x, int y)
+{
+    return uint32_t(x) << 16 | uint32_t(y) << 8 | 77u;
+}
+
+class CropCompress : public CameraTest {
+protected:
+    void start(int16_t cropW, int16_t cropH, bool turned = false)
+    {
+        globals::g_Rotated_Camera = turned;
+        camera->setCapture_Rotate_RGB(turned);
+        camera->set_HDMI_Crop(cropW, cropH);
+        camera->setDo_CROP(true);
+        camera->Capture_Run();
+    }
+    int jpegSize(const QByteArray& frame, int16_t cropW, int16_t cropH, int16_t q)
+    {
+        cDIBSection dib;
+        dib.Create(cropW, cropH);
+        const int x0 = kW / 2 - cropW / 2, y0 = kH / 2 - cropH / 2;
+        for (int r = 0; r < cropH; ++r)
+            memcpy(dib.row(cropH - 1 - r), frame.constData() + ((y0 + r) * kW + x0) * 3, size_t(cropW) * 3);
+        std::vector<uint8_t> out(size_t(cropW) * cropH * 3);
+        int32_t size = int32_t(out.size());
+        mIntelJPEGLibrary::Encode_DIB_to_JPG(dib, out.data(), size, q);
+        return size;
+    }
+};
+
+} // namespace
+
+TEST_F(CropCompress, CropIsTakenFromTheCentreOfTheFrame)
+{
+    start(20, 12);
+    QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
+    source().push(coordinateFrame());
+    ASSERT_EQ(announced.count(), 1);
+    const cDIBSection& crop = camera->Crop_Bitmap();
+    const int x0 = 22, y0 = 18; // 32 - 10, 24 - 6
+    for (const auto& [x, y] : {std::pair{0, 0}, {19, 0}, {0, 11}, {19, 11}, {7, 5}})
+        EXPECT_EQ(crop.pixel(x, y), coded(x0 + x, y0 + y)) << x << "," << y;
+    EXPECT_GT(camera->Last_JPG_Compressed_Size(), 0);
+    // The buffer holds a JPEG of the crop.
+    cDIBSection back;
+    ASSERT_TRUE(mIntelJPEGLibrary::Decode_JPG_to_DIB(back, camera->Last_JPG_addr(), camera->Last_JPG_Compressed_Size()));
+    EXPECT_EQ(back.Width(), 20);
+    EXPECT_EQ(back.Height(), 12);
+}
+
+TEST_F(CropCompress, TurnedCameraTurnsTheCropClockwise)
+{
+    start(20, 12, true);
+    source().push(coordinateFrame());
+    const cDIBSection& crop = camera->Crop_Bitmap();
+    const cDIBSection& turned = camera->Rotated_Bitmap();
+    ASSERT_EQ(turned.Width(), 12);
+    ASSERT_EQ(turned.Height(), 20);
+    // Top left of the picture goes to the top right, bottom left to the top left.
+    EXPECT_EQ(turned.pixel(11, 0), crop.pixel(0, 0));
+    EXPECT_EQ(turned.pixel(0, 0), crop.pixel(0, 11));
+    EXPECT_EQ(turned.pixel(0, 19), crop.pixel(19, 11));
+    EXPECT_EQ(turned.pixel(11, 19), crop.pixel(19, 0));
+    // The JPEG keeps the crop unturned.
+    cDIBSection back;
+    ASSERT_TRUE(mIntelJPEGLibrary::Decode_JPG_to_DIB(back, camera->Last_JPG_addr(), camera->Last_JPG_Compressed_Size()));
+    EXPECT_EQ(back.Width(), 20);
+}
+
+TEST_F(CropCompress, TurnedCropWithUnequalPaddedSizesIsRefused)
+{
+    bool stopped = false;
+    capture_fault::setStopAllCaptures([&] { stopped = true; });
+    start(18, 12, true); // 56 x 12 bytes against 36 x 18
+    QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
+    dialogs.answerMessage(platform::vbOK);
+    source().push(coordinateFrame());
+    EXPECT_EQ(announced.count(), 0);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(globals::g_Fault_Flag);
+    ASSERT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(dialogs.questions()[0].text, QStringLiteral("OnRGBEvent Rotate90 size mismatch!"));
+}
+
+TEST_F(CropCompress, UnlockedFramesUseTheInitialQualityAndTrackSizes)
+{
+    globals::g_Initial_Quality = 0;
+    start(40, 30);
+    for (unsigned seed : {1u, 2u, 3u})
+        source().push(noiseFrame(seed));
+    source().push(coordinateFrame());
+    EXPECT_EQ(globals::g_Initial_Quality, 80);
+    EXPECT_EQ(camera->Last_used_JPG_quality(), 0);
+    EXPECT_EQ(camera->JPG_Compression_Threshold(), 0);
+    EXPECT_EQ(camera->Direct_Compressed_Num(), 4);
+    const int smooth = jpegSize(coordinateFrame(), 40, 30, 80);
+    EXPECT_EQ(camera->Last_JPG_Compressed_Size(), smooth);
+    EXPECT_EQ(camera->Min_Seen_Compressed_Size(), smooth);
+    const int largest = std::max({jpegSize(noiseFrame(1), 40, 30, 80), jpegSize(noiseFrame(2), 40, 30, 80),
+                                  jpegSize(noiseFrame(3), 40, 30, 80)});
+    EXPECT_EQ(camera->Max_Seen_Compressed_Size(), largest);
+
+    camera->Lock_Max_Direct_Compressed_size();
+    EXPECT_EQ(camera->JPG_Compression_Threshold(), capture_rules::thresholdFromLargest(largest));
+    // Locked: the largest seen stays; a second heat start fixes the same threshold.
+    const int threshold = camera->JPG_Compression_Threshold();
+    source().push(noiseFrame(9));
+    camera->Lock_Max_Direct_Compressed_size();
+    EXPECT_EQ(camera->JPG_Compression_Threshold(), threshold);
+    EXPECT_EQ(camera->Max_Seen_Compressed_Size(), largest);
+    // Setting the crop again unlocks.
+    camera->set_HDMI_Crop(40, 30);
+    EXPECT_EQ(camera->JPG_Compression_Threshold(), 0);
+    EXPECT_EQ(camera->Max_Seen_Compressed_Size(), 0);
+    EXPECT_EQ(camera->Min_Seen_Compressed_Size(), 999999);
+}
+
+TEST_F(CropCompress, LockedThresholdLowersTheQualityStepByStep)
+{
+    globals::g_Initial_Quality = 80;
+    start(40, 30);
+    const QByteArray f = noiseFrame(5);
+    const int at80 = jpegSize(f, 40, 30, 80);
+    const int at64 = jpegSize(f, 40, 30, 64);
+    ASSERT_LT(at64, at80);
+    QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
+    camera->setJPG_Compression_Threshold(at64);
+    source().push(f);
+    EXPECT_EQ(announced.count(), 1);
+    EXPECT_EQ(camera->Last_used_JPG_quality(), 64);
+    EXPECT_EQ(camera->Reduced_Quality_Num(), 1);
+    EXPECT_EQ(camera->Last_JPG_Compressed_Size(), at64);
+}
+
+TEST_F(CropCompress, JpegStillTooLongAtTheLowestQualityIsNotAnnounced)
+{
+    start(40, 30);
+    camera->setJPG_Compression_Threshold(1);
+    QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
+    source().push(noiseFrame(7));
+    EXPECT_EQ(announced.count(), 0);
+    EXPECT_EQ(camera->Last_used_JPG_quality(), 2);
+    EXPECT_EQ(camera->Reduced_Quality_Num(), 16);
+    EXPECT_EQ(camera->Unannounced_Frames(), 1);
+    EXPECT_TRUE(eventLog().contains(QStringLiteral("not recorded: JPEG compression failed")));
+}
+
+TEST_F(CropCompress, HeatStartBeforeAnyJpegFallsBackToTheCapacity)
+{
+    start(40, 30);
+    camera->Lock_Max_Direct_Compressed_size();
+    EXPECT_EQ(camera->JPG_Compression_Threshold(), 40 * 30 * 3);
+    EXPECT_FALSE(globals::g_Fault_Flag);
+    EXPECT_TRUE(dialogs.questions().empty());
+    EXPECT_TRUE(camera->is_Running());
+    EXPECT_TRUE(eventLog().contains(QStringLiteral("threshold set to the JPEG capacity 3600")));
+}
+
+TEST_F(CropCompress, BadFramesAreCountedNotAnnounced)
+{
+    start(20, 12);
+    QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
+    const QByteArray whole = coordinateFrame();
+    source().push(whole.left(whole.size() - 1));               // one byte short
+    source().push(whole, kW - 4, kH, kW * 3);                  // another width than the format
+    EXPECT_EQ(announced.count(), 0);
+    EXPECT_EQ(camera->Unannounced_Frames(), 2);
+    EXPECT_EQ(camera->HDMI_events(), 2); // still counted as received
+    EXPECT_TRUE(eventLog().contains(QStringLiteral("does not match the format 64*48")));
+    source().push(whole);
+    EXPECT_EQ(announced.count(), 1);
+
+    // A crop larger than the frame never reads outside it.
+    camera->set_HDMI_Crop(80, 12);
+    source().push(whole);
+    EXPECT_EQ(announced.count(), 1);
+    EXPECT_EQ(camera->Unannounced_Frames(), 3);
+}
+
+TEST_F(CropCompress, FailedCompressionIsReportedOnceAndNotAnnounced)
+{
+    start(2, 2); // a 12-byte buffer: no JPEG fits
+    QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
+    source().push(coordinateFrame());
+    source().push(coordinateFrame());
+    EXPECT_EQ(announced.count(), 0);
+    EXPECT_EQ(camera->Unannounced_Frames(), 2);
+    EXPECT_EQ(camera->Last_JPG_Compressed_Size(), 0);
+}
+
+TEST_F(CropCompress, FormatIsReadAgainAtEveryRun)
+{
+    start(20, 12);
+    source().push(coordinateFrame());
+    EXPECT_EQ(camera->HDMI_Sample_Dimensions(), QStringLiteral("64*48"));
+    camera->Stop_Capture();
+    source().setFormatForTest(makeFormat(32, 24));
+    camera->Capture_Run();
+    EXPECT_EQ(camera->HDMI_Sample_Dimensions(), QStringLiteral("32*24"));
+}
+
+TEST_F(CropCompress, LivePictureIsPaintedIntoThePictureBox)
+{
+    start(20, 12);
+    source().push(coordinateFrame());
+    PictureBox box;
+    box.resize(40, 24);
+    box.clear();
+    camera->Draw_Cropped_DIB(box);
+    const QRgb centre = box.image().pixel(20, 12);
+    EXPECT_EQ(qRed(centre), 77); // the crop's red, stretched over the box
+    camera->Draw_Running_Arm_2(box, 255);
+}
