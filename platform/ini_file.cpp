@@ -1,10 +1,10 @@
 #include "platform/ini_file.h"
 
+#include "platform/atomic_file.h"
 #include "platform/cp1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <vector>
 
 namespace platform {
@@ -153,13 +153,9 @@ bool saveBytes(const QString &path, const QByteArray &bytes, QString *error)
         setError(error, QStringLiteral("Cannot write %1: the file is read-only").arg(path));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        setError(error, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    QString why;
+    if (!writeFileAtomically(path, bytes, &why)) {
+        setError(error, QStringLiteral("Cannot write %1: %2").arg(path, why));
         return false;
     }
     return true;

@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include "platform/atomic_file.h"
 
 #include <pugixml.hpp>
 #include <sstream>
@@ -477,19 +477,7 @@ QByteArray Document::toBytes() const {
 }
 
 bool Document::save(const QString &path, QString *error) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(toBytes());
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, toBytes(), error);
 }
 
 Node Document::createElement(const QString &name) {

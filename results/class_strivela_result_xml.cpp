@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/common/kxv_error.h"
-#include "results/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "results/export_report.h"
 
 using platform::xml::Node;

@@ -9,7 +9,7 @@
 #include "app/common/kxv_error.h"
 #include "app/common/trace.h"
 #include "platform/dialogs.h"
-#include "results/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "results/class_strivela_result_xml.h"
 #include "results/export_file_name.h"
 #include "results/export_report.h"

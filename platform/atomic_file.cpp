@@ -1,4 +1,4 @@
-#include "results/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <QSaveFile>
 
