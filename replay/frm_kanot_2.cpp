@@ -1,0 +1,1163 @@
+#include "replay/frm_kanot_2.h"
+
+#include "app/common/conversions.h"
+#include "app/common/error_handler.h"
+#include "app/common/event_log.h"
+#include "app/common/file_folder_helpers.h"
+#include "app/common/file_name_helpers.h"
+#include "app/common/globals.h"
+#include "app/common/ini_access.h"
+#include "app/common/picture_box.h"
+#include "app/common/time_text.h"
+#include "app/common/trace.h"
+#include "app/common/twips.h"
+#include "app/common/window_positions.h"
+#include "header/cls_xml_header.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/key_state.h"
+#include "replay/lane_drawing.h"
+#include "replay/lane_model.h"
+#include "replay/program_video_file.h"
+#include "replay/recording_lanes.h"
+#include "replay/replay_globals.h"
+#include "videofile/cls_videofile_handler.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QThread>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+const QString kCanoe = QStringLiteral("Canoe");
+const QString kSettings = QStringLiteral("settings");
+const QString kFormName = QStringLiteral("Frm_kanot_2");
+constexpr int64_t kLastFileMinBytes = 1048576;
+constexpr int kKeepAwakeMs = 60000;
+
+QString &commandLineOverride()
+{
+    static QString text;
+    return text;
+}
+bool &commandLineGiven()
+{
+    static bool given = false;
+    return given;
+}
+
+QString iniPath() { return globals::g_INI_Path; }
+
+void message(const QString &text) { platform::dialogs().messageBox(text, platform::vbOKOnly); }
+
+// The first argument that is not an option: the recording to open.
+QString programCommandLine()
+{
+    if (commandLineGiven())
+        return commandLineOverride();
+    const QStringList arguments = QCoreApplication::arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].startsWith(QLatin1Char('-'))) {
+            if (arguments[i] == QLatin1String("--data-dir"))
+                ++i; // its value
+            continue;
+        }
+        return arguments[i];
+    }
+    return {};
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text, QRect geometry)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    return l;
+}
+
+template <class T> T readOr(const std::function<T()> &read, T fallback)
+{
+    try {
+        return read();
+    } catch (const std::exception &) {
+        return fallback;
+    }
+}
+} // namespace
+
+void Frm_kanot_2::setCommandLine(const QString &text)
+{
+    commandLineOverride() = text;
+    commandLineGiven() = true;
+}
+
+template <class F> void Frm_kanot_2::trapped(const char *location, F &&body)
+{
+    try {
+        body();
+    } catch (const KxvError &e) {
+        KXV_Error_Handler(e, 0, QString::fromLatin1(location));
+    } catch (const std::exception &e) {
+        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 0, 0, QString::fromLatin1(location));
+    }
+}
+
+Frm_kanot_2::Frm_kanot_2()
+{
+    setObjectName(kFormName);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    buildControls();
+    buildMenus();
+}
+
+Frm_kanot_2::~Frm_kanot_2() { platform::setScreenSaverInhibited(false); }
+
+// ---------------------------------------------------------------- building
+
+void Frm_kanot_2::buildControls()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    setCentralWidget(central);
+
+    m_Picture_large = new PictureBox(central);
+    m_Picture_large->setObjectName(QStringLiteral("Picture_large"));
+    m_Picture_large->setBackColor(QColor(0xFF, 0xFF, 0xC0));
+    m_Picture_large->setGeometry(twips::rect(120, 0, 6855, 8295));
+    m_Picture_large->setMouseTracking(true);
+    m_Picture_large->installEventFilter(this);
+
+    m_Frame_Controls = new QGroupBox(central);
+    m_Frame_Controls->setObjectName(QStringLiteral("Frame_Controls"));
+    m_Frame_Controls->setGeometry(twips::rect(7200, 0, 2055, 9900));
+
+    m_Label_Program_version = label(m_Frame_Controls, QStringLiteral("Label_Program_version"), globals::g_Version,
+                                    twips::rect(100, 150, 1812, 180));
+    m_Label_Program_version->setStyleSheet(QStringLiteral("color: purple"));
+    m_Label_Program_version->setToolTip(
+        QStringLiteral("This is the program version, and it is included to make error reports more relevant"));
+
+    m_frm_File_data = new QGroupBox(QStringLiteral("File data"), m_Frame_Controls);
+    m_frm_File_data->setObjectName(QStringLiteral("frm_File_data"));
+    m_frm_File_data->setGeometry(twips::rect(120, 320, 1815, 1530));
+    label(m_frm_File_data, QStringLiteral("Label_image_size"), QStringLiteral("Image size"), QRect(6, 16, 110, 16));
+    m_Lbl_Frame_size = label(m_frm_File_data, QStringLiteral("Lbl_Frame_size"), QStringLiteral("320*880"),
+                             QRect(6, 32, 110, 16));
+    m_Lbl_Frame_size->setToolTip(QStringLiteral("Captured frame size(X*Y,pixels)"));
+    label(m_frm_File_data, QStringLiteral("Label_file_size"), QStringLiteral("File size"), QRect(6, 52, 110, 16));
+    m_Lbl_filesize = label(m_frm_File_data, QStringLiteral("Lbl_filesize"), {}, QRect(6, 68, 110, 16));
+    m_Lbl_filesize->setToolTip(QStringLiteral("Size of the current file"));
+
+    m_Frm_options = new QGroupBox(QStringLiteral("Options"), m_Frame_Controls);
+    m_Frm_options->setObjectName(QStringLiteral("Frm_options"));
+    m_Frm_options->setGeometry(twips::rect(120, 1800, 1815, 1815));
+    auto check = [this](const QString &name, const QString &text, QRect geometry, bool checked) {
+        auto *box = new QCheckBox(text, m_Frm_options);
+        box->setObjectName(name);
+        box->setGeometry(geometry);
+        box->setChecked(checked);
+        connect(box, &QCheckBox::clicked, this, [this, box] { optionClicked(box); });
+        box->installEventFilter(this);
+        return box;
+    };
+    m_Chk_Show_lanemarks = check(QStringLiteral("Chk_Show_lanemarks"), QStringLiteral("Show lane markers"),
+                                 QRect(6, 14, 112, 30), true);
+    m_Chk_Flip_Lanemarks = check(QStringLiteral("Chk_Flip_Lanemarks"), QStringLiteral("Flip lane markers"),
+                                 QRect(6, 46, 112, 18), false);
+    m_Chk_reverse_lanes = check(QStringLiteral("Chk_reverse_lanes"), QStringLiteral("Reverse lanes"),
+                                QRect(6, 66, 112, 18), false);
+    m_Chk_reverse_lanes->hide();
+    m_Chk_Show_Goalline = check(QStringLiteral("Chk_Show_Goalline"), QStringLiteral("Show goalline"),
+                                QRect(6, 66, 112, 18), true);
+    m_Chk_invert_goalline = check(QStringLiteral("Chk_invert_goalline"), QStringLiteral("Invert goalline"),
+                                  QRect(6, 86, 112, 18), false);
+
+    m_Frm_time = new QGroupBox(QStringLiteral("Time"), m_Frame_Controls);
+    m_Frm_time->setObjectName(QStringLiteral("Frm_time"));
+    m_Frm_time->setGeometry(twips::rect(120, 3600, 1815, 3540));
+    label(m_Frm_time, QStringLiteral("Lbl_heatID"), QStringLiteral("Heat ID"), QRect(6, 16, 110, 16));
+    m_Label_heatID = label(m_Frm_time, QStringLiteral("Label_heatID"), QStringLiteral("HeatID"), QRect(6, 34, 110, 18));
+    label(m_Frm_time, QStringLiteral("lbl_starttime"), QStringLiteral("Start time"), QRect(6, 58, 110, 16));
+    m_Label_start_time = label(m_Frm_time, QStringLiteral("Label_start_time"), {}, QRect(6, 76, 110, 18));
+    label(m_Frm_time, QStringLiteral("Label_elapsed"), QStringLiteral("Elapsed time"), QRect(6, 100, 110, 16));
+    m_lbl_elapsed_time = label(m_Frm_time, QStringLiteral("lbl_elapsed_time"), QStringLiteral("00:00:00,00"),
+                               QRect(6, 118, 110, 18));
+    m_lbl_elapsed_time->setToolTip(QStringLiteral("Display absolute heat time"));
+    label(m_Frm_time, QStringLiteral("Label_delta"), QStringLiteral("Delta time"), QRect(6, 142, 110, 16));
+    m_Lbl_delta_time = label(m_Frm_time, QStringLiteral("Lbl_delta_time"), QStringLiteral("00:00,00"),
+                             QRect(6, 160, 110, 18));
+    m_Lbl_delta_time->setToolTip(QStringLiteral("Displays delta time"));
+    m_Label_video_field = label(m_Frm_time, QStringLiteral("Label_video_field"), QStringLiteral("Video field"),
+                                QRect(6, 184, 110, 16));
+    m_Lbl_frameno = label(m_Frm_time, QStringLiteral("Lbl_frameno"), QStringLiteral("0"), QRect(6, 202, 110, 18));
+    m_Lbl_frameno->setToolTip(QStringLiteral("Displays video field number"));
+
+    m_Frm_play = new QGroupBox(QStringLiteral("Video Scroll"), m_Frame_Controls);
+    m_Frm_play->setObjectName(QStringLiteral("Frm_play"));
+    m_Frm_play->setGeometry(twips::rect(120, 7200, 1815, 1095));
+    m_Slider_play = new QSlider(Qt::Horizontal, m_Frm_play);
+    m_Slider_play->setObjectName(QStringLiteral("Slider_play"));
+    m_Slider_play->setGeometry(twips::rect(120, 240, 1575, 255));
+    m_Slider_play->setRange(1, 1);
+    m_Slider_play->setPageStep(5);
+    m_Slider_play->setFocusPolicy(Qt::StrongFocus);
+    m_Slider_play->installEventFilter(this);
+    connect(m_Slider_play, &QSlider::valueChanged, this, [this] { Slider_play_Scroll(); });
+    m_Cmd_play = new QPushButton(QStringLiteral("Play"), m_Frm_play);
+    m_Cmd_play->setObjectName(QStringLiteral("Cmd_play"));
+    m_Cmd_play->setGeometry(twips::rect(360, 600, 1000, 360));
+    connect(m_Cmd_play, &QPushButton::clicked, this, [this] { Play_File(); });
+
+    m_Command_resume_capture = new QPushButton(QStringLiteral("Video Capture"), m_Frame_Controls);
+    m_Command_resume_capture->setObjectName(QStringLiteral("Command_resume_capture"));
+    m_Command_resume_capture->setGeometry(twips::rect(120, 8400, 1692, 492));
+    connect(m_Command_resume_capture, &QPushButton::clicked, this, [this] {
+        if (m_hooks.videoCapture)
+            m_hooks.videoCapture();
+    });
+    m_Label_mismatch = label(m_Frame_Controls, QStringLiteral("Label_mismatch"), {}, twips::rect(240, 9480, 1575, 375));
+
+    m_Picture_logo = label(central, QStringLiteral("Picture_logo"), {}, twips::rect(12240, 1440, 1815, 750));
+    m_Picture_logo->hide();
+
+    m_Timer_keyb_event = new QTimer(this);
+    m_Timer_keyb_event->setInterval(kKeepAwakeMs);
+    connect(m_Timer_keyb_event, &QTimer::timeout, this, [this] { keepAwake(); });
+}
+
+void Frm_kanot_2::buildMenus()
+{
+    auto add = [this](QMenu *menu, const QString &name, const QString &text, auto handler,
+                      const QKeySequence &keys = {}) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(name);
+        if (!keys.isEmpty())
+            action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    m_menu_form = menuBar()->addMenu(QStringLiteral("Form"));
+    m_menu_form->setObjectName(QStringLiteral("menu_form"));
+    add(m_menu_form, QStringLiteral("item_open"), QStringLiteral("Open File"), [this] {
+        Trace_Items("*FK2 item_open_click");
+        Handle_Open_File({});
+    }, QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_menu_newest = m_menu_form->addMenu(QStringLiteral("Open Newest File"));
+    m_menu_newest->setObjectName(QStringLiteral("item_Open_Newest_Root"));
+    connect(m_menu_newest, &QMenu::aboutToShow, this, [this] { Update_Recent_Files(); });
+    for (int k = 0; k < 4; ++k)
+        m_item_Open_Newest[size_t(k)] = add(m_menu_newest, QStringLiteral("item_Open_Newest_%1").arg(k),
+                                            QStringLiteral("-"), [this, k] { item_Open_Newest_Click(k); });
+    add(m_menu_form, QStringLiteral("item_open_last"), QStringLiteral("Open last Finished heat"), [this] {
+        Trace_Items("*FK2 item_open_last_Click");
+        if (globals::g_Last_Captured_File != QLatin1String("N/A") && !globals::g_Last_Captured_File.isEmpty())
+            Handle_Open_File(globals::g_Last_Captured_File);
+        else
+            message(QStringLiteral("Sorry, no last capture info stored!"));
+    }, QKeySequence(Qt::CTRL | Qt::Key_L));
+    add(m_menu_form, QStringLiteral("item_close"), QStringLiteral("Close File"), [this] {
+        trapped("item_close_click of Form Frm_kanot_2", [this] {
+            Close_File();
+            if (m_hooks.clearResults)
+                m_hooks.clearResults();
+            if (m_hooks.clearHeatData)
+                m_hooks.clearHeatData();
+            Update_Form_Caption();
+            m_Picture_large->clear();
+            P_Large_refresh();
+        });
+    }, QKeySequence(Qt::CTRL | Qt::Key_F4));
+    m_item_zoom = add(m_menu_form, QStringLiteral("item_zoom"), QStringLiteral("Zoom"), [this] { item_Zoom_Click(); },
+                      QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_item_zoom->setCheckable(true);
+    QMenu *stretch = m_menu_form->addMenu(QStringLiteral("X-Stretch"));
+    stretch->setObjectName(QStringLiteral("Menu_x_extension"));
+    const QStringList stretches{QStringLiteral("1/1"), QStringLiteral("1/1.5"), QStringLiteral("1/2")};
+    for (int k = 0; k < 3; ++k) {
+        m_Item_extension[size_t(k)] = add(stretch, QStringLiteral("Item_extension_%1").arg(k), stretches[k],
+                                          [this, k] { Item_extension_Click(k); });
+        m_Item_extension[size_t(k)]->setCheckable(true);
+    }
+    m_Item_extension[0]->setChecked(true);
+    m_item_play = add(m_menu_form, QStringLiteral("item_play"), QStringLiteral("Play"), [this] { Play_File(); },
+                      QKeySequence(Qt::CTRL | Qt::Key_P));
+    add(m_menu_form, QStringLiteral("item_video_capture"), QStringLiteral("Video Capture"), [this] {
+        if (m_hooks.videoCapture)
+            m_hooks.videoCapture();
+    }, QKeySequence(Qt::CTRL | Qt::Key_K));
+    add(m_menu_form, QStringLiteral("item_exit"), QStringLiteral("Exit"), [this] {
+        if (m_hooks.exitProgram)
+            m_hooks.exitProgram();
+    }, QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    QMenu *settings = menuBar()->addMenu(QStringLiteral("Settings"));
+    settings->setObjectName(QStringLiteral("menu_settings"));
+    add(settings, QStringLiteral("item_ange_match"), QStringLiteral("Give event name"), [this] { Enter_Event_name(); });
+    m_item_use_size = add(settings, QStringLiteral("item_use_size"), QStringLiteral("Use this size/position"), [] {});
+    m_item_use_size->setCheckable(true);
+    m_item_dock_results = add(settings, QStringLiteral("item_dock_results"), QStringLiteral("Dock Results form"),
+                              [this] { Arrange_Frames(); });
+    m_item_dock_results->setCheckable(true);
+
+    m_menu_extras = menuBar()->addMenu(QStringLiteral("Extras"));
+    m_menu_extras->setObjectName(QStringLiteral("menu_extras"));
+    m_item_display_sample_data =
+        add(m_menu_extras, QStringLiteral("item_display_sample_data"), QStringLiteral("Display sample data"), [] {});
+    m_item_display_sample_data->setCheckable(true);
+    add(m_menu_extras, QStringLiteral("item_show_frame"), QStringLiteral("Show frame"), [this] {
+        trapped("item_show_frame_Click of Form frm_kanot_2", [this] {
+            if (obj_KX3_Player().File_open())
+                obj_KX3_Player().Draw_Current_RGB_frame(*m_Picture_large);
+        });
+    });
+    add(m_menu_extras, QStringLiteral("item_redraw_field"), QStringLiteral("Redraw_field"), [this] { Redraw_Field(); });
+
+    m_menu_debug = menuBar()->addMenu(QStringLiteral("Debug"));
+    m_menu_debug->setObjectName(QStringLiteral("menu_debug"));
+    m_item_play_from_current =
+        add(m_menu_debug, QStringLiteral("item_play_from_current"), QStringLiteral("Play from Current"), [] {});
+    m_item_play_from_current->setCheckable(true);
+    add(m_menu_debug, QStringLiteral("item_step_forward"), QStringLiteral("Step forward"), [this] {
+        if (sliderValue() < sliderMaximum())
+            setSliderValue(sliderValue() + 1);
+    });
+    add(m_menu_debug, QStringLiteral("item_play_deinterlaced"), QStringLiteral("Play deinterlaced"), [this] {
+        for (int32_t p = m_Slider_play->minimum(); p <= m_Slider_play->maximum(); ++p)
+            setSliderValue(p);
+    });
+    add(m_menu_debug, QStringLiteral("item_refresh"), QStringLiteral("Refresh"), [this] { P_Large_refresh(); });
+    m_item_disp_xy = add(m_menu_debug, QStringLiteral("item_disp_xy"), QStringLiteral("Display X,Y"), [] {});
+    m_item_disp_xy->setCheckable(true);
+
+    m_menu_help = menuBar()->addMenu(QStringLiteral("Help"));
+    m_menu_help->setObjectName(QStringLiteral("menu_help"));
+    connect(m_menu_help, &QMenu::aboutToShow, this, [this] {
+        if (platform::keyState().ctrl())
+            m_menu_specials->menuAction()->setVisible(true);
+    });
+    m_menu_specials = menuBar()->addMenu(QStringLiteral("Specials"));
+    m_menu_specials->setObjectName(QStringLiteral("menu_specials"));
+    // The lane pop-up menu of the judging; never in the menu bar.
+    m_menu_result = new QMenu(QStringLiteral("Result"), this);
+    m_menu_result->setObjectName(QStringLiteral("menu_result"));
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Frm_kanot_2::formLoad()
+{
+    Trace_Items("Frm_kanot2 Form_Load start");
+    if (globals::g_Exiting)
+        return;
+    trapped("Form_Load of Form frm_kanot_2", [this] {
+        const bool built = globals::g_Compiled;
+        m_menu_extras->menuAction()->setVisible(!built);
+        m_Label_Program_version->setText(globals::g_Version);
+        m_item_dock_results->setChecked(true);
+        globals::g_Image_Size = SizeWH{400, 800};
+        laneModel().currentLane = -1;
+        Set_Picture_Size();
+        Arrange_Frames();
+        globals::g_Replay_Load_Tick = Mill_Time();
+        Update_Form_Caption();
+        int32_t left = x(), top = y(), width = 0, height = 0;
+        if (Get_Form_Pos(kFormName, left, top, width, height, false))
+            move(twips::toPixels(left), twips::toPixels(top));
+        globals::g_Event_Name = Read_INI(kCanoe, QStringLiteral("event_name"), iniPath(), QStringLiteral("NOEVENT"));
+        laneModel().Load_Lane_Settings(iniPath(), globals::g_Marathon_Mode);
+        Update_Form_Caption();
+        m_menu_debug->menuAction()->setVisible(!built);
+        m_menu_specials->menuAction()->setVisible(!built);
+        if (globals::g_Marathon_Mode)
+            Marathon_Options();
+        m_commandLine = programCommandLine();
+        Trace_Items("*Command_dollar = ", m_commandLine);
+        m_Lbl_Frame_size->clear();
+        m_Label_heatID->clear();
+        m_Timer_keyb_event->start();
+        if (!m_commandLine.isEmpty())
+            Start_Association(m_commandLine);
+        globals::g_Last_Captured_File = Read_INI(kCanoe, QStringLiteral("last_captured_file"), iniPath());
+        m_Slider_play->setTickInterval(3);
+        m_Slider_play->setTickPosition(QSlider::TicksBelow);
+        m_Slider_play->setGeometry(1, m_Slider_play->y(), m_Frm_play->width() - 4, 20);
+        m_Chk_Show_lanemarks->setText(QStringLiteral("Show lane\nmarkers"));
+        Trace_Items("*Frm_kanot, Frm_load end");
+    });
+}
+
+bool Frm_kanot_2::formQueryUnload()
+{
+    Trace_Items("*Frm_kanot_2 Form_QueryUnload, begin");
+    trapped("Form_QueryUnload of Form frm_kanot_2", [this] {
+        m_stopRequested = true;
+        m_Timer_keyb_event->stop();
+        obj_KX3_Player().Close_File();
+        platform::setScreenSaverInhibited(false);
+        Store_Form_Pos(kFormName, twips::fromPixels(x()), twips::fromPixels(y()), twips::fromPixels(width()),
+                       twips::fromPixels(height()));
+    });
+    Trace_Items("*Frm_kanot_2 Form_QueryUnload, end");
+    return true;
+}
+
+void Frm_kanot_2::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Keep the screen awake while a heat can be replayed.
+    platform::setScreenSaverInhibited(true, QStringLiteral("Replaying a heat"));
+    Form_Activate();
+}
+
+void Frm_kanot_2::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    platform::setScreenSaverInhibited(false);
+}
+
+void Frm_kanot_2::Form_Activate()
+{
+    if (globals::g_Exiting)
+        return;
+    trapped("Form_Activate of Form frm_kanot_2", [this] {
+        if (!globals::g_Marathon_Mode && replay::g_Max_Picture_Height == 0) {
+            const QScreen *s = screen();
+            const int screenHeight = s ? s->availableGeometry().height() : 768;
+            const int inner = screenHeight - menuBar()->sizeHint().height();
+            replay::g_Max_Picture_Height = int16_t(std::clamp(inner, 1, 32767));
+            resize(width(), screenHeight);
+        }
+        Set_Focus();
+        m_activatedOnce = true;
+    });
+}
+
+void Frm_kanot_2::keepAwake()
+{
+    trapped("timer_keyb of Form frm_kanot_2", [] { platform::pokeScreenSaver(); });
+}
+
+void Frm_kanot_2::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!m_layingOut)
+        Form_Resize();
+}
+
+void Frm_kanot_2::Do_Resize() { Form_Resize(); }
+
+void Frm_kanot_2::Form_Resize()
+{
+    if (globals::g_Exiting || m_layingOut)
+        return;
+    trapped("form_resize of Form Frm_kanot_2", [this] {
+        if (!globals::g_Marathon_Mode && m_hooks.dockResults)
+            m_hooks.dockResults();
+        const int available = height() - menuBar()->sizeHint().height();
+        const replay::PictureSize picture{globals::g_Image_Size.width, globals::g_Image_Size.height};
+        const replay::BoxLayout box = replay::resizedBoxFor(picture, available, m_xStretch);
+        m_displayScale = box.scale;
+        setPictureBoxSize(box.width, box.height);
+        Arrange_Frames();
+        if (obj_KX3_Player().File_open()) {
+            Slider_play_Scroll();
+            if (!globals::g_Marathon_Mode) {
+                QPainter p(&m_Picture_large->image());
+                p.setPen(QColor(0, 0, 255));
+                p.setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 48));
+                const QSize inner = m_Picture_large->size();
+                p.drawText(QPointF(0.3 * inner.width(), 0.9 * inner.height()), replay::scaleText(m_displayScale));
+                m_Picture_large->update();
+            }
+        }
+    });
+}
+
+void Frm_kanot_2::setPictureBoxSize(int width, int height)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    m_Picture_large->resize(width, height);
+    if (m_Picture_large->image().size() != QSize(width, height)) {
+        // The picture is painted over the whole box: the canvas is exactly the box.
+        QImage canvas(width, height, QImage::Format_RGB32);
+        canvas.fill(m_Picture_large->backColor());
+        m_Picture_large->image() = canvas;
+    }
+}
+
+void Frm_kanot_2::Arrange_Frames()
+{
+    trapped("Arrange_Frames of Form frm_kanot_2", [this] {
+        const bool was = m_layingOut;
+        m_layingOut = true;
+        m_Frame_Controls->move(m_Picture_large->geometry().right() + 1 + 10, 0);
+        const int wanted = m_Frame_Controls->geometry().right() + 1 + 20;
+        if (width() != wanted)
+            resize(wanted, height());
+        m_layingOut = was;
+        if (m_hooks.dockResults && m_item_dock_results->isChecked())
+            m_hooks.dockResults();
+        m_Picture_logo->move(m_Frame_Controls->x() + m_frm_File_data->x(),
+                             m_Frame_Controls->y() + m_Frm_options->geometry().bottom() + 1 + 5);
+    });
+}
+
+void Frm_kanot_2::Set_Picture_Size()
+{
+    Trace_Items("*Set_Picture_Size, begin");
+    trapped("Set_Picture_Size of Form Frm_kanot_2", [this] {
+        if (replay::g_Max_Picture_Height == 0)
+            return;
+        const replay::PictureSize picture{globals::g_Image_Size.width, globals::g_Image_Size.height};
+        const replay::BoxLayout box = replay::pictureBoxFor(picture, replay::g_Max_Picture_Height);
+        m_displayScale = box.scale;
+        setPictureBoxSize(box.width, box.height);
+        m_layingOut = true;
+        if (box.scale < 1.0)
+            resize(width(), replay::g_Max_Picture_Height + menuBar()->sizeHint().height());
+        m_layingOut = false;
+        if (box.scale >= 1.0)
+            Set_Marathon_Start_Size();
+        Arrange_Frames();
+    });
+    Trace_Items("*Set_Picture_Size, end");
+}
+
+void Frm_kanot_2::Set_Marathon_Start_Size()
+{
+    const int bottom = std::max(m_Picture_large->geometry().bottom(), m_Frame_Controls->geometry().bottom()) + 1;
+    m_layingOut = true;
+    resize(width(), menuBar()->sizeHint().height() + bottom);
+    m_layingOut = false;
+    update();
+}
+
+void Frm_kanot_2::Item_extension_Click(int index)
+{
+    for (QAction *item : m_Item_extension)
+        item->setChecked(false);
+    m_Item_extension[size_t(index)]->setChecked(true);
+    m_xStretch = replay::xStretchOfCaption(m_Item_extension[size_t(index)]->text());
+    Form_Resize();
+}
+
+void Frm_kanot_2::Marathon_Options()
+{
+    m_Frm_options->hide();
+    m_Cmd_play->hide();
+}
+
+// ---------------------------------------------------------------- caption, event name, options
+
+void Frm_kanot_2::Update_Form_Caption()
+{
+    trapped("Update_form_caption of Form frm_kanot_2", [this] {
+        cls_VideoFile_handler &player = obj_KX3_Player();
+        setWindowTitle(replay::replayCaption(player.File_open(), player.File_name(), globals::g_Event_Name));
+    });
+}
+
+void Frm_kanot_2::Enter_Event_name()
+{
+    trapped("item_ange_match_Click of Form frm_kanot_2", [this] {
+        globals::g_Event_Name = platform::dialogs().inputBox(QStringLiteral("Enter event name!"),
+                                                             QStringLiteral("Strivela event name"),
+                                                             globals::g_Event_Name);
+        Write_INI(kCanoe, QStringLiteral("event_name"), globals::g_Event_Name, iniPath());
+        Update_Form_Caption();
+    });
+}
+
+void Frm_kanot_2::Load_Options_from_ini()
+{
+    LaneModel &model = laneModel();
+    model.optionsLoading = true;
+    trapped("Load_options of Form frm_kanot_2", [this] {
+        auto checked = [](const QString &key, const QString &def) {
+            return Read_INI(kCanoe, key, iniPath(), def) == QLatin1String("Checked");
+        };
+        const QSignalBlocker b1(m_Chk_Show_lanemarks), b2(m_Chk_Flip_Lanemarks), b3(m_Chk_Show_Goalline);
+        m_Chk_Show_lanemarks->setChecked(checked(QStringLiteral("ShowLanes"), QStringLiteral("Checked")));
+        m_Chk_Flip_Lanemarks->setChecked(checked(QStringLiteral("FlipLanes"), QStringLiteral("UnChecked")));
+        m_Chk_Show_Goalline->setChecked(checked(QStringLiteral("ShowGoalline"), QStringLiteral("Checked")));
+    });
+    // Cleared on every way out, so a failed load never leaves the options switched off.
+    model.optionsLoading = false;
+}
+
+void Frm_kanot_2::Start_Association(const QString &commandLine)
+{
+    const QString name = replay::commandLineRecording(commandLine);
+    if (!name.isEmpty() && FileExists(name))
+        Handle_Open_File(name);
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void Frm_kanot_2::Handle_Open_File(const QString &fileName)
+{
+    Trace_Items("*Handle_Open_File, filename = ", fileName);
+    trapped("item_open_Click of Form frm_kanot_2", [&] {
+        cls_VideoFile_handler &player = obj_KX3_Player();
+        m_fieldMode = true;
+        Close_File();
+        if (m_zoomOn)
+            item_Zoom_Click();
+        m_Picture_large->clear();
+        if (m_hooks.clearResults)
+            m_hooks.clearResults();
+        P_Large_refresh();
+        if (!fileName.isEmpty()) {
+            m_currentFileName = fileName;
+        } else {
+            m_currentFileName = platform::dialogs().openFile(
+                QStringLiteral("Open"), Read_INI(kCanoe, QStringLiteral("last_dir"), iniPath()),
+                QStringLiteral("Strivela Files (*.kx3)"));
+            Trace_Items("*FK2 CommonDialog, filename = ", m_currentFileName);
+        }
+        if (m_currentFileName.isEmpty())
+            return;
+        if (!FileExists(m_currentFileName)) {
+            message(QStringLiteral("File does not exist!\r\n") + m_currentFileName);
+            m_currentFileName.clear();
+            return;
+        }
+        Write_INI(kCanoe, QStringLiteral("last_dir"), ParsePath(m_currentFileName, kPathPartFolder, true), iniPath());
+        Open_multi_file(m_currentFileName);
+        if (player.File_num() > 0 && player.num_Frames() == 0) {
+            player.Close_File();
+            player.setFile_name({});
+            message(m_currentFileName + QStringLiteral("\r\nNo video frames in this file!"));
+            m_currentFileName.clear();
+            Update_Form_Caption();
+            return;
+        }
+        if (!player.File_open()) {
+            m_currentFileName.clear();
+            return;
+        }
+        Cls_XML_header &header = player.header();
+        LaneModel &model = laneModel();
+        model.displayMode = 10;
+        const int16_t laneCount = readOr<int16_t>([&] { return header.Num_Lanes(); }, 0);
+        if (laneCount > 0)
+            model.lanesInUse = laneCount;
+        const bool marathonRecording =
+            readOr<QString>([&] { return header.Marathon_mode(); }, QString()) == QLatin1String("y");
+        if (!marathonRecording)
+            Load_Lanes_from_File(model, header);
+        Set_Focus();
+        takeOptionsFromHeader();
+        m_Label_heatID->setText(readOr<QString>([&] { return header.Heat_ID(1); }, QString()));
+        m_Label_heatID->setToolTip(player.File_name());
+        const int32_t startLocal = readOr<int32_t>([&] { return header.Start_local_mill(1); }, 0);
+        m_Label_start_time->setText(replay::startTimeText(startLocal));
+        if (m_hooks.setOrigStartLocalTime)
+            m_hooks.setOrigStartLocalTime(startLocal);
+        if (!marathonRecording && m_judging)
+            m_judging->recordingOpened(*this);
+        Clear_Graphics(m_overlay);
+        New_Graphics();
+        setSliderValue(1);
+        if (m_hooks.goToField)
+            m_hooks.goToField(0);
+        if (m_judging)
+            m_judging->setDeltaReference(*this);
+        if (m_item_use_size->isChecked()) {
+            const QString pos = Read_INI(kSettings, QStringLiteral("lastformpos"), iniPath(), QStringLiteral("N/A"));
+            if (pos != QLatin1String("N/A")) {
+                const QStringList parts = pos.split(QLatin1Char(','));
+                bool ok = parts.size() >= 3;
+                std::array<int, 3> v{};
+                for (int i = 0; ok && i < 3; ++i)
+                    v[size_t(i)] = int(std::floor(parts[i].trimmed().toDouble(&ok)));
+                if (!ok)
+                    throw KxvError(kxv_err::TypeMismatch, QStringLiteral("Type mismatch"));
+                move(twips::toPixels(v[1]), twips::toPixels(v[0]));
+                m_layingOut = true;
+                resize(width(), twips::toPixels(v[2]));
+                m_layingOut = false;
+            }
+        }
+        Form_Resize();
+        if (globals::g_Marathon_Mode && m_hooks.hideResults)
+            m_hooks.hideResults();
+    });
+}
+
+void Frm_kanot_2::takeOptionsFromHeader()
+{
+    Cls_XML_header &header = obj_KX3_Player().header();
+    const bool goal = readOr<bool>([&] { return header.Show_goalline(); }, true);
+    const bool flip = readOr<bool>([&] { return header.Lanes_flipped(); }, false);
+    const bool lanes = readOr<bool>([&] { return header.Lanes_Visible(); }, true);
+    const QSignalBlocker b1(m_Chk_Show_Goalline), b2(m_Chk_Flip_Lanemarks), b3(m_Chk_Show_lanemarks);
+    m_Chk_Show_Goalline->setChecked(goal);
+    globals::g_Goalline_Shown = goal;
+    m_Chk_Flip_Lanemarks->setChecked(flip);
+    m_Chk_Show_lanemarks->setChecked(lanes);
+    globals::g_Lanes_Shown = lanes;
+}
+
+void Frm_kanot_2::Open_multi_file(const QString &fileName)
+{
+    trapped("Open_multi_file of Form frm_kanot_2", [&] {
+        if (fileName.isEmpty())
+            return;
+        cls_VideoFile_handler &player = obj_KX3_Player();
+        player.Close_File();
+        laneModel().recordingGoalLine = GoalLine{};
+        player.setFile_name(fileName);
+        player.Open_RGB_File();
+        if (!player.File_open())
+            return;
+        if (!player.is_Strivela()) {
+            player.Close_File();
+            player.setFile_name({});
+            message(QStringLiteral("Not a valid striVela file!"));
+            return;
+        }
+        Cls_XML_header &header = player.header();
+        Load_Recording_Goalline(laneModel(), header);
+        const bool rotated = readOr<bool>([&] { return header.RGB_Rotated(); }, player.Display_Rotated());
+        const replay::PictureSize picture = replay::pictureSizeOf(player.Width(), player.Height(), rotated);
+        globals::g_Image_Size = SizeWH{int16_t(picture.width), int16_t(picture.height)};
+        Create_obj_Graphics();
+        const int32_t fps = readOr<int32_t>([&] { return int32_t(cInt16(header.RGB_fps())); }, 0);
+        const bool interlaced = readOr<bool>([&] { return header.RGB_interlaced(); }, true);
+        const int32_t frames = player.num_Frames();
+        const int32_t fields = interlaced ? 2 * frames : frames;
+        m_Slider_play->setMinimum(1);
+        Set_Picture_Size();
+        const replay::SliderRange range = replay::sliderRangeFor(fps, fields, frames, m_Slider_play->maximum());
+        m_fieldMode = range.fieldMode;
+        {
+            const QSignalBlocker block(m_Slider_play);
+            m_Slider_play->setRange(range.minimum, range.maximum);
+            m_Slider_play->setValue(range.minimum);
+        }
+        if (range.fieldMode == false || fields > 1)
+            m_Label_video_field->setText(replay::fieldLabelText(range.fieldMode));
+        m_Lbl_Frame_size->setText(replay::frameSizeText(picture, rotated));
+        Set_Focus();
+        Update_Form_Caption();
+        const int16_t segments = readOr<int16_t>([&] { return header.Segments_no(); }, 0);
+        m_Lbl_filesize->setText(replay::fileSizeText(segments, player.File_size()));
+    });
+}
+
+void Frm_kanot_2::Create_obj_Graphics()
+{
+    trapped("arrange_picture of Form Frm_kanot_2", [this] {
+        if (globals::g_Image_Size.width > 0 && globals::g_Image_Size.height > 0) {
+            m_overlay = New_Overlay(QSize(globals::g_Image_Size.width, globals::g_Image_Size.height));
+            m_overlayTransparent = Transparent_Overlay(m_overlay);
+        }
+    });
+}
+
+void Frm_kanot_2::Close_File()
+{
+    cls_VideoFile_handler &player = obj_KX3_Player();
+    if (!player.File_open())
+        return;
+    trapped("Close_file of Form frm_kanot_2", [&] {
+        player.Close_File();
+        player.setFile_name({});
+        {
+            const QSignalBlocker block(m_Slider_play);
+            m_Slider_play->setValue(m_Slider_play->minimum());
+        }
+        m_currentFileName.clear();
+        Update_Form_Caption();
+        LaneModel &model = laneModel();
+        for (int i = 1; i <= model.lanes.Count(); ++i)
+            model.lanes.Item(i).time(0);
+        if (m_judging)
+            m_judging->recordingClosed(*this);
+        model.Load_Lane_Settings(iniPath(), globals::g_Marathon_Mode);
+    });
+}
+
+void Frm_kanot_2::Clear_File_Data()
+{
+    trapped("Clear_file_Data of Form frm_kanot_2", [this] {
+        m_Picture_large->clear();
+        P_Large_refresh();
+        for (QLabel *l : {m_Lbl_Frame_size, m_Lbl_filesize, m_lbl_elapsed_time, m_Lbl_delta_time, m_Lbl_frameno})
+            l->clear();
+        QCoreApplication::processEvents();
+    });
+}
+
+void Frm_kanot_2::Open_last_File()
+{
+    Trace_Items("*Open_last_File");
+    const QString name = globals::g_Last_Captured_File;
+    if (!FileExists(name)) {
+        message(QStringLiteral("No last file known!"));
+        return;
+    }
+    if (File_Size(name) >= kLastFileMinBytes)
+        Handle_Open_File(name);
+    else
+        message(QStringLiteral("Empty file!"));
+}
+
+void Frm_kanot_2::Update_Recent_Files()
+{
+    m_newestFolder = Read_INI(kCanoe, QStringLiteral("last_dir"), iniPath());
+    const QStringList captions = replay::newestEntryCaptions(replay::youngestRecordings(m_newestFolder));
+    for (int k = 0; k < 4; ++k) {
+        m_item_Open_Newest[size_t(k)]->setText(captions[k]);
+        m_item_Open_Newest[size_t(k)]->setVisible(k == 0 || !captions[k].isEmpty());
+    }
+}
+
+void Frm_kanot_2::item_Open_Newest_Click(int index)
+{
+    trapped("item_open_newest_Click of Form Frm_kanot_2", [&] {
+        const QString caption = m_item_Open_Newest[size_t(index)]->text();
+        if (caption.isEmpty() || caption == QLatin1String("[no files]") || caption == QLatin1String("-"))
+            return;
+        Handle_Open_File(Join_Path(m_newestFolder, caption));
+    });
+}
+
+// ---------------------------------------------------------------- display and navigation
+
+int32_t Frm_kanot_2::sliderValue() const { return m_Slider_play->value(); }
+int32_t Frm_kanot_2::sliderMaximum() const { return m_Slider_play->maximum(); }
+
+void Frm_kanot_2::setSliderValue(int32_t position)
+{
+    {
+        const QSignalBlocker block(m_Slider_play);
+        m_Slider_play->setValue(position);
+    }
+    Slider_play_Scroll();
+}
+
+void Frm_kanot_2::Slider_play_Scroll()
+{
+    cls_VideoFile_handler &player = obj_KX3_Player();
+    if (!player.File_open())
+        return;
+    if (m_Slider_play->value() == 0) {
+        m_Slider_play->setValue(1);
+        Write_Event_Log(QStringLiteral("!!! Slider_play.value = 0") + player.File_name());
+    }
+    m_Slider_play->setSingleStep(platform::keyState().ctrl() ? 4 : 1);
+    if (m_displayGuard || globals::g_Capturing)
+        return;
+    m_displayGuard = true;
+    trapped("Slider_play_Scroll of Form frm_kanot_2", [&] {
+        const int32_t position = m_Slider_play->value();
+        if (m_fieldMode)
+            player.Draw_RGB_Field(position, *m_Picture_large);
+        else
+            player.Draw_RGB_frame(int16_t(std::min(position, 32767)), *m_Picture_large);
+        if (m_item_display_sample_data->isChecked() && player.KX3_Compression_Quality() < 80)
+            QApplication::beep();
+        Update_frm_label();
+        if (m_judging)
+            m_judging->fieldDisplayed(*this);
+        if (globals::g_Marathon_Mode && m_hooks.fieldTimeOfDay)
+            m_hooks.fieldTimeOfDay(player.KX3_Capture_local() + (player.KX3_Displayed_Field() == 2 ? 20 : 0));
+        Blit_Graphics();
+        P_Large_refresh();
+        if (m_zoomOn)
+            DO_RGB_Zoom();
+    });
+    m_displayGuard = false;
+}
+
+void Frm_kanot_2::Update_frm_label() { m_Lbl_frameno->setText(replay::frameNumberText(m_Slider_play->value())); }
+
+void Frm_kanot_2::Play_File()
+{
+    cls_VideoFile_handler &player = obj_KX3_Player();
+    if (globals::g_Capturing || !player.File_open() || m_playing)
+        return;
+    m_playing = true;
+    m_stopRequested = false;
+    m_Cmd_play->setEnabled(false);
+    try {
+        const int32_t start = Mill_Time();
+        const int32_t lastFrame = player.num_Frames();
+        const int32_t millPerFrame = player.mill_per_Frame();
+        m_lbl_elapsed_time->setText(QString(9, QLatin1Char(' ')));
+        const int32_t first = m_item_play_from_current->isChecked()
+                                  ? std::max(1, replay::playStartFrame(sliderValue(), m_fieldMode))
+                                  : 1;
+        int32_t played = 0;
+        for (int32_t f = first; f <= lastFrame; ++f) {
+            ++played;
+            player.Read_RGB_sample(int16_t(f), true);
+            player.Draw_Current_RGB_frame(*m_Picture_large);
+            if (m_judging)
+                m_judging->fieldDisplayed(*this);
+            // The overlay did not change: it is only laid over the new picture.
+            Blit_Graphics();
+            P_Large_refresh();
+            {
+                const QSignalBlocker block(m_Slider_play);
+                m_Slider_play->setValue(replay::positionAfterPlayedFrame(f, m_fieldMode));
+            }
+            Update_frm_label();
+            QCoreApplication::processEvents();
+            if (m_stopRequested || replay::stopsPlayback(platform::keyState().firstVkDown())) {
+                break;
+            }
+            const int32_t wait = replay::playbackWait(played, millPerFrame, Mill_Time() - start);
+            if (wait > 0)
+                QThread::msleep(uint32_t(wait));
+        }
+    } catch (const std::exception &e) {
+        message(QString::fromLocal8Bit(e.what()));
+    }
+    m_playing = false;
+    Set_Focus();
+    Slider_play_Scroll();
+    m_Cmd_play->setEnabled(true);
+}
+
+void Frm_kanot_2::Set_Focus()
+{
+    if (m_activatedOnce && m_Slider_play->isVisible())
+        m_Slider_play->setFocus();
+}
+
+void Frm_kanot_2::P_Large_refresh() { m_Picture_large->update(); }
+
+void Frm_kanot_2::Redraw_Field()
+{
+    cls_VideoFile_handler &player = obj_KX3_Player();
+    if (!player.File_open())
+        return;
+    player.Draw_Current_Field(*m_Picture_large);
+    P_Large_refresh();
+}
+
+replay::PixelPoint Frm_kanot_2::toRecordingPixel(double x, double y) const
+{
+    return replay::toRecordingPixel(x, y, m_displayScale, xStretch());
+}
+
+// ---------------------------------------------------------------- overlay and magnifier
+
+void Frm_kanot_2::New_Graphics()
+{
+    trapped("New_graphics of Form Frm_kanot_2", [this] {
+        Draw_Graphics(true, false);
+        Slider_play_Scroll();
+        Set_Focus();
+    });
+}
+
+void Frm_kanot_2::Draw_Graphics(bool refresh, bool lanesOff)
+{
+    trapped("Draw_Graphics of Form frm_kanot_2", [&] {
+        if (m_overlay.isNull())
+            return;
+        Clear_Graphics(m_overlay);
+        LaneDrawOptions options = LaneDrawOptions::fromGlobals();
+        options.goalLineInverted = m_goalLineInverted;
+        options.displayMode = laneModel().displayMode;
+        if (!lanesOff) {
+            Draw_Goal_line(m_overlay, laneModel(), options);
+            if (obj_KX3_Player().File_open())
+                Draw_lanes(m_overlay, laneModel(), options, m_Chk_Flip_Lanemarks->isChecked());
+        }
+        m_overlayTransparent = Transparent_Overlay(m_overlay);
+        Blit_Graphics();
+        if (refresh || !m_zoomOn)
+            P_Large_refresh();
+    });
+}
+
+void Frm_kanot_2::Blit_Graphics()
+{
+    if (m_overlayTransparent.isNull())
+        return;
+    QPainter p(&m_Picture_large->image());
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRect(QPoint(0, 0), m_Picture_large->size()), m_overlayTransparent);
+}
+
+void Frm_kanot_2::optionClicked(QCheckBox *box)
+{
+    const bool on = box->isChecked();
+    if (box == m_Chk_Show_lanemarks) {
+        globals::g_Lanes_Shown = on;
+    } else if (box == m_Chk_Show_Goalline) {
+        globals::g_Goalline_Shown = on;
+    } else if (box == m_Chk_invert_goalline) {
+        trapped("chk_invert_goalline_click of Form Frm_kanot_2", [&] {
+            m_goalLineInverted = on;
+            m_Slider_play->setFocus();
+        });
+    }
+}
+
+void Frm_kanot_2::optionReleased()
+{
+    trapped("Chk_Show_lanemarks_Mouseup of Form frm_kanot_2", [this] {
+        if (m_zoomOn)
+            Refresh_picture();
+        else
+            New_Graphics();
+    });
+}
+
+void Frm_kanot_2::Refresh_picture()
+{
+    trapped("Refresh_picture of Form frm_kanot_2", [this] {
+        // The whole magnifier is drawn again instead of a strip.
+        Slider_play_Scroll();
+    });
+}
+
+void Frm_kanot_2::item_Zoom_Click()
+{
+    trapped("item_zoom_Click of Form frm_kanot_2", [this] {
+        if (!obj_KX3_Player().File_open()) {
+            m_item_zoom->setChecked(m_zoomOn);
+            return;
+        }
+        m_zoomOn = !m_zoomOn;
+        m_item_zoom->setChecked(m_zoomOn);
+        if (!m_zoomOn)
+            m_Picture_large->unsetCursor();
+        Slider_play_Scroll();
+    });
+}
+
+void Frm_kanot_2::DO_RGB_Zoom()
+{
+    cls_VideoFile_handler &player = obj_KX3_Player();
+    if (!player.File_open())
+        return;
+    const replay::MagnifierSize size =
+        replay::magnifierSize(m_Picture_large->width(), m_Picture_large->height(), globals::g_Marathon_Mode);
+    const int x0 = roundHalfEven(m_zoomPos.x());
+    const int y0 = roundHalfEven(m_zoomPos.y());
+    Slider_play_Scroll();
+    const cDIBSection &source = player.Display_Rotated() ? player.Rotated_Bitmap() : player.Frame_Bitmap();
+    if (!source.isValid())
+        return;
+    const replay::PixelPoint origin = toRecordingPixel(m_zoomPos.x(), m_zoomPos.y());
+    const int srcW = roundHalfEven(size.width / 2.0);
+    const int srcH = size.height;
+    const QRect dest(x0, y0, size.width, size.height);
+    QPainter p(&m_Picture_large->image());
+    const_cast<cDIBSection &>(source).DIB_DrawDib2(p, dest, int16_t(origin.y), int16_t(origin.x), int16_t(srcW),
+                                                   int16_t(srcH), true);
+    if (!m_overlayTransparent.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(dest, m_overlayTransparent, QRect(origin.x, origin.y, srcW, srcH));
+    }
+    p.setPen(QPen(QColor(255, 255, 16), 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(dest);
+    p.end();
+    P_Large_refresh();
+}
+
+bool Frm_kanot_2::Within_Zoom(double, double) const
+{
+    // The magnifier's rectangle is drawn, never stored: the pointer never takes the magnifier cursor.
+    return false;
+}
+
+void Frm_kanot_2::Save_Lanes()
+{
+    Cls_XML_header &header = obj_KX3_Player().header();
+    const Lane_collection &lanes = laneModel().lanes;
+    for (int n = 1; n <= lanes.Count() && n < Lane_collection::Max_Markers; ++n)
+        header.Lane_pos(int16_t(n), lanes.Item(n).X(), lanes.Item(n).Y());
+}
+
+void Frm_kanot_2::pictureMouseMove(QMouseEvent *event)
+{
+    trapped("Picture_large_MouseMove of Form Frm_kanot_2", [&] {
+        Picture_large_Last_X = event->position().x();
+        Picture_large_Last_Y = event->position().y();
+        if (m_item_disp_xy->isChecked())
+            setWindowTitle(QStringLiteral("X,Y = %1,%2").arg(Picture_large_Last_X).arg(Picture_large_Last_Y));
+        if (event->buttons() == Qt::NoButton)
+            return;
+        if (m_zoomOn)
+            m_Picture_large->unsetCursor();
+        if (event->buttons() == Qt::LeftButton && m_zoomOn) {
+            m_zoomPos = event->position();
+            DO_RGB_Zoom();
+        }
+    });
+}
+
+void Frm_kanot_2::pictureMouseUp()
+{
+    trapped("Picture_large_MouseUp of Form frm_kanot_2", [this] {
+        Set_Focus();
+        LaneModel &model = laneModel();
+        model.currentLaneIndex = 0;
+        if (!m_zoomOn)
+            model.Reset_Hits();
+    });
+}
+
+bool Frm_kanot_2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_Picture_large) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            pictureMouseMove(static_cast<QMouseEvent *>(event));
+            return true;
+        case QEvent::MouseButtonPress: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (m_zoomOn && mouse->button() == Qt::LeftButton) {
+                m_zoomPos = mouse->position();
+                DO_RGB_Zoom();
+                return true;
+            }
+            if (m_judging)
+                m_judging->pictureMouseDown(*this, mouse->button(), mouse->position().x(), mouse->position().y());
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            pictureMouseUp();
+            return true;
+        default:
+            break;
+        }
+    } else if (watched == m_Slider_play && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        m_Slider_play->setSingleStep((key->modifiers() & Qt::ControlModifier) ? 4 : 1);
+        const int vk = platform::KeyState::vkFromQtKey(key->key(), key->modifiers());
+        if (m_judging && m_judging->sliderKeyDown(*this, vk, key->modifiers()))
+            return true;
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               (watched == m_Chk_Show_lanemarks || watched == m_Chk_Show_Goalline ||
+                watched == m_Chk_invert_goalline || watched == m_Chk_Flip_Lanemarks)) {
+        // The flags change on the click; the picture is drawn again once the button is up.
+        const bool result = QMainWindow::eventFilter(watched, event);
+        QTimer::singleShot(0, this, [this] { optionReleased(); });
+        return result;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,201 @@
+#pragma once
+// The replay window: shows the open recording field by field or frame by frame with the lane
+// markers and goal line over it. One instance for the run: form<Frm_kanot_2>().
+#include "app/common/window_registry.h"
+#include "replay/replay_hooks.h"
+#include "replay/replay_navigation.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPointF>
+#include <array>
+#include <cstdint>
+
+class PictureBox;
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QTimer;
+
+class Frm_kanot_2 : public QMainWindow, public FormLifecycle {
+public:
+    Frm_kanot_2();
+    ~Frm_kanot_2() override;
+
+    // The recording to open when the window loads (the program's first argument); without it the
+    // first argument of the application that is not an option is taken.
+    static void setCommandLine(const QString &text);
+
+    // ---- lifecycle (FormLifecycle)
+    void formLoad() override;
+    bool formQueryUnload() override;
+
+    // ---- opening and closing
+    // Opens the recording (an empty name asks with the open dialog).
+    void Handle_Open_File(const QString &fileName);
+    // The last captured recording, when it exists with at least 1048576 bytes.
+    void Open_last_File();
+    void Close_File();
+    void Clear_File_Data();
+    // The recording named on the command line (quotes around it are removed).
+    void Start_Association(const QString &commandLine);
+    void Update_Recent_Files();
+    void item_Open_Newest_Click(int index);
+    QString currentFileName() const { return m_currentFileName; }
+
+    // ---- display and navigation
+    // Shows the picture at the slider. Other windows set the slider with setSliderValue.
+    void Slider_play_Scroll();
+    // Moves the slider and shows that picture.
+    void setSliderValue(int32_t position);
+    int32_t sliderValue() const;
+    int32_t sliderMaximum() const;
+    void Update_frm_label();
+    // Paced playback at the recording's own rate; any key or mouse button stops it.
+    void Play_File();
+    void stopPlayback() { m_stopRequested = true; }
+    bool playing() const { return m_playing; }
+    void Set_Picture_Size();
+    void Set_Marathon_Start_Size();
+    void Item_extension_Click(int index);
+    void Set_Focus();
+    void P_Large_refresh();
+    void Redraw_Field();
+    bool fieldMode() const { return m_fieldMode; }
+    double displayScale() const { return m_displayScale; }
+    double xStretch() const { return m_xStretch == 0 ? 1.0 : m_xStretch; }
+    // Picture-box point to recording pixel.
+    replay::PixelPoint toRecordingPixel(double x, double y) const;
+
+    // ---- overlay and magnifier
+    void New_Graphics();
+    void Draw_Graphics(bool refresh, bool lanesOff);
+    void Blit_Graphics();
+    void item_Zoom_Click();
+    void DO_RGB_Zoom();
+    bool Within_Zoom(double x, double y) const;
+    bool magnifierOn() const { return m_zoomOn; }
+    void setMagnifierPosition(QPointF position) { m_zoomPos = position; }
+    const QImage &overlay() const { return m_overlay; }
+    // Stores every lane marker's position in the recording's header (memory only).
+    void Save_Lanes();
+    bool goalLineInverted() const { return m_goalLineInverted; }
+
+    // ---- window
+    void Update_Form_Caption();
+    void Enter_Event_name();
+    void Load_Options_from_ini();
+    void Arrange_Frames();
+    void Do_Resize();
+    void Marathon_Options();
+
+    // ---- the windows and objects above
+    void setJudging(ReplayJudging *judging) { m_judging = judging; }
+    ReplayJudging *judging() const { return m_judging; }
+    ReplayHooks &hooks() { return m_hooks; }
+
+    // ---- controls other windows and tests read
+    PictureBox &Picture_large() const { return *m_Picture_large; }
+    QSlider &Slider_play() const { return *m_Slider_play; }
+    QLabel &Lbl_frameno() const { return *m_Lbl_frameno; }
+    QLabel &Label_heatID() const { return *m_Label_heatID; }
+    QLabel &Label_start_time() const { return *m_Label_start_time; }
+    QLabel &lbl_elapsed_time() const { return *m_lbl_elapsed_time; }
+    QLabel &Lbl_delta_time() const { return *m_Lbl_delta_time; }
+    QPushButton &Cmd_play() const { return *m_Cmd_play; }
+    double Picture_large_Last_X = 0;
+    double Picture_large_Last_Y = 0;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void Form_Activate();
+    void Form_Resize();
+    void Open_multi_file(const QString &fileName);
+    void Create_obj_Graphics();
+    void takeOptionsFromHeader();
+    void setPictureBoxSize(int width, int height);
+    void optionClicked(QCheckBox *box);
+    void optionReleased();
+    void Refresh_picture();
+    void pictureMouseMove(QMouseEvent *event);
+    void pictureMouseUp();
+    void keepAwake();
+    template <class F> void trapped(const char *location, F &&body);
+
+    // controls
+    PictureBox *m_Picture_large = nullptr;
+    QGroupBox *m_Frame_Controls = nullptr;
+    QLabel *m_Label_Program_version = nullptr;
+    QGroupBox *m_frm_File_data = nullptr;
+    QLabel *m_Lbl_Frame_size = nullptr;
+    QLabel *m_Lbl_filesize = nullptr;
+    QGroupBox *m_Frm_options = nullptr;
+    QCheckBox *m_Chk_Show_lanemarks = nullptr;
+    QCheckBox *m_Chk_Flip_Lanemarks = nullptr;
+    QCheckBox *m_Chk_reverse_lanes = nullptr;
+    QCheckBox *m_Chk_Show_Goalline = nullptr;
+    QCheckBox *m_Chk_invert_goalline = nullptr;
+    QGroupBox *m_Frm_time = nullptr;
+    QLabel *m_Label_heatID = nullptr;
+    QLabel *m_Label_start_time = nullptr;
+    QLabel *m_lbl_elapsed_time = nullptr;
+    QLabel *m_Lbl_delta_time = nullptr;
+    QLabel *m_Label_video_field = nullptr;
+    QLabel *m_Lbl_frameno = nullptr;
+    QGroupBox *m_Frm_play = nullptr;
+    QSlider *m_Slider_play = nullptr;
+    QPushButton *m_Cmd_play = nullptr;
+    QPushButton *m_Command_resume_capture = nullptr;
+    QLabel *m_Label_mismatch = nullptr;
+    QLabel *m_Picture_logo = nullptr;
+    QTimer *m_Timer_keyb_event = nullptr;
+
+    // menus
+    QMenu *m_menu_form = nullptr;
+    QMenu *m_menu_newest = nullptr;
+    QMenu *m_menu_extras = nullptr;
+    QMenu *m_menu_debug = nullptr;
+    QMenu *m_menu_help = nullptr;
+    QMenu *m_menu_specials = nullptr;
+    QMenu *m_menu_result = nullptr;
+    std::array<QAction *, 4> m_item_Open_Newest{};
+    std::array<QAction *, 3> m_Item_extension{};
+    QAction *m_item_zoom = nullptr;
+    QAction *m_item_play = nullptr;
+    QAction *m_item_dock_results = nullptr;
+    QAction *m_item_use_size = nullptr;
+    QAction *m_item_play_from_current = nullptr;
+    QAction *m_item_display_sample_data = nullptr;
+    QAction *m_item_disp_xy = nullptr;
+
+    // state
+    QString m_commandLine;
+    QString m_currentFileName;
+    QString m_newestFolder;
+    bool m_fieldMode = true;
+    double m_displayScale = 1.0;
+    double m_xStretch = 1.0;
+    bool m_displayGuard = false;
+    bool m_layingOut = false;
+    bool m_activatedOnce = false;
+    bool m_playing = false;
+    bool m_stopRequested = false;
+    bool m_goalLineInverted = false;
+    bool m_zoomOn = false;
+    QPointF m_zoomPos;
+    QImage m_overlay;            // key colour RGB(128,128,128) is transparent
+    QImage m_overlayTransparent; // the same, ready to lay over the picture
+    ReplayJudging *m_judging = nullptr;
+    ReplayHooks m_hooks;
+};

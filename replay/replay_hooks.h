@@ -1,0 +1,42 @@
+#pragma once
+// What the replay window asks of the windows and objects built on top of it (judging, results,
+// capture station, marathon). Each is optional: an empty hook does nothing.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class Frm_kanot_2;
+
+// Judging (attaching finish times) joins the window through this interface.
+class ReplayJudging {
+public:
+    virtual ~ReplayJudging() = default;
+    // A recording has opened (not a marathon recording): load the judging tables from it.
+    virtual void recordingOpened(Frm_kanot_2 &) {}
+    // The recording was closed: clear the tables.
+    virtual void recordingClosed(Frm_kanot_2 &) {}
+    // A field is displayed: update the elapsed and delta times.
+    virtual void fieldDisplayed(Frm_kanot_2 &) {}
+    // Set the delta reference from the field shown (after opening).
+    virtual void setDeltaReference(Frm_kanot_2 &) {}
+    // A key pressed on the slider (virtual-key number, Qt modifiers); true when it was used.
+    virtual bool sliderKeyDown(Frm_kanot_2 &, int /*vk*/, Qt::KeyboardModifiers) { return false; }
+    // A mouse press on the picture, in picture-box pixels; true when it was used.
+    virtual bool pictureMouseDown(Frm_kanot_2 &, Qt::MouseButton, double /*x*/, double /*y*/) { return false; }
+};
+
+struct ReplayHooks {
+    // Results window.
+    std::function<void()> clearResults;
+    std::function<void()> clearHeatData;
+    std::function<void(int32_t startLocalMs)> setOrigStartLocalTime;
+    std::function<void(int row)> goToField; // moves the slider to the finish picture of place row + 1
+    std::function<void()> hideResults;
+    std::function<void()> dockResults;
+    // The capture station's "Video Capture".
+    std::function<void()> videoCapture;
+    // The program's shutdown routine.
+    std::function<void()> exitProgram;
+    // Marathon mode: the time of day of every displayed field.
+    std::function<void(int32_t localMs)> fieldTimeOfDay;
+};
