@@ -1,0 +1,38 @@
+#pragma once
+// Small routines with one job each: the recording file type association, the newest large
+// recordings of a folder, the control-box library test, the XML well-formedness check and the
+// picture of a window.
+#include "app/registry_access.h"
+
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Registers the file type for this user (see file_association::associate); no message.
+file_association::Result Create_File_Association(const QString &extension, const QString &programPath,
+                                                 const QString &fileType, const QString &description,
+                                                 const QString &iconPath);
+// ".kx3" with this program, as "kx3_ext" "Strivela data file"; tells the operator the real
+// outcome and returns it.
+bool Associate_File_Extension();
+
+// "yyyy-mm-dd hh:nn:ss" + name of every ".kx2" file (suffix case counts) above 1,048,576 bytes,
+// newest first, then one empty entry per other file; empty for a missing or empty folder.
+QStringList fso_Youngest_files(const QString &folderPath);
+// Sorts by character code, largest first.
+void BubbleSort_Descending(QStringList &list);
+
+// "Phidget": true when the control-box library is there and of version 2.1.8; any other name,
+// a missing library or another version is reported and gives false.
+bool Test_for_software(const QString &softwareName);
+
+// Shows the parser's reason, column and line text when the text is not well-formed XML.
+bool Validate_XML_string(const QString &xmlText);
+
+// Picture of the whole window, or of a part of it (client area or with its frame).
+QPixmap Capture_Form_Picture(QWidget *window);
+QPixmap Capture_Window_Picture(QWidget *window, bool clientArea, int left, int top, int width, int height);
+
+void Empty_Hook();

@@ -1,0 +1,56 @@
+#pragma once
+// The one-time initialisation the start-up window runs first, and its checks.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// Brings the program into a usable state (folders, settings file, library checks, saved settings,
+// computer information, event-log start lines, hidden windows). Some checks end the program at
+// once (see shutdown::endNow). A call after a complete run only re-evaluates g_Compiled.
+void Strivela_Initialization();
+
+void Test_Compiled();
+void Verify_VexaCap5();
+bool Verify_Phidgets();
+// g_Initial_Quality from key initial_q, through the legacy start window's quality options.
+void Load_Initial_Quality();
+void Load_Event_name();
+
+namespace initialization {
+
+inline const QString kCreateIniQuestion = QStringLiteral(".INI file not found! Create one? (No exits program)");
+inline const QString kPhidgetSoftwareError = QStringLiteral("Phidget software error!");
+
+// The control-box library's version text; nullopt when the library cannot be loaded.
+// Default: the simulated box's library (version 2.1.8).
+void setControlBoxLibraryVersion(std::function<std::optional<QString>()> source);
+std::optional<QString> controlBoxLibraryVersion();
+
+// System libraries the checks report missing ("msxml6.dll", "IJL11.DLL", "VexaCap5.dll"), for
+// trying the warnings without breaking an installation. STRIVELA_SIM_MISSING_LIBS (comma-separated)
+// sets it at start.
+void setMissingLibraries(const QStringList &names);
+bool libraryMissing(const QString &name);
+
+// What loads the saved settings through the settings window (step 21); the start-up registers it.
+void setSettingsLoader(std::function<void()> loader);
+// The legacy start window's quality option captions in index order, and the step that selects
+// option i (which runs that option's own step). The start-up registers them.
+struct QualityOptions {
+    std::function<QStringList()> captions;
+    std::function<bool(int index)> isSelected;
+    std::function<void(int index)> select;
+};
+void setQualityOptions(QualityOptions options);
+
+// A whole number from the settings file; a text that is no number in [min, max] gives def and
+// an event-log line naming the key.
+int32_t readNumberSetting(const QString &section, const QString &key, int32_t def, int32_t min, int32_t max);
+
+// The two event-log start lines.
+QString startLine();
+QString computerLine();
+
+} // namespace initialization

@@ -1,0 +1,336 @@
+#include "app/settings_window.h"
+
+#include "app/capture_station_link.h"
+#include "app/common/conversions.h"
+#include "app/common/error_handler.h"
+#include "app/common/event_log.h"
+#include "app/common/globals.h"
+#include "app/common/ini_access.h"
+#include "app/crop_settings.h"
+#include "app/initialization.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<void()> &displaySettingsHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+const QString kSetMyCropLocation = QStringLiteral("Set_My_Crop of Sub Form_Strivela_settings");
+const QStringList kModeCaptions = {QStringLiteral("Sprint"), QStringLiteral("Marathon")};
+const QStringList kQualityCaptions = {QStringLiteral("70"), QStringLiteral("80"), QStringLiteral("85"),
+                                      QStringLiteral("90")};
+
+QString ini() { return globals::g_INI_Path; }
+
+QRadioButton *makeOption(const QString &caption, const QString &name, QWidget *parent)
+{
+    auto *option = new QRadioButton(caption, parent);
+    option->setObjectName(name);
+    return option;
+}
+
+QPushButton *makeButton(const QString &caption, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+Form_Strivela_settings::Form_Strivela_settings()
+{
+    setObjectName(QStringLiteral("Form_Strivela_settings"));
+    setWindowTitle(QStringLiteral("Strivela settings"));
+    buildControls();
+}
+
+void Form_Strivela_settings::buildControls()
+{
+    auto *root = new QVBoxLayout(this);
+    m_menuBar = new QMenuBar(this);
+    root->setMenuBar(m_menuBar);
+    m_menuBar->addMenu(QStringLiteral("Form"))->setObjectName(QStringLiteral("menu_form"));
+    QMenu *debug = m_menuBar->addMenu(QStringLiteral("Debug"));
+    debug->setObjectName(QStringLiteral("menu_debug"));
+    QAction *loadSettings = debug->addAction(QStringLiteral("Load settings"));
+    loadSettings->setObjectName(QStringLiteral("item_load_settings"));
+    connect(loadSettings, &QAction::triggered, this, [this] { Load_Strivela_Settings(); });
+    QAction *optionClick = debug->addAction(QStringLiteral("Option_click"));
+    optionClick->setObjectName(QStringLiteral("item_option_click"));
+    connect(optionClick, &QAction::triggered, this, [this] { Option_mode_Click(1); });
+
+    // Video cropping: portrait, landscape and custom options form one group.
+    auto *cropping = new QGroupBox(QStringLiteral("Video Cropping"), this);
+    auto *cropLayout = new QVBoxLayout(cropping);
+    auto *frames = new QHBoxLayout;
+    auto *portrait = new QGroupBox(QStringLiteral("\"Portrait\""), cropping);
+    auto *portraitLayout = new QVBoxLayout(portrait);
+    auto *landscape = new QGroupBox(QStringLiteral("\"Landscape\""), cropping);
+    auto *landscapeLayout = new QVBoxLayout(landscape);
+    auto *custom = new QGroupBox(QStringLiteral("Custom"), cropping);
+    auto *customLayout = new QVBoxLayout(custom);
+    m_cropGroup = new QButtonGroup(this);
+    const QStringList &presets = crop_settings::presetCaptions();
+    for (int i = 0; i < 8; ++i) {
+        QWidget *parent = i <= 4 ? portrait : i <= 6 ? landscape : custom;
+        const QString caption = i < crop_settings::kCustomIndex ? presets[i] : crop_settings::kDefaultCustomCrop;
+        m_cropOptions[i] = makeOption(caption, QStringLiteral("Option_crop_%1").arg(i), parent);
+        m_cropGroup->addButton(m_cropOptions[i], i);
+        (i <= 4 ? portraitLayout : i <= 6 ? landscapeLayout : customLayout)->addWidget(m_cropOptions[i]);
+        connect(m_cropOptions[i], &QRadioButton::clicked, this, [this, i] { Option_crop_Click(i); });
+    }
+    m_cropOptions[crop_settings::kDefaultIndex]->setChecked(true);
+    m_cropOptions[crop_settings::kCustomIndex]->setStyleSheet(QStringLiteral("color: magenta"));
+    auto *customButton = makeButton(QStringLiteral("Enter custom crop"), QStringLiteral("Command_custom"), custom);
+    customLayout->addWidget(customButton);
+    connect(customButton, &QPushButton::clicked, this, [this] { Command_custom_Click(); });
+    frames->addWidget(portrait);
+    frames->addWidget(landscape);
+    frames->addWidget(custom);
+    cropLayout->addLayout(frames);
+    auto *cropHelp = makeButton(QStringLiteral("What is this?"), QStringLiteral("Command_what_crop"), cropping);
+    connect(cropHelp, &QPushButton::clicked, this,
+            [] { platform::dialogs().messageBox(cropHelpText(), platform::vbOKOnly); });
+    cropLayout->addWidget(cropHelp);
+    m_rotatedLabel = new QLabel(QStringLiteral("Needs Rotated camera!"), cropping);
+    m_rotatedLabel->setObjectName(QStringLiteral("Label_rotated"));
+    m_rotatedLabel->setAlignment(Qt::AlignCenter);
+    m_rotatedLabel->setStyleSheet(QStringLiteral("color: blue"));
+    m_rotatedLabel->hide();
+    cropLayout->addWidget(m_rotatedLabel);
+    root->addWidget(cropping);
+
+    auto *row = new QHBoxLayout;
+    auto *mode = new QGroupBox(QStringLiteral("Operating mode"), this);
+    auto *modeLayout = new QVBoxLayout(mode);
+    for (int i = 0; i < 2; ++i) {
+        m_modeOptions[i] = makeOption(kModeCaptions[i], QStringLiteral("Option_mode_%1").arg(i), mode);
+        modeLayout->addWidget(m_modeOptions[i]);
+        connect(m_modeOptions[i], &QRadioButton::clicked, this, [this, i] { Option_mode_Click(i); });
+    }
+    m_modeOptions[0]->setChecked(true);
+    row->addWidget(mode);
+
+    auto *quality = new QGroupBox(QStringLiteral("Initial JPG quality"), this);
+    auto *qualityLayout = new QVBoxLayout(quality);
+    for (int i = 0; i < 4; ++i) {
+        m_qualityOptions[i] = makeOption(kQualityCaptions[i], QStringLiteral("Option_quality_%1").arg(i), quality);
+        qualityLayout->addWidget(m_qualityOptions[i]);
+        connect(m_qualityOptions[i], &QRadioButton::clicked, this, [this, i] { Option_quality_Click(i); });
+    }
+    m_qualityOptions[1]->setChecked(true);
+    auto *qualityHelp = makeButton(QStringLiteral("What is this?"), QStringLiteral("Command_what_quality"), quality);
+    connect(qualityHelp, &QPushButton::clicked, this,
+            [] { platform::dialogs().messageBox(qualityHelpText(), platform::vbOKOnly); });
+    qualityLayout->addWidget(qualityHelp);
+    row->addWidget(quality);
+
+    auto *delay = new QGroupBox(QStringLiteral("Video delay"), this);
+    auto *delayLayout = new QVBoxLayout(delay);
+    m_videoDelay = new QLineEdit(QStringLiteral("200"), delay);
+    m_videoDelay->setObjectName(QStringLiteral("Text_video_delay"));
+    m_videoDelay->setAlignment(Qt::AlignRight);
+    m_videoDelay->setStyleSheet(QStringLiteral("color: blue"));
+    m_videoDelay->installEventFilter(this);
+    delayLayout->addWidget(m_videoDelay);
+    row->addWidget(delay);
+    root->addLayout(row);
+
+    auto *buttons = new QHBoxLayout;
+    auto *source = makeButton(QStringLiteral("Select Video Source"), QStringLiteral("Command_select_source"), this);
+    connect(source, &QPushButton::clicked, this, [] { capture_station_link::Show_Select_Video(); });
+    auto *close = makeButton(QStringLiteral("Close"), QStringLiteral("Command_close"), this);
+    connect(close, &QPushButton::clicked, this, [this] {
+        if (displaySettingsHook())
+            displaySettingsHook()();
+        hide();
+    });
+    buttons->addWidget(source);
+    buttons->addWidget(close);
+    root->addLayout(buttons);
+}
+
+void Form_Strivela_settings::setDisplaySettingsHook(std::function<void()> hook)
+{
+    displaySettingsHook() = std::move(hook);
+}
+
+bool Form_Strivela_settings::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_videoDelay && event->type() == QEvent::FocusOut)
+        Text_video_delay_LostFocus();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form_Strivela_settings::Load_Strivela_Settings()
+{
+    QString custom = Read_INI(QStringLiteral("settings"), QStringLiteral("customcrop"), ini(),
+                              crop_settings::kDefaultCustomCrop);
+    if (!crop_settings::parseCropText(custom)) {
+        Write_Event_Log(QStringLiteral("Setting customcrop = \"%1\" is no crop size; %2 used")
+                            .arg(custom, crop_settings::kDefaultCustomCrop));
+        custom = crop_settings::kDefaultCustomCrop;
+    }
+    m_cropOptions[crop_settings::kCustomIndex]->setText(custom);
+
+    const QString indexText = Read_INI(QStringLiteral("settings"), QStringLiteral("cropsizeindex"), ini(),
+                                       QString::number(crop_settings::kDefaultIndex));
+    std::optional<int> index = crop_settings::parseCropIndex(indexText);
+    if (!index) {
+        Write_Event_Log(QStringLiteral("Setting cropsizeindex = \"%1\" is not 0 to 7; %2 used")
+                            .arg(indexText)
+                            .arg(crop_settings::kDefaultIndex));
+        index = crop_settings::kDefaultIndex;
+    }
+    m_Crop_Index = int16_t(*index);
+    Option_crop_Click(*index);
+    selectCrop(*index);
+
+    m_Operating_Mode = Read_INI(QStringLiteral("settings"), QStringLiteral("operatingmode"), ini(),
+                                QStringLiteral("Sprint"));
+    for (int i = 0; i < 2; ++i) {
+        if (m_modeOptions[i]->text() == m_Operating_Mode) {
+            Option_mode_Click(i);
+            m_modeOptions[i]->setChecked(true);
+        }
+    }
+
+    m_videoDelay->setText(Read_INI(QStringLiteral("settings"), QStringLiteral("videodelay"), ini(),
+                                   QStringLiteral("200")));
+}
+
+void Form_Strivela_settings::selectCrop(int index)
+{
+    QSignalBlocker block(m_cropGroup);
+    m_cropOptions[index]->setChecked(true);
+}
+
+QString Form_Strivela_settings::cropCaption(int index) const
+{
+    return index >= 0 && index < int(m_cropOptions.size()) ? m_cropOptions[index]->text() : QString();
+}
+
+bool Form_Strivela_settings::needsRotatedCamera() const { return !m_rotatedLabel->isHidden(); }
+
+QString Form_Strivela_settings::Get_Saved_Settings() const
+{
+    QString text = QStringLiteral("Cropping: ") + cropCaption(m_Crop_Index);
+    if (needsRotatedCamera())
+        text += QStringLiteral(" (Needs rotated camera!)");
+    return text + QStringLiteral("\r\nOperating mode = ") + m_Operating_Mode + QStringLiteral("\r\n");
+}
+
+void Form_Strivela_settings::Option_crop_Click(int index)
+{
+    if (index < 0 || index >= int(m_cropOptions.size()))
+        return;
+    selectCrop(index);
+    m_Crop_Index = int16_t(index);
+    if (Write_INI(QStringLiteral("Settings"), QStringLiteral("cropsizeindex"), QString::number(index), ini()) == 0)
+        Write_Event_Log(QStringLiteral("cropsizeindex could not be saved"));
+    Set_My_Crop(cropCaption(index)); // reports its own failure
+    Set_Capture_Rotated(false);
+}
+
+bool Form_Strivela_settings::Set_My_Crop(const QString &cropText)
+{
+    Create_obj_Capture();
+    const std::optional<SizeWH> crop = crop_settings::parseCropText(cropText);
+    if (!crop) {
+        KXV_Error_Handler(QStringLiteral("Crop size \"%1\" is not width*height").arg(cropText), kxv_err::TypeMismatch,
+                          2, kSetMyCropLocation);
+        return false;
+    }
+    const crop_settings::AppliedCrop applied = crop_settings::applyCrop(*crop);
+    m_rotatedLabel->setVisible(applied.rotated);
+    globals::g_Rotated_Camera = applied.rotated;
+    globals::g_Capture_Crop = applied.captureCrop;
+    globals::g_Image_Size = applied.imageSize;
+    capture_station_link::Set_Capture_Rotate(applied.rotated);
+    capture_station_link::Set_Display_Crop(applied.imageSize.width, applied.imageSize.height);
+    capture_station_link::Set_OBJ_Capture_Crop();
+    return true;
+}
+
+void Form_Strivela_settings::Set_Capture_Rotated(bool flag) { capture_station_link::Set_Capture_Rotate(flag); }
+
+void Form_Strivela_settings::Option_mode_Click(int index)
+{
+    const QString caption = m_modeOptions[index]->text();
+    Write_INI(QStringLiteral("settings"), QStringLiteral("operatingmode"), caption, ini());
+    globals::g_Marathon_Mode = caption == QStringLiteral("Marathon");
+}
+
+void Form_Strivela_settings::Option_quality_Click(int index)
+{
+    Write_INI(QStringLiteral("settings"), QStringLiteral("initial_q"), m_qualityOptions[index]->text(), ini());
+    Load_Initial_Quality();
+}
+
+void Form_Strivela_settings::Command_custom_Click()
+{
+    QRadioButton *custom = m_cropOptions[crop_settings::kCustomIndex];
+    if (const std::optional<QString> text = crop_settings::askCustomCrop(custom->text())) {
+        custom->setText(*text);
+        Write_INI(QStringLiteral("settings"), QStringLiteral("customcrop"), *text, ini());
+    }
+}
+
+QString Form_Strivela_settings::videoDelayText() const { return m_videoDelay->text(); }
+
+void Form_Strivela_settings::Text_video_delay_LostFocus()
+{
+    const QString text = m_videoDelay->text();
+    if (!isNumeric(text)) {
+        QApplication::beep();
+        return;
+    }
+    Write_INI(QStringLiteral("settings"), QStringLiteral("videodelay"), text, ini());
+}
+
+QString Form_Strivela_settings::qualityHelpText()
+{
+    return QStringLiteral("Strivela uses video compression (JPEG) to keep data volumes resaonable.\r\n"
+                          "For the codec used, it is possible to specify the desired quality, \r\n"
+                          "expressed as a number.\r\n"
+                          "80 gives a compression of about 90% with good image quality.\r\n"
+                          "This is the compression quality used as default by Strivela.\r\n"
+                          "If you want to experiment you can choose another quality.\r\n"
+                          "A higher number gives better image quality but bigger files.\r\n"
+                          "A lower quality gives of course the opposite results.\r\n"
+                          "\r\n"
+                          "\r\n");
+}
+
+QString Form_Strivela_settings::cropHelpText()
+{
+    return QStringLiteral(
+        "The HD cameras used for Strivela has an image size of 1920*1080 pixels.\r\n"
+        "This full image size is too much for Strivela to handle.\r\n"
+        "Therefore, the image received from the camera is \"cropped\" to a size that can be handled by Strivela.\r\n"
+        "Strivela must be able to perform video compression on the chosen image size in real-time.\r\n"
+        "You can choose between a number of pre-set sizes.\r\n"
+        "If you choose a crop size with a height that is larger than 1080, this implies that the video camera\r\n"
+        "must be mounted rotated 90 degrees with the fold-out display pointing downwards!\r\n"
+        "\r\n"
+        "It is assumed that croppings with a vertical (\"portrait\") orientation are used for sprint operating.\r\n"
+        "Horizontal (\"landscape\") orientation is intended for Marathon operation.\r\n"
+        "\r\n"
+        "\r\n");
+}

@@ -1,0 +1,159 @@
+#include "app/shutdown.h"
+
+#include "app/common/error_handler.h"
+#include "app/common/event_log.h"
+#include "app/common/globals.h"
+#include "app/common/key_helpers.h"
+#include "app/common/kxv_error.h"
+#include "app/common/time_text.h"
+#include "app/common/trace.h"
+#include "app/common/window_helpers.h"
+#include "app/common/window_registry.h"
+#include "app/later_windows.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+
+namespace shutdown {
+
+namespace {
+bool s_ended = false;
+std::function<void(int)> s_end;
+
+void sleepThenLetEvents(int rounds, int sliceMs)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QThread::msleep(sliceMs);
+        QCoreApplication::processEvents();
+    }
+}
+
+// One pass over the loaded windows, walked while the list shrinks (so a pass can step over one).
+void unloadPass(int pass)
+{
+    auto &registry = WindowRegistry::instance();
+    Trace_Items(QStringLiteral("*Start unloading forms, count = ") + QString::number(registry.count()) +
+                QStringLiteral(" ,my_i = ") + QString::number(pass));
+    for (int i = 0; i < registry.count(); ++i) {
+        QWidget *window = registry.windows().value(i);
+        if (window == nullptr)
+            break;
+        const QString name = window->objectName();
+        Trace_Line(QStringLiteral("*About to unload ") + name);
+        registry.unload(window);
+        Do_Sleep(200, true);
+        Trace_Items(QStringLiteral("*Unloaded ") + name, QStringLiteral("forms.count = ") + QString::number(registry.count()));
+    }
+}
+} // namespace
+
+QString confirmationText()
+{
+    const QString &id = globals::g_Program_ID;
+    const int comma = id.indexOf(QLatin1Char(','));
+    const QString lead = comma >= 0 ? id.left(comma + 1) : id;
+    return QStringLiteral("Exiting ") + lead + QStringLiteral(" are you sure?");
+}
+
+QStringList exitLines()
+{
+    return {QStringLiteral("Init. files = ") + QString::number(globals::g_Init_Files_Count) +
+                QStringLiteral(" Started heats = ") + QString::number(globals::g_Started_Heats_Count) +
+                QStringLiteral(" Captured segments = ") + QString::number(globals::g_Captured_Segments_Count),
+            QStringLiteral("---------- Strivela Exit, Computer Uptime = ") + Uptime_Text(),
+            QStringLiteral("---------- Strivela Exit, Program Uptime = ") + Program_Uptime()};
+}
+
+void endNow(int exitCode)
+{
+    s_ended = true;
+    if (s_end) {
+        s_end(exitCode);
+        return;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(exitCode);
+}
+
+void setEndNow(std::function<void(int)> end) { s_end = std::move(end); }
+bool programEnded() { return s_ended; }
+void resetProgramEnded() { s_ended = false; }
+
+} // namespace shutdown
+
+QString Program_Uptime()
+{
+    const int32_t up = platform::elapsedMs(static_cast<uint32_t>(globals::g_Program_Start_Tick), platform::timeGetTime());
+    return Display_Mill_Time(up, false);
+}
+
+void Stop_All_Captures()
+{
+    Trace_Line(QStringLiteral("***Stop_all_captures***"));
+    globals::g_Capturing = false;
+    try {
+        if (auto &stop = later_windows::captureStation().stopCapture)
+            stop();
+    } catch (...) {
+        // Stopping must never stop the caller: a missing or released camera is fine.
+    }
+}
+
+void Strivela_exit()
+{
+    int line = 10;
+    try {
+        if (F_Key_Down()) {
+            Trace_Line(QStringLiteral("******forced shutdown!!!"));
+            platform::dialogs().messageBox(shutdown::kForcedShutdownText, platform::vbOKOnly, globals::g_App_Title);
+            shutdown::endNow(0);
+            return;
+        }
+        line = 20;
+        Activate_Trace();
+        line = 30;
+        for (const QString &text : shutdown::exitLines())
+            Write_Event_Log(text);
+        Trace_Line(QStringLiteral("*Strivela_exit start"));
+        line = 40;
+        if (globals::g_Compiled) {
+            const int answer = platform::dialogs().messageBox(
+                shutdown::confirmationText(), platform::vbOKCancel | platform::vbDefaultButton2, shutdown::kExitCaption);
+            if (answer != platform::vbOK)
+                return;
+        }
+        line = 50;
+        globals::g_Exiting = true;
+        if (auto &terminate = later_windows::captureStation().terminateCamera)
+            terminate();
+        line = 60;
+        if (globals::g_Capturing) {
+            Trace_Line(QStringLiteral("*Strivela_exit Stop_All_Captures"));
+            Stop_All_Captures();
+            shutdown::sleepThenLetEvents(50, 30);
+        }
+        Trace_Line(QStringLiteral("*Strivela_exit captures stopped"));
+        line = 70;
+        shutdown::unloadPass(1);
+        shutdown::unloadPass(2);
+        line = 80;
+        Do_Sleep(500, true);
+        Trace_Line(QStringLiteral("*Strivela_exit, after Do_sleep"));
+        if (globals::g_Taskbar_Hidden)
+            Taskbar_Visible(true);
+        Trace_Line(QStringLiteral("********Strivela_exit end*********"));
+    } catch (const KxvError &e) {
+        if (!globals::g_Compiled)
+            throw;
+        KXV_Error_Handler(e, line, QStringLiteral("Strivela_exit of Module Module_canoe"));
+    } catch (const std::exception &e) {
+        if (!globals::g_Compiled)
+            throw;
+        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 5, line, QStringLiteral("Strivela_exit of Module Module_canoe"));
+    }
+}

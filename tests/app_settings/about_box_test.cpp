@@ -1,0 +1,85 @@
+#include "app/about_box.h"
+#include "app/common/globals.h"
+#include "app/initialization.h"
+#include "tests/app_settings/app_settings_support.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using strivela::test::AppSettingsTest;
+
+class AboutBox : public AppSettingsTest {
+protected:
+    QString text(const char *name)
+    {
+        auto *l = form<frmAbout>().findChild<QLabel *>(QString::fromLatin1(name));
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+};
+
+TEST_F(AboutBox, ShowsVersionsLibrariesAndDataFolder)
+{
+    initialization::setControlBoxLibraryVersion([] { return std::optional<QString>("Phidget21 - Version 2.1.8"); });
+    Do_about();
+    frmAbout &about = form<frmAbout>();
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_EQ(about.windowTitle(), "About Strivela_HDMI, Full v.");
+    EXPECT_EQ(text("Lblversion"), "Version " + globals::g_Version + ", Compile date: " + globals::BUILD_STAMP);
+    EXPECT_EQ(text("Lbldescription"), "Strivela_HDMI, Full v.");
+    EXPECT_EQ(about.description(), "Strivela, full version");
+    EXPECT_TRUE(text("Lbl_VexaGraphics").startsWith("VexaGraphics: "));
+    EXPECT_TRUE(text("Lbl_vexacap").startsWith("VexaCap: "));
+    EXPECT_EQ(text("Label_phidget_version"), "Phidget21 - Version 2.1.8");
+    EXPECT_EQ(text("Label_ControlBox"), "No Control Box opened yet (Opened by Capture form)");
+    EXPECT_EQ(text("Label_userapp"), "User appdata at: \r\n" + m_dir.path());
+    EXPECT_EQ(text("Lbl_IP"), "");
+    EXPECT_EQ(text("Lbl_filedate").startsWith(".exe Filedate = "), globals::g_Compiled);
+    EXPECT_FALSE(about.debugMenu()->menuAction()->isVisible());
+    EXPECT_FALSE(about.sourcesMenu()->menuAction()->isVisible());
+
+    // a second About refreshes the libraries, not the control-box line
+    globals::g_Phidget_Opened = true;
+    initialization::setControlBoxLibraryVersion([] { return std::optional<QString>(); });
+    Do_about();
+    EXPECT_EQ(text("Label_phidget_version"), "No Phidget driver found");
+    EXPECT_EQ(text("Label_ControlBox"), "No Control Box opened yet (Opened by Capture form)");
+    initialization::setControlBoxLibraryVersion({});
+
+    QTest::mouseClick(about.findChild<QPushButton *>("Command_OK"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(WindowRegistry::instance().isLoaded<frmAbout>());
+}
+
+TEST_F(AboutBox, ControlBoxLineFollowsTheStationState)
+{
+    const struct { bool opened, attached; const char *line; } cases[] = {
+        {false, false, "No Control Box opened yet (Opened by Capture form)"},
+        {true, false, "No Control Box attached"},
+        {true, true, "Phidget serial: 12345"},
+    };
+    globals::g_Phidget_Serial = "12345";
+    for (const auto &c : cases) {
+        globals::g_Phidget_Opened = c.opened;
+        globals::p_Phidget_Attached = c.attached;
+        form<frmAbout>().Display_Controlbox();
+        EXPECT_EQ(text("Label_ControlBox"), c.line);
+    }
+}
+
+TEST_F(AboutBox, HiddenMenuTexts)
+{
+    globals::g_Computer_Name = "PC1";
+    const QStringList dates = form<frmAbout>().dateFormatsText().split("\r\n");
+    ASSERT_EQ(dates.size(), 6);
+    const char *starts[] = {"date = ", "time = ", "now = ", "ISODate = ", "ISOnow = "};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(dates[i].startsWith(starts[i])) << dates[i].toStdString();
+    EXPECT_TRUE(form<frmAbout>().videoSourcesText().contains("\r\nPC1\r\n"));
+}
+
+} // namespace

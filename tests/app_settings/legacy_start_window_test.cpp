@@ -1,0 +1,102 @@
+#include "app/common/globals.h"
+#include "app/initialization.h"
+#include "app/legacy_start_window.h"
+#include "app/later_windows.h"
+#include "app/settings_window.h"
+#include "tests/app_settings/app_settings_support.h"
+
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+using strivela::test::AppSettingsTest;
+
+class LegacyStartWindow : public AppSettingsTest {
+protected:
+    void SetUp() override
+    {
+        AppSettingsTest::SetUp();
+        qputenv("STRIVELA_SIM_TASKBAR", "autohide");
+        initialization::setQualityOptions(Form_Strivela_Full_Startup::qualityOptions());
+    }
+    void TearDown() override
+    {
+        initialization::setQualityOptions({});
+        later_windows::clearAll();
+        AppSettingsTest::TearDown();
+    }
+};
+
+TEST_F(LegacyStartWindow, StoredQualityBecomesTheProgramQuality)
+{
+    const struct { const char *stored; int16_t quality; const char *after; } cases[] = {
+        {"80", 80, "80"}, {"85", 85, "85"}, {"90", 90, "90"}, {"75", 80, "75"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        WindowRegistry::instance().unload<Form_Strivela_Full_Startup>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        writeIni({"[settings]", QStringLiteral("initial_q=%1").arg(c.stored)});
+        globals::g_Initial_Quality = 80;
+        Load_Initial_Quality();
+        EXPECT_EQ(globals::g_Initial_Quality, c.quality);
+        EXPECT_EQ(iniValue("settings", "initial_q"), c.after);
+    }
+}
+
+TEST_F(LegacyStartWindow, LoadStepSetsDirectWritingAndRunsTheBenchmark)
+{
+    int replayLoads = 0;
+    later_windows::replay().loadHidden = [&] { ++replayLoads; };
+    qputenv("STRIVELA_SIM_TASKBAR", "normal");
+    m_dialogs.addAnswer("OK");
+    auto &w = form<Form_Strivela_Full_Startup>();
+    EXPECT_EQ(replayLoads, 1);
+    EXPECT_TRUE(globals::g_Direct_Write);
+    EXPECT_GT(globals::g_Frame_Border_Width, 0);
+    ASSERT_EQ(m_dialogs.questions().size(), 1u);
+    EXPECT_EQ(m_dialogs.questions()[0].text, "Taskbar in auto-hide mode is recommended!");
+    EXPECT_EQ(m_dialogs.questions()[0].caption, "TaskBar mode");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(globals::g_Benchmark_Report.contains("---Report end---"), globals::g_Compiled);
+    EXPECT_EQ(w.circleShown(), !globals::g_Compiled);
+}
+
+TEST_F(LegacyStartWindow, LoadDuringShutdownChangesNothing)
+{
+    globals::g_Exiting = true;
+    int replayLoads = 0;
+    later_windows::replay().loadHidden = [&] { ++replayLoads; };
+    form<Form_Strivela_Full_Startup>();
+    EXPECT_EQ(replayLoads, 0);
+    EXPECT_FALSE(globals::g_Direct_Write);
+    EXPECT_TRUE(globals::g_Benchmark_Report.isEmpty());
+}
+
+TEST_F(LegacyStartWindow, SettingsWindowQualityChoiceGoesThroughTheTable)
+{
+    auto &settings = form<Form_Strivela_settings>();
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    auto *ninety = settings.findChild<QRadioButton *>("Option_quality_3");
+    ASSERT_NE(ninety, nullptr);
+    QTest::mouseClick(ninety, Qt::LeftButton, {}, QPoint(6, ninety->height() / 2)); // on the indicator
+    EXPECT_TRUE(ninety->isChecked());
+    EXPECT_EQ(iniValue("settings", "initial_q"), "90");
+    EXPECT_EQ(globals::g_Initial_Quality, 90);
+    EXPECT_TRUE(form<Form_Strivela_Full_Startup>().isQualitySelected(3));
+}
+
+TEST_F(LegacyStartWindow, CancelledCustomCropKeepsTheStoredOne)
+{
+    writeIni({"[settings]", "customcrop=500*1200"});
+    auto &w = form<Form_Strivela_Full_Startup>();
+    m_dialogs.addAnswer("<cancel>");
+    w.Command_custom_Click();
+    EXPECT_EQ(iniValue("settings", "customcrop"), "500*1200");
+    m_dialogs.addAnswer("640*1400");
+    w.Command_custom_Click();
+    EXPECT_EQ(iniValue("settings", "customcrop"), "640*1400");
+}
+
+} // namespace

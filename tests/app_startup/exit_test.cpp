@@ -1,0 +1,99 @@
+// The one exit routine: confirmation OK and Cancel, the forced shutdown with F held.
+#include "tests/app_startup/startup_fixture.h"
+
+#include "app/common/globals.h"
+#include "app/common/window_registry.h"
+#include "app/later_windows.h"
+#include "app/shutdown.h"
+#include "app/startup_window.h"
+#include "platform/ini_file.h"
+#include "platform/key_state.h"
+
+#include <QAction>
+
+namespace {
+const QString kQuestion = "Strivela Exit | Exiting Strivela_HDMI, are you sure? | ";
+}
+
+class ExitTest : public StartupTest {
+protected:
+    Form_HDMI_marathon_Startup &runningProgram()
+    {
+        writeIni({});
+        auto &startup = showStartup();
+        startup.move(40, 30);
+        m_startLines = eventLogTexts().size();
+        // One hour, two minutes and three seconds after the start.
+        m_clock.set(1000 + 3'723'000);
+        return startup;
+    }
+    QStringList exitLines() const { return eventLogTexts().mid(m_startLines); }
+    int m_startLines = 0;
+    const QStringList m_expectedLines{"Init. files = 0 Started heats = 0 Captured segments = 0",
+                                      "---------- Strivela Exit, Computer Uptime =  1:02:04,00",
+                                      "---------- Strivela Exit, Program Uptime =  1:02:03,00"};
+};
+
+TEST_F(ExitTest, OkUnloadsEveryWindowAfterWritingTheExitLines)
+{
+    auto &startup = runningProgram();
+    bool cameraReleased = false;
+    later_windows::captureStation().terminateCamera = [&] { cameraReleased = true; };
+    m_dialogs.addAnswer("OK");
+    startup.exitAction()->trigger();
+    EXPECT_EQ(askedTexts(), QStringList{kQuestion + "OK"});
+    EXPECT_EQ(exitLines(), m_expectedLines);
+    EXPECT_TRUE(globals::g_Exiting);
+    EXPECT_TRUE(cameraReleased);
+    EXPECT_EQ(WindowRegistry::instance().count(), 0);
+    EXPECT_EQ(m_endedWith, -1); // the registry ends the program, not an immediate end
+    EXPECT_EQ(platform::IniFile::read(iniPath(), "windowpos", "Form_HDMI_marathon_Startup").value_or(""),
+              "600,450,0,0");
+}
+
+TEST_F(ExitTest, CancelKeepsTheProgramRunningAndAnotherExitLogsAgain)
+{
+    auto &startup = runningProgram();
+    m_dialogs.addAnswer("Cancel");
+    startup.exitAction()->trigger();
+    EXPECT_EQ(exitLines(), m_expectedLines);
+    EXPECT_FALSE(globals::g_Exiting);
+    EXPECT_TRUE(WindowRegistry::instance().isLoaded<Form_HDMI_marathon_Startup>());
+    EXPECT_TRUE(startup.isVisible());
+
+    m_dialogs.addAnswer("OK");
+    startup.exitAction()->trigger();
+    EXPECT_EQ(exitLines(), m_expectedLines + m_expectedLines);
+    EXPECT_EQ(askedTexts(), (QStringList{kQuestion + "Cancel", kQuestion + "OK"}));
+    EXPECT_EQ(WindowRegistry::instance().count(), 0);
+}
+
+TEST_F(ExitTest, FHeldForcesTheEndWithoutExitLines)
+{
+    auto &startup = runningProgram();
+    platform::keyState().setKeyDown(Qt::Key_F, true);
+    m_dialogs.addAnswer("OK");
+    startup.exitAction()->trigger();
+    EXPECT_EQ(askedTexts(), QStringList{"Strivela HDMI | Performing forced shutdown | OK"});
+    EXPECT_EQ(m_endedWith, 0);
+    EXPECT_TRUE(exitLines().isEmpty());
+    EXPECT_FALSE(globals::g_Exiting);
+    EXPECT_TRUE(WindowRegistry::instance().isLoaded<Form_HDMI_marathon_Startup>());
+    EXPECT_FALSE(platform::IniFile::read(iniPath(), "windowpos", "Form_HDMI_marathon_Startup").has_value());
+}
+
+TEST_F(ExitTest, RunningCaptureIsStoppedBeforeTheWindowsUnload)
+{
+    auto &startup = runningProgram();
+    int stops = 0;
+    later_windows::captureStation().stopCapture = [&] {
+        ++stops;
+        EXPECT_TRUE(WindowRegistry::instance().isLoaded<Form_HDMI_marathon_Startup>());
+    };
+    globals::g_Capturing = true;
+    m_dialogs.addAnswer("OK");
+    startup.exitAction()->trigger();
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(globals::g_Capturing);
+    EXPECT_EQ(WindowRegistry::instance().count(), 0);
+}

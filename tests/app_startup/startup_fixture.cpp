@@ -1,0 +1,100 @@
+#include "tests/app_startup/startup_fixture.h"
+
+#include "app/common/globals.h"
+#include "app/common/ini_access.h"
+#include "app/common/time_text.h"
+#include "app/common/window_registry.h"
+#include "app/initialization.h"
+#include "app/later_windows.h"
+#include "app/program_setup.h"
+#include "app/shutdown.h"
+#include "app/startup_window.h"
+#include "platform/data_dir.h"
+#include "platform/key_state.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+void StartupTest::SetUp()
+{
+    globals::resetToDefaults();
+    later_windows::clearAll();
+    platform::setDataDirOverride(m_dir.path());
+    platform::setDialogs(&m_dialogs);
+    platform::setClock(&m_clock);
+    time_text::setSleepSliceHook([this] { m_clock.advance(10); });
+    time_text::setDateTimeSource([] { return kNow; });
+    platform::keyState().clear();
+    WindowRegistry::instance().setOnEmpty([] {});
+    Wire_Program();
+    initialization::setMissingLibraries({});
+    initialization::setControlBoxLibraryVersion({});
+    later_windows::captureStation().foundFriendly = [] { return globals::m_saved_Friendly_name == "HDMI stick"; };
+    shutdown::resetProgramEnded();
+    shutdown::setEndNow([this](int code) { m_endedWith = code; });
+    Form_HDMI_marathon_Startup::setAnimate(false);
+}
+
+void StartupTest::TearDown()
+{
+    globals::g_Exiting = true; // no exit question while cleaning up
+    auto &registry = WindowRegistry::instance();
+    for (QWidget *w : registry.windows())
+        registry.unload(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    time_text::setSleepSliceHook({});
+    time_text::setDateTimeSource({});
+    platform::keyState().clear();
+    platform::setClock(nullptr);
+    platform::setDialogs(nullptr);
+    platform::setDataDirOverride({});
+    shutdown::setEndNow({});
+    shutdown::resetProgramEnded();
+    later_windows::clearAll();
+    globals::resetToDefaults();
+}
+
+QString StartupTest::iniPath() const { return m_dir.file(globals::kIniFileName); }
+
+void StartupTest::writeIni(const QStringList &entries)
+{
+    QFile file(iniPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.close();
+    for (const QString &entry : entries) {
+        const int slash = entry.indexOf('/');
+        const int eq = entry.indexOf('=');
+        Write_INI(entry.left(slash), entry.mid(slash + 1, eq - slash - 1), entry.mid(eq + 1), iniPath());
+    }
+}
+
+Form_HDMI_marathon_Startup &StartupTest::loadStartup() { return form<Form_HDMI_marathon_Startup>(); }
+
+Form_HDMI_marathon_Startup &StartupTest::showStartup()
+{
+    auto &startup = loadStartup();
+    startup.show();
+    startup.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&startup));
+    QCoreApplication::processEvents();
+    return startup;
+}
+
+QStringList StartupTest::eventLogTexts() const
+{
+    const QString prefix = General_Date_Time(kNow);
+    QStringList texts;
+    const QString all = QString::fromLatin1(strivela::test::readAll(m_dir.file(globals::kEventLogFileName)));
+    for (QString line : all.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        texts << (line.startsWith(prefix) ? line.mid(prefix.size()) : line);
+    return texts;
+}
+
+QStringList StartupTest::askedTexts() const
+{
+    QStringList texts;
+    for (const auto &q : m_dialogs.questions())
+        texts << q.caption + " | " + q.text + " | " + q.answer;
+    return texts;
+}

@@ -1,0 +1,163 @@
+// A first start in an empty data folder, the start lines of the event log and the parameters panel.
+#include "tests/app_startup/startup_fixture.h"
+
+#include "app/common/globals.h"
+#include "app/common/ini_access.h"
+#include "app/common/window_registry.h"
+#include "app/initialization.h"
+#include "app/later_windows.h"
+#include "app/shutdown.h"
+#include "app/startup_window.h"
+#include "platform/ini_file.h"
+#include "platform/key_state.h"
+#include "app/common/picture_box.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+const QString kAsk = "Strivela HDMI | .INI file not found! Create one? (No exits program)";
+}
+
+TEST_F(StartupTest, FirstStartDeclinedEndsAtOnceLeavingNoFile)
+{
+    m_dialogs.addAnswer("No");
+    loadStartup();
+    EXPECT_EQ(m_endedWith, 0);
+    EXPECT_EQ(askedTexts(), QStringList{kAsk + " | No"});
+    EXPECT_FALSE(QFile::exists(iniPath()));
+    EXPECT_FALSE(QFile::exists(m_dir.file(globals::kEventLogFileName)));
+    EXPECT_FALSE(globals::g_Initialised);
+}
+
+TEST_F(StartupTest, FirstStartAcceptedCreatesSettingsAndWritesStartLines)
+{
+    m_dialogs.addAnswer("Yes");
+    auto &startup = loadStartup();
+    EXPECT_EQ(m_endedWith, -1);
+    EXPECT_EQ(askedTexts(), QStringList{kAsk + " | Yes"});
+    ASSERT_TRUE(QFile::exists(iniPath()));
+    EXPECT_EQ(platform::IniFile::read(iniPath(), "settings", "dummyparam").value_or("missing"), "dummyvalue");
+    // The saved timing method, missing at first, is written back in its canonical form.
+    EXPECT_EQ(platform::IniFile::read(iniPath(), "Settings", "timing").value_or("missing"), "frametimestamp");
+    EXPECT_TRUE(globals::g_Initialised);
+    EXPECT_EQ(globals::g_Initial_Quality, 80);
+    EXPECT_EQ(startup.windowTitle(), "Strivela/HDMI Start Form " + globals::g_Version);
+
+    const QStringList log = eventLogTexts();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0], "++++++++++ Strivela started,  Version: 6.1.33 Compiled at: " + globals::BUILD_STAMP);
+    EXPECT_EQ(log[1], " Computer = " + globals::g_Computer_Name + " OS = " + globals::g_OS_Version + globals::g_CPU_Info +
+                          " bitness: os = " + globals::g_OS_Bitness + " CPU = " + globals::g_CPU_Bitness);
+    EXPECT_FALSE(globals::g_CPU_Info.isEmpty());
+    EXPECT_FALSE(globals::g_Pop_Sound.isEmpty());
+
+    // A second call changes nothing.
+    Strivela_Initialization();
+    EXPECT_EQ(eventLogTexts().size(), 2);
+}
+
+TEST_F(StartupTest, SavedSettingsThatAreNoNumbersFallBackWithALogLine)
+{
+    writeIni({"Settings/timingcorrection=abc", "setting/Lanelinelength=99999", "Settings/timing=FrameTimeStamp",
+              "settings/initial_q=90"});
+    loadStartup();
+    EXPECT_TRUE(globals::g_Initialised);
+    EXPECT_EQ(globals::g_Timing_Correction, 0);
+    EXPECT_EQ(globals::g_Lane_Line_Length, 200);
+    EXPECT_EQ(globals::g_Initial_Quality, 90);
+    EXPECT_EQ(platform::IniFile::read(iniPath(), "Settings", "timing").value_or(""), "framecount");
+    const QStringList log = eventLogTexts();
+    EXPECT_TRUE(log.contains("Setting Settings/timingcorrection = \"abc\" is no valid number, default 0 used"));
+    EXPECT_TRUE(log.contains("Setting setting/Lanelinelength = \"99999\" is no valid number, default 200 used"));
+}
+
+TEST_F(StartupTest, ControlBoxLibraryOfAnotherVersionEndsTheProgram)
+{
+    writeIni({});
+    initialization::setControlBoxLibraryVersion([] { return QString("Phidget COM Library 2.1.8 only"); });
+    m_dialogs.addAnswer("OK");
+    m_dialogs.addAnswer("OK");
+    loadStartup();
+    EXPECT_EQ(m_endedWith, 0);
+    ASSERT_EQ(m_dialogs.questions().size(), 2u);
+    EXPECT_EQ(m_dialogs.questions()[0].text, "Wrong Phidget versions found!\r\nThis Strivela version needs version "
+                                             "2.1.8!\r\nFound version:\r\nPhidget COM Library 2.1.8 only");
+    EXPECT_EQ(m_dialogs.questions()[1].text, "Phidget software error!");
+    EXPECT_TRUE(eventLogTexts().isEmpty());
+}
+
+TEST_F(StartupTest, CurrentParametersPanelShowsCropModeAndSource)
+{
+    struct Case {
+        QStringList ini;
+        QString expected;
+    };
+    const QString nb = "\r\nNB! You need to select Video capture source! ";
+    const std::vector<Case> cases{
+        {{}, "Cropping: 440*1080\r\nOperating mode = Sprint\r\n\r\nVideo capture source : Not saved" + nb},
+        {{"settings/cropsizeindex=4", "settings/operatingmode=Marathon", "capturesettings/friendlyname=HDMI stick"},
+         "Cropping: 600*1600 (Needs rotated camera!)\r\nOperating mode = Marathon\r\n\r\nVideo capture source : HDMI stick"},
+        {{"settings/cropsizeindex=7", "settings/customcrop=500*700", "capturesettings/friendlyname=Old camera"},
+         "Cropping: 500*700\r\nOperating mode = Sprint\r\n\r\nVideo capture source : Old camera" + nb},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        TearDown();
+        QFile::remove(iniPath());
+        QFile::remove(m_dir.file(globals::kEventLogFileName));
+        SetUp();
+        writeIni(c.ini);
+        auto &startup = showStartup();
+        EXPECT_TRUE(startup.panel()->isVisible());
+        EXPECT_EQ(startup.panel()->title(), "Current Parameters:");
+        EXPECT_EQ(startup.panelText(), c.expected);
+        EXPECT_EQ(startup.panelLabel()->text(), QString(c.expected).replace("\r\n", "\n"));
+        // The panel's bottom edge lies 20 pixels above the picture's bottom.
+        EXPECT_EQ(startup.panel()->geometry().bottom() + 1, startup.picture1()->height() - 20);
+    }
+}
+
+TEST_F(StartupTest, GoShowsTheReplayWindowAndMarathonWindowsInMarathonMode)
+{
+    writeIni({"settings/operatingmode=Marathon"});
+    QStringList calls;
+    auto &replay = later_windows::replay();
+    replay.show = [&] { calls << "show"; };
+    replay.setMarathonStartSize = [&] { calls << "size"; };
+    replay.activateMarathon = [&] { calls << "marathon"; };
+    auto &startup = showStartup();
+    QTest::mouseClick(startup.goButton(), Qt::LeftButton);
+    EXPECT_EQ(calls, (QStringList{"show", "size", "marathon"}));
+    EXPECT_FALSE(startup.isVisible());
+}
+
+TEST_F(StartupTest, DebugMenuAppearsWhenCtrlIsHeldWhileOpeningForm)
+{
+    writeIni({});
+    auto &startup = showStartup();
+    EXPECT_FALSE(startup.debugMenu()->menuAction()->isVisible());
+    startup.menu_form_click();
+    EXPECT_FALSE(startup.debugMenu()->menuAction()->isVisible());
+    platform::keyState().setKeyDown(Qt::Key_Control, true);
+    startup.menu_form_click();
+    EXPECT_TRUE(startup.debugMenu()->menuAction()->isVisible());
+}
+
+TEST_F(StartupTest, AnimationDrawsTheStartPictureAndTitle)
+{
+    writeIni({});
+    Form_HDMI_marathon_Startup::setAnimate(true);
+    auto &startup = showStartup();
+    EXPECT_TRUE(startup.panel()->isVisible());
+    // The zoom stops before the picture reaches the window's width.
+    EXPECT_LT(startup.picture1()->width(), startup.width());
+    EXPECT_GT(startup.picture1()->width(), startup.width() - 10);
+    const QImage &picture = startup.picture1()->image();
+    EXPECT_NE(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::black));
+}
