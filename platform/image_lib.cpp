@@ -58,6 +58,17 @@ void deinterlaceFrame2(const uint8_t *src, uint8_t *dst, int16_t width, int16_t 
     }
 }
 
+void ABlend(const uint8_t *first, uint8_t *second, const uint8_t *third, int16_t width, int16_t height,
+            int16_t factor)
+{
+    if (!first || !second || !third || width <= 0 || height <= 0)
+        return;
+    const uint32_t f = uint32_t(std::clamp<int>(factor, 0, 100));
+    const size_t count = size_t(bytesPerRow(width)) * size_t(height);
+    for (size_t i = 0; i < count; ++i)
+        second[i] = uint8_t((first[i] * f + third[i] * (100 - f) + 50) / 100);
+}
+
 uint64_t GetCycleCount()
 {
 #if defined(__x86_64__) || defined(__i386__)

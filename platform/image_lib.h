@@ -20,6 +20,11 @@ void Rotate90(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHei
 // top), mode 1 field 2 (lines 1, 3, 5 ...). src and dst have the same size.
 void deinterlaceFrame2(const uint8_t *src, uint8_t *dst, int16_t width, int16_t height, int16_t mode);
 
+// The overlay blend: second = first x factor% + third x (100 - factor)%,
+// factor clamped to 0-100. All three are width x height.
+void ABlend(const uint8_t *first, uint8_t *second, const uint8_t *third, int16_t width, int16_t height,
+            int16_t factor);
+
 // A free-running cycle counter (for clock calibration).
 uint64_t GetCycleCount();
 

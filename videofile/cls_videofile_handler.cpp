@@ -12,6 +12,7 @@
 #include "header/cls_xml_header.h"
 #include "platform/dialogs.h"
 #include "platform/image_lib.h"
+#include "videofile/handler_helpers.h"
 #include "videofile/jpeg_codec.h"
 
 #include <QDateTime>
@@ -34,26 +35,8 @@ const QString kLocAppend = QStringLiteral("Append_Compressed_RGB_Frame of Class 
 const QString kLocField = QStringLiteral("Draw_RGB_Field of Class Module cls_VideoFile_handler");
 const QString kLocWriteXml = QStringLiteral("Write_XML_header of Class Module cls_AVI_handler");
 
-// Open errors as the error numbers of the file-access family.
-int accessErrorNumber(int err)
-{
-    switch (err) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY: return 70; // permission denied
-    case ENOENT: return 53;
-    case EISDIR: return 75;
-    default: return 75; // path/file access error
-    }
-}
-
-int16_t toInt16(int32_t v)
-{
-    if (v < -32768 || v > 32767)
-        throw KxvError(kxv_err::Overflow, QStringLiteral("Overflow"));
-    return int16_t(v);
-}
+using videofile::detail::accessErrorNumber;
+using videofile::detail::toInt16;
 } // namespace
 
 cls_VideoFile_handler::cls_VideoFile_handler()
@@ -568,6 +551,45 @@ void cls_VideoFile_handler::Close_File()
 
 // ---------------------------------------------------------------- appending
 
+void cls_VideoFile_handler::sizeRecordBuffer(int32_t size)
+{
+    m_RGB_Sample.assign(size_t(size) + kx3::kRecordOverhead, 0);
+    kx3::writeSampleHeader(m_RGB_Sample.data(), kx3::SampleHeader{});
+    kx3::writeDescriptor(m_RGB_Sample.data() + kx3::kSampleHeaderSize, kx3::BufferDescriptor{1, size, 1});
+    std::memcpy(m_RGB_Sample.data() + kx3::kBufferOffset + size, "RGBF", 4);
+    m_Buffer_Size = size;
+}
+
+bool cls_VideoFile_handler::appendLimitReached()
+{
+    if (int32_t(m_Num_RGB_Frames) + m_RGB_frames_appended < kx3::kMaxFrames)
+        return false;
+    if (!m_Full_Reported) {
+        m_Full_Reported = true;
+        Write_Event_Log(QStringLiteral("Recording full (32767 frames), frames not stored: ") + m_File_Name);
+        message(QStringLiteral("The recording holds 32767 frames, its limit. Further frames are not stored!"));
+    }
+    return true;
+}
+
+void cls_VideoFile_handler::dropFrame(const QString &why)
+{
+    ++m_Dropped_Frames;
+    if (m_Drop_Reported)
+        return;
+    m_Drop_Reported = true;
+    Trace_Items(why);
+    Write_Event_Log(why);
+}
+
+bool cls_VideoFile_handler::writeRecord(const QString &location)
+{
+    if (m_file.write(m_RGB_Sample.data(), int64_t(m_RGB_Sample.size())))
+        return true;
+    KXV_Error_Handler(QStringLiteral("Device I/O error: ") + m_file.lastErrorText(), 57, 0, location, m_File_Name);
+    return false;
+}
+
 void cls_VideoFile_handler::Set_JPG_Maxsize(int32_t size)
 {
     if (size == 0) {
@@ -580,11 +602,7 @@ void cls_VideoFile_handler::Set_JPG_Maxsize(int32_t size)
                           QStringLiteral("jz = ") + QString::number(size));
         return;
     }
-    m_RGB_Sample.assign(size_t(size) + kx3::kRecordOverhead, 0);
-    kx3::writeSampleHeader(m_RGB_Sample.data(), kx3::SampleHeader{});
-    kx3::writeDescriptor(m_RGB_Sample.data() + kx3::kSampleHeaderSize, kx3::BufferDescriptor{1, size, 1});
-    std::memcpy(m_RGB_Sample.data() + kx3::kBufferOffset + size, "RGBF", 4);
-    m_Buffer_Size = size;
+    sizeRecordBuffer(size);
     try {
         header().RGB_Compressed_buffer_Size(size); // in memory; only when a header is loaded
     } catch (const KxvError &) {
@@ -603,24 +621,12 @@ bool cls_VideoFile_handler::Append_Compressed_RGB_Frame(int32_t local, int32_t m
         }
         return false;
     }
-    if (int32_t(m_Num_RGB_Frames) + m_RGB_frames_appended >= kx3::kMaxFrames) {
-        if (!m_Full_Reported) {
-            m_Full_Reported = true;
-            Write_Event_Log(QStringLiteral("Recording full (32767 frames), frames not stored: ") + m_File_Name);
-            message(QStringLiteral("The recording holds 32767 frames, its limit. Further frames are not stored!"));
-        }
+    if (appendLimitReached())
         return false;
-    }
     if (m_Buffer_Size <= 0 || length < 0 || length > m_Buffer_Size || (length > 0 && !jpeg)) {
-        ++m_Dropped_Frames;
-        if (!m_Drop_Reported) {
-            m_Drop_Reported = true;
-            const QString text = QStringLiteral("Frame dropped: JPEG of ") + QString::number(length) +
-                                 QStringLiteral(" bytes does not fit the record buffer of ") +
-                                 QString::number(m_Buffer_Size) + QStringLiteral(" bytes, file = ") + m_File_Name;
-            Trace_Items(text);
-            Write_Event_Log(text);
-        }
+        dropFrame(QStringLiteral("Frame dropped: JPEG of ") + QString::number(length) +
+                  QStringLiteral(" bytes does not fit the record buffer of ") + QString::number(m_Buffer_Size) +
+                  QStringLiteral(" bytes, file = ") + m_File_Name);
         return false;
     }
     uint8_t *rec = m_RGB_Sample.data();
@@ -632,11 +638,8 @@ bool cls_VideoFile_handler::Append_Compressed_RGB_Frame(int32_t local, int32_t m
     kx3::putLe32(rec + 36, events);
     if (length > 0)
         std::memcpy(rec + kx3::kBufferOffset, jpeg, size_t(length));
-    if (!m_file.write(rec, int64_t(m_RGB_Sample.size()))) {
-        KXV_Error_Handler(QStringLiteral("Device I/O error: ") + m_file.lastErrorText(), 57, 0, kLocAppend,
-                          m_File_Name);
+    if (!writeRecord(kLocAppend))
         return false;
-    }
     ++m_RGB_frames_appended;
     if (m_RGB_frames_appended == 1) {
         m_Measured_Sample_Size = int32_t(m_RGB_Sample.size());

@@ -1,4 +1,5 @@
 #pragma once
+#include "videofile/captured_frames.h"
 #include "videofile/cdibsection.h"
 #include "videofile/kx3_format.h"
 #include "videofile/raw_file.h"
@@ -61,7 +62,8 @@ public:
 
     // ---- settings for a new recording
     void setCropped_X(int32_t x) { m_Cropped_X = x; }
-    void setCropped_Y(int32_t y) { m_Cropped_Y = y; }
+    // Also makes the bitmap each buffered frame is compressed from.
+    void setCropped_Y(int32_t y);
     void setRGB_interlaced(bool on) { m_New_Interlaced = on; } // for the next new header
     void setRGB_Rotated(bool on) { m_New_Rotated = on; }       // for the next new header
     void setRGB_Topdelim_Y(int16_t y) { m_New_Topdelim = y; }
@@ -82,6 +84,57 @@ public:
     void setLast_Capture_time(const QString &text);
     int32_t RGB_frames_appended() const { return m_RGB_frames_appended; }
     int32_t Dropped_frames() const { return m_Dropped_Frames; }
+
+    // ---- appending (buffered path: frames of videofile::g_Captured_Frames)
+    // Chooses the record's JPEG buffer size from three sample frames and writes the header.
+    void Calculate_Compressed_Size(const CapturedFrames &frames);
+    // Compresses item n until it fits the buffer and writes its record; a
+    // frame that cannot be compressed to fit is dropped (false).
+    bool Append_RGB_Frame(int16_t item);
+    // JPEG of item n at a quality into the work buffer; false (reported) when none was made.
+    bool Compress_Frame(int16_t item, int16_t quality);
+    void Compress_and_Write_RGB_frame() {}
+    void DIB_to_File() {}
+    void Open_kx3_for_Append();
+    void Append_RGB_sample();
+    int32_t Rounded_Compressed_Size() const { return m_Rounded_Compressed_Size; }
+    int32_t Last_JPG_Length() const { return m_Last_JPG_Length; }
+    const uint8_t *Last_JPG_Address() const { return m_JPG_Work_Buffer.data(); }
+    void Clear_before_compressing_RGB_collection();
+    void xWrite_Compression_Statistics();
+    int16_t Reduced_Quality_Count() const { return m_Reduced_Quality_Count; }
+    int16_t Lowest_Quality() const { return m_Lowest_Quality; }
+    int32_t Largest_Written_JPG() const { return m_Largest_Written_JPG; }
+    // The encoder of the buffered path (a seam for tests); Encode_DIB_to_JPG by default.
+    using FrameEncoder = std::function<bool(const cDIBSection &, uint8_t *, int32_t &, int16_t)>;
+    void setFrame_Encoder(FrameEncoder encoder);
+    static constexpr int32_t kWorkBufferCapacity = 999999;
+
+    // ---- compression statistics in the header
+    int32_t Largest_JPG();
+    void setLargest_JPG(int32_t size);
+    int32_t Smallest_JPG();
+    int16_t Segments_Num();
+    int16_t Measured_fps();
+    QString RGB_Max_Seen_size();
+    void setRGB_Max_Seen_size(const QString &text);
+    QString RGB_Comp_Threshold();
+    void setRGB_Comp_Threshold(const QString &text);
+    int32_t RGB_Image_size();
+    int32_t RGB_Compressed_buffer_Size();
+    void setRGB_fourcc(const QString &text);
+    void setRGB_JPEG_codec(const QString &text);
+    QString DIB_sizes() const;
+
+    // ---- file tools
+    // -1 when the file exists but another process holds a lock on it, 0 when
+    // it is free, -999 when it does not exist.
+    static int16_t IsFileInUse(const QString &name);
+    // Compares the header's record size with the distance of the first two record markers.
+    void Analyze_Sample_Length(const QString &name);
+    void Dump_XML_Header(const QString &fileName);
+    // Writes the text into "dumpxml.xml" in the data folder.
+    void Dump_XML_String(const QString &text);
 
     // ---- reading
     void Read_RGB_sample(int16_t n, bool decode);
@@ -152,6 +205,133 @@ public:
     void setEvent_name(const QString &name); // writes the header at once
     bool is_Strivela();
 
+    // ---- heat, lane and goal-line values (header, heat record 1, lanes 0 to 15)
+    void Get_Goalline(int16_t &x1, int16_t &y1, int16_t &x2, int16_t &y2);
+    void Set_Goal_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void Fix_Goal_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2); // writes the header
+    int16_t Lane_count();
+    void setLane_count(int16_t n); // writes the header
+    void File_Lane_Pos(int32_t lane, int32_t x, int32_t y);
+    int16_t LaneX(int16_t lane);
+    int16_t LaneY(int16_t lane);
+    bool Lanes_locked();
+    void setLanes_locked(bool on); // writes the header
+    QString Heat_ID(int16_t heat);
+    void setHeat_ID(int16_t heat, const QString &id);
+    void Update_Heat_ID(int16_t heat, const QString &id); // writes the header
+    QString Heat_comment(int16_t heat);
+    void setHeat_comment(int16_t heat, const QString &text);
+    int32_t Heat_result(int16_t heat, int16_t lane);
+    void setHeat_result(int16_t heat, int16_t lane, int32_t ms);
+    int32_t Heat_time(int16_t heat, int16_t lane); // 0 without a file name
+    void setHeat_time(int16_t heat, int16_t lane, int32_t ms);
+    int32_t Heat_Clicktime(int16_t heat, int16_t lane);
+    void setHeat_Clicktime(int16_t heat, int16_t lane, int32_t ms);
+    int32_t Heat_Goalfield(int16_t heat, int16_t lane);
+    void setHeat_Goalfield(int16_t heat, int16_t lane, int32_t field);
+    int32_t Start_local_Mill_Time(int16_t heat); // 0 without a file name
+    void setStart_local_mill(int16_t heat, int32_t ms);
+    int32_t Start_PC_Mill_time(int16_t heat); // 0 without a file name
+    void setStart_PC_mill(int16_t heat, int32_t ms);
+    int32_t Start_HDMI_events(int16_t heat);
+    void setStart_HDMI_events(int16_t heat, int32_t count);
+    void Set_Multi_Start(int16_t heat);   // writes the header
+    void Clear_Multi_Start(int16_t heat); // writes the header
+    void Clear_Heats();
+    int32_t Heat_Start_Correction(int16_t heat);
+    void setHeat_Start_Correction(int16_t heat, int32_t ms); // writes the header
+    QString Capture_source();
+    void setCapture_source(const QString &text);
+    QString Capture_property();
+    void setCapture_property(const QString &text);
+    void setSelected_crop(const QString &text);
+    QString Capture_sample_size();
+    void setCapture_sample_size(const QString &text);
+    QString Actual_sample();
+    QString Strivela_Marathon_Class_Name(int16_t cls);
+    void setStrivela_Marathon_Class_Name(int16_t cls, const QString &text);
+    QString Strivela_Marathon_Class_Start(int16_t cls);
+    void setStrivela_Marathon_Class_Start(int16_t cls, const QString &text);
+    QString Hdr_spare1();
+    void setHdr_spare1(const QString &text);
+    void xSet_Time(int32_t, int32_t) {}
+
+    // ---- other header values
+    bool Show_goalline();
+    void setShow_goalline(bool on);
+    bool Lanes_flipped();
+    void setLanes_flipped(bool on);
+    bool Lanes_Visible();
+    void setLanes_Visible(bool on);
+    bool Lanes_reversed();
+    void setLanes_reversed(bool on);
+    bool RGB_Rotated();
+    // The stream block holding this flag is in no header this program builds:
+    // false (and nothing changed) when it could not be stored.
+    bool setrotated(bool on);
+    QString Creation_date();
+    void setCreation_date(const QString &text);
+    QString Last_Capture_time();
+    void setRunning_Fps(int16_t fps);
+    QString Computer_name();
+    QString Computer_CPUInfo();
+    QString CPU_bitness();
+    QString OS_bitness();
+    QString OS_version();
+    QString Capture_Info();
+    void setCapture_Info(const QString &text);
+    QString Phidget_serial();
+    void setPhidget_serial(const QString &text);
+    QString Program_ID();
+    QString Program_Major();
+    QString Program_Minor();
+    QString Program_Revision();
+    void setNum_Lanes(int16_t n);
+    bool Start_Lane_Zero();
+    void setStart_Lane_Zero(bool zero);
+    int16_t Start_lane();
+    QString Marathon_mode();
+    QString File_comment1();
+    void setFile_comment1(const QString &text);
+    QString comment(int16_t n);
+    void setcomment(int16_t n, const QString &text);
+    QString Subject_name();
+    void setSubject_name(const QString &text);
+    QString SpecApp();
+    void setSpecApp(const QString &text);
+    bool Has_XML();
+    void setGolfing(bool on);
+    void Set_Frames_no(int16_t n); // writes the header
+
+    // ---- the recording's properties text (empty without a file name)
+    QString KX3_Properties();
+
+    // ---- own values of the object (older formats give these meaning; a .kx3 recording does not)
+    int16_t Lap_Count() const { return 0; }
+    int16_t Kenn_Camera() const { return 0; }
+    bool rotated() const { return false; }
+    bool Is_Deinterlaced() const { return false; }
+    bool is_DV() const;
+    bool Has_DV_Header() const;
+    int32_t Percentage() const { return 0; }
+    int32_t JUNK_pos() const { return 0; }
+    int16_t Video_Offset() const { return m_Video_Offset; }
+    void setVideo_Offset(int16_t v) { m_Video_Offset = v; }
+    int32_t Capture_mill_time() const { return 0; }
+    int32_t Frame_time() const { return 0; }
+    QString Timestamp_formatted() const;
+    int16_t Frame_in_store() const { return 0; }
+    int32_t xCurrent() const { return m_Current_Field; }
+    int32_t Current_net() const { return m_Current_Field - m_Start_Frame + 1; }
+    // The older-format overlay blend: a .kx3 recording has no overlay, so this repaints the field.
+    void A_Blend(PictureBox &box);
+    void setOverlay(int16_t v) { m_Overlay = v; }
+    void setBlend_faktor(int16_t v) { m_Blend_Faktor = v; }
+    // The overlay bitmaps the older-format display sizes and fills.
+    cDIBSection &Overlay_Source() { return m_OL_Source; }
+    cDIBSection &Overlay_Target() { return m_OL_Target; }
+    cDIBSection &Overlay_First_Frame() { return m_OL_First_Frame; }
+
 private:
     void resetOpenState();
     void clearHeaderObject();
@@ -159,6 +339,14 @@ private:
     void drawCorruptedFrame();
     void makeFieldFromFrame(bool readFailed);
     void paintBitmap(const cDIBSection &bitmap, PictureBox &box);
+    void sizeRecordBuffer(int32_t size);
+    bool openForAppend();
+    bool compressFrameOf(const CVideobuff_RGB *frame, int32_t item, int16_t quality);
+    void seekRecordEnd();
+    bool appendLimitReached();
+    void dropFrame(const QString &why);
+    bool writeRecord(const QString &location);
+    void writeHeaderNow();
     bool rotateInto(const cDIBSection &source, const char *mismatchMessage);
     void report(const std::exception &e, int line, const QString &location, const QString &extra = {});
     void message(const QString &text);
@@ -187,6 +375,22 @@ private:
     bool m_Drop_Reported = false;
     bool m_No_File_Reported = false;
     bool m_Full_Reported = false;
+
+    // buffered path
+    int32_t m_Rounded_Compressed_Size = 0;
+    int32_t m_Largest_Written_JPG = 0;
+    int16_t m_Reduced_Quality_Count = 0;
+    int16_t m_Lowest_Quality = 999;
+    std::vector<uint8_t> m_JPG_Work_Buffer; // capacity kWorkBufferCapacity, made on first use
+    int32_t m_Last_JPG_Length = 0;
+    cDIBSection m_Compression_DIB;
+    FrameEncoder m_Encoder;
+    int16_t m_Video_Offset = 0;
+    int16_t m_Overlay = 0;
+    int16_t m_Blend_Faktor = 50;
+    cDIBSection m_OL_Source{QStringLiteral("obj_DIB_OL_source")};
+    cDIBSection m_OL_Target{QStringLiteral("obj_DIB_OL_target")};
+    cDIBSection m_OL_First_Frame{QStringLiteral("obj_DIB_OL_first_frame")};
 
     // new recording settings
     int32_t m_Cropped_X = 0;
