@@ -1,0 +1,298 @@
+#include "replay/attach_time.h"
+
+#include "app/common/conversions.h"
+#include "app/common/error_handler.h"
+#include "app/common/globals.h"
+#include "app/common/time_text.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "replay/lane_collection.h"
+#include "replay/lane_model.h"
+#include "replay/place_helpers.h"
+#include "replay/program_video_file.h"
+#include "videofile/cls_videofile_handler.h"
+
+#include <cmath>
+
+namespace judging {
+
+namespace {
+ResultsDisplay *g_resultsDisplay = nullptr;
+
+template <class F> bool trapped(const QString &location, F &&body, const QString &extra = {})
+{
+    try {
+        body();
+        return true;
+    } catch (const KxvError &e) {
+        KXV_Error_Handler(e, 0, location, extra);
+    } catch (const std::exception &e) {
+        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 0, 0, location, extra);
+    }
+    return false;
+}
+
+void call(const std::function<void()> &f)
+{
+    if (f)
+        f();
+}
+
+int32_t minus(int32_t a, int32_t b)
+{
+    const int64_t d = int64_t(a) - b;
+    if (d < INT32_MIN || d > INT32_MAX)
+        throw KxvError(kxv_err::Overflow, QStringLiteral("Overflow"));
+    return int32_t(d);
+}
+} // namespace
+
+void setResultsDisplay(ResultsDisplay *display) { g_resultsDisplay = display; }
+ResultsDisplay *resultsDisplay() { return g_resultsDisplay; }
+
+ResultRows buildResultRows(const LaneActiveHeatArray &active, int32_t startCorrection, const QString &heatId)
+{
+    ResultRows out;
+    out.heatId = heatId;
+    // The window has twelve rows; later places stay in the tables only.
+    for (int i = 1; i <= kLaneCount && int(out.rows.size()) < kResultRows; ++i) {
+        const LaneResult &r = active[i];
+        if (r.time >= kNoResult)
+            break;
+        ResultRow row;
+        row.rank = QString::number(i);
+        row.lane = QString::number(r.lane);
+        if (isRealTime(r.time)) {
+            row.time = Display_Mill_Time(minus(r.time, startCorrection), false);
+            row.delta = QStringLiteral("+") + Display_Mill_Time(minus(r.time, active[1].time), true);
+            ++out.realTimesShown;
+        } else {
+            row.time = resultCodeShortText(r.time);
+        }
+        out.rows.push_back(row);
+    }
+    return out;
+}
+
+bool Judging::refuseWithoutRecording()
+{
+    if (m_file.File_open())
+        return false;
+    platform::dialogs().messageBox(kNoFileOpen, platform::vbOKOnly);
+    return true;
+}
+
+AttachOutcome Judging::Attach_Time(int16_t lane, int32_t code, bool plus)
+{
+    // Never write a header without an open recording: a closed object would recreate its old file.
+    if (refuseWithoutRecording())
+        return AttachOutcome::NoRecording;
+    AttachOutcome outcome = AttachOutcome::Failed;
+    trapped(
+        QStringLiteral("Attach_Time of Form frm_kanot_2"),
+        [&] {
+            if (m_file.Read_only()) {
+                platform::dialogs().messageBox(QStringLiteral("File is read-only!"), platform::vbOKOnly);
+                outcome = AttachOutcome::ReadOnly;
+                return;
+            }
+            LaneResult &record = lane_all_heats_array(1, slotOfLane(lane));
+            if (holdsResult(record.time) &&
+                platform::dialogs().messageBox(QStringLiteral("Override existing result?"), platform::vbOKCancel) ==
+                    platform::vbCancel) {
+                outcome = AttachOutcome::Cancelled;
+                return;
+            }
+            // Goal field first: a bad caption fails before the record changes.
+            int32_t goalField = 0;
+            if (code < kDisqualified)
+                goalField = ops.frameNumberText ? cInt32(ops.frameNumberText()) : 0;
+            record.lane = lane;
+            record.time = plus ? minus(m_elapsed.elapsedTime(), -10) : m_elapsed.elapsedTime();
+            record.clickTime = int32_t(platform::timeGetTime());
+            record.goalField = goalField;
+            if (code >= kDisqualified) {
+                record.time = code;
+                record.goalField = 0;
+            }
+            Update_File_from_Array(m_file);
+            Complete_Result_Array();
+            call(ops.newGraphics);
+            if (m_realTimesShown == 1)
+                Lbl_delta_time_Click();
+            call(ops.showDisplayedField);
+            outcome = AttachOutcome::Attached;
+        },
+        QStringLiteral("p_Active_Result = 1Lane = ") + QString::number(lane));
+    return outcome;
+}
+
+void Judging::Complete_Result_Array()
+{
+    trapped(QStringLiteral("laha of Form Frm_kanot_2"), [&] {
+        Load_All_Heats_Array_from_File(m_file, 1);
+        Copy_Active_Heat();
+        g_Heat_Correction_Mill = m_file.Heat_Start_Correction(1);
+        Lane_Active_Heat_Array_Sort();
+        if (g_resultsDisplay) {
+            g_resultsDisplay->Display_Compensate_Mill();
+            g_resultsDisplay->Clear_Results();
+        }
+        Fill_Results();
+        call(ops.newGraphics);
+        call(ops.showDisplayedField);
+    });
+}
+
+void Judging::Fill_Results()
+{
+    if (ops.marathonRecording && ops.marathonRecording())
+        return;
+    m_realTimesShown = 0;
+    if (!m_file.File_open())
+        return;
+    trapped(QStringLiteral("fill_results of Form Frm_kanot_2"), [&] {
+        for (int k = 1; k <= m_lanes.Count(); ++k)
+            m_lanes.Item(k).time(0);
+        // Markers follow every record up to the first without result (also beyond row twelve).
+        for (int i = 1; i <= kLaneCount; ++i) {
+            const LaneResult &r = lane_active_heat_array[i];
+            if (r.time >= kNoResult)
+                break;
+            for (int k = 1; k <= m_lanes.Count(); ++k)
+                if (m_lanes.Item(k).Lane_number() == r.lane)
+                    m_lanes.Item(k).time(r.time);
+        }
+        m_lastRows = buildResultRows(lane_active_heat_array, m_file.Heat_Start_Correction(1), m_file.Heat_ID(1));
+        m_realTimesShown = m_lastRows.realTimesShown;
+        if (g_resultsDisplay)
+            g_resultsDisplay->showResults(m_lastRows);
+    });
+}
+
+void Judging::Clear_Results()
+{
+    m_lastRows = {};
+    if (g_resultsDisplay)
+        g_resultsDisplay->clearRowsAndHeatLabel();
+}
+
+void Judging::Clear_All_Results()
+{
+    judging::Clear_All_Results(m_file, m_lanes, [this] { Complete_Result_Array(); });
+}
+
+void Judging::Update_Frame_Time()
+{
+    trapped(QStringLiteral("Update_frame_time of Form frm_kanot_2"), [&] {
+        const auto captions =
+            m_elapsed.Update_Frame_Time(ElapsedTimeState::inputFromRecording(m_file), globals::g_Marathon_Mode);
+        if (ops.showTimes)
+            ops.showTimes(captions.elapsed, captions.delta);
+    });
+}
+
+void Judging::Lbl_delta_time_Click()
+{
+    if (!m_file.File_open())
+        return;
+    m_elapsed.setDeltaReference(m_elapsed.elapsedTime());
+    Update_Frame_Time();
+}
+
+bool Judging::Set_Top_Delimiter(double overlayY)
+{
+    if (refuseWithoutRecording())
+        return false;
+    return trapped(QStringLiteral("Picture_large_MouseDown of Form frm_kanot_2"), [&] {
+        // A whole number reads back under every locale.
+        const QString text = QString::number(roundHalfEven(overlayY));
+        m_file.setHdr_spare1(text);
+        m_file.Write_XML_Header();
+        platform::dialogs().messageBox(QStringLiteral("Top delimiter set at Y= ") + text, platform::vbOKOnly);
+        call(ops.beep);
+        m_file.Read_Top_Delimiter();
+        call(ops.newGraphics);
+    });
+}
+
+void Judging::item_heat_start()
+{
+    if (refuseWithoutRecording())
+        return;
+    trapped(QStringLiteral("item_heat_start_Click of Form Frm_kanot_2"), [&] {
+        m_file.setStart_PC_mill(1, 0); // the object's old heat start, which is always 0
+        m_file.Write_XML_Header();
+    });
+}
+
+void Judging::itemLocalheatstart()
+{
+    if (refuseWithoutRecording())
+        return;
+    trapped(QStringLiteral("itemLocalheatstart_Click of Form Frm_kanot_2"), [&] {
+        m_file.setStart_local_mill(1, 38793000);
+        m_file.Write_XML_Header();
+    });
+}
+
+void Judging::item_set_heat_id()
+{
+    if (refuseWithoutRecording())
+        return;
+    const QString answer = platform::dialogs().inputBox(QStringLiteral("Give Heat ID!"));
+    trapped(QStringLiteral("item_set_heat_id_Click of Form Frm_kanot_2"), [&] {
+        m_file.setHeat_ID(1, answer);
+        m_file.Write_XML_Header();
+    });
+}
+
+void Judging::setEventAsked(const QString &prompt, const char *location)
+{
+    if (refuseWithoutRecording())
+        return;
+    const QString answer = platform::dialogs().inputBox(prompt);
+    trapped(QString::fromLatin1(location), [&] {
+        m_file.setEvent_name(answer);
+        m_file.Write_XML_Header();
+    });
+}
+
+void Judging::item_set_event() { setEventAsked(QStringLiteral("Event"), "item_set_event_Click of Form Frm_kanot_2"); }
+
+void Judging::item_set_event_name()
+{
+    setEventAsked(QStringLiteral("Event name?"), "item_set_event_name_Click of Form Frm_kanot_2");
+}
+
+void Judging::item_update_event()
+{
+    if (refuseWithoutRecording())
+        return;
+    const QString answer = platform::dialogs().inputBox(QStringLiteral("Give event name"));
+    trapped(QStringLiteral("item_update_event_Click of Form frm_kanot_2"), [&] { m_file.setEvent_name(answer); });
+}
+
+void Judging::item_set_lanenums()
+{
+    if (refuseWithoutRecording())
+        return;
+    const QString answer = platform::dialogs().inputBox(QStringLiteral("Lane numbers"));
+    bool ok = false;
+    const int count = answer.trimmed().toInt(&ok);
+    // A count outside 0..16 would make every later open of the recording fail.
+    if (!ok || count < 0 || count > kLaneCount) {
+        platform::dialogs().messageBox(kLaneCountRange, platform::vbOKOnly);
+        return;
+    }
+    trapped(QStringLiteral("item_set_lanenums_Click of Form Frm_kanot_2"),
+            [&] { m_file.setLane_count(int16_t(count)); });
+}
+
+Judging &judge()
+{
+    static Judging instance(obj_KX3_Player(), laneModel().lanes);
+    return instance;
+}
+
+} // namespace judging

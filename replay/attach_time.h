@@ -1,0 +1,89 @@
+#pragma once
+// The heat's judging: attaching finish times and result codes to lanes, storing them in the
+// recording, rebuilding the places and filling the results window; the header edits of the
+// judging menus. Plain C++: the replay window joins through JudgingWindowOps.
+#include "replay/elapsed_time.h"
+#include "replay/judging_tables.h"
+#include "replay/results_display.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class Lane_collection;
+class cls_VideoFile_handler;
+
+namespace judging {
+
+// What the judging asks of the replay window; an empty entry does nothing.
+struct JudgingWindowOps {
+    std::function<QString()> frameNumberText;                        // caption of Lbl_frameno
+    std::function<void()> newGraphics;                               // redraw the overlay
+    std::function<void()> showDisplayedField;                        // focus to the slider, Slider_play_Scroll
+    std::function<void(const QString &, const QString &)> showTimes; // elapsed and delta captions
+    std::function<bool()> marathonRecording;                         // the open recording is a marathon one
+    std::function<void()> beep;
+};
+
+// Sixteen records in place order into the rows the results window shows.
+ResultRows buildResultRows(const LaneActiveHeatArray &active, int32_t startCorrection, const QString &heatId);
+
+enum class AttachOutcome { Attached, NoRecording, ReadOnly, Cancelled, Failed };
+
+class Judging {
+public:
+    Judging(cls_VideoFile_handler &file, Lane_collection &lanes) : m_file(file), m_lanes(lanes) {}
+
+    JudgingWindowOps ops;
+    ElapsedTimeState &elapsed() { return m_elapsed; }
+    cls_VideoFile_handler &file() { return m_file; }
+    Lane_collection &lanes() { return m_lanes; }
+
+    // Attaches the displayed field's elapsed time (10 ms more with plus) or a code
+    // (100000001 or more) to the lane and stores the heat in the recording.
+    AttachOutcome Attach_Time(int16_t lane, int32_t code, bool plus);
+
+    // Reloads heat 1 from the recording, sorts into places, refills the results, redraws.
+    void Complete_Result_Array();
+    void Fill_Results();
+    void Clear_Results();
+    // Clears every result of the heat, stores the cleared heat, rebuilds the display.
+    void Clear_All_Results();
+    // The elapsed and delta captions of the displayed picture (errors reported, captions kept).
+    void Update_Frame_Time();
+    // The displayed elapsed time becomes the delta reference (when a recording is open).
+    void Lbl_delta_time_Click();
+
+    int16_t realTimesShown() const { return m_realTimesShown; }
+    const ResultRows &lastRows() const { return m_lastRows; }
+
+    // F1 + click: the recording's top delimiter becomes the row, stored as a whole number.
+    bool Set_Top_Delimiter(double overlayY);
+    // The header edits of the "Specials" and "Debug" menus; each refuses without a recording.
+    void item_heat_start();
+    void itemLocalheatstart();
+    void item_set_heat_id();
+    void item_set_event();      // "Set event"
+    void item_set_event_name(); // "Set event name": the same with its own prompt
+    void item_update_event();
+    void item_set_lanenums();
+
+private:
+    bool refuseWithoutRecording();
+    void setEventAsked(const QString &prompt, const char *location);
+
+    cls_VideoFile_handler &m_file;
+    Lane_collection &m_lanes;
+    ElapsedTimeState m_elapsed;
+    int16_t m_realTimesShown = 0;
+    ResultRows m_lastRows;
+};
+
+// The program-wide judging, over the replay video file object and the lane model's markers.
+Judging &judge();
+
+// Texts of the operator's messages.
+inline const QString kNoFileOpen = QStringLiteral("No file open!");
+inline const QString kLaneCountRange = QStringLiteral("Lane numbers must be a whole number from 0 to 16!");
+
+} // namespace judging

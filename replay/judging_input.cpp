@@ -1,0 +1,324 @@
+#include "replay/judging_input.h"
+
+#include "app/common/error_handler.h"
+#include "app/common/globals.h"
+#include "platform/key_state.h"
+#include "replay/attach_time.h"
+#include "replay/frm_kanot_2.h"
+#include "replay/lane_model.h"
+#include "replay/place_helpers.h"
+#include "videofile/cls_videofile_handler.h"
+
+#include "app/common/picture_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace judging {
+
+namespace {
+constexpr int kVkF = 70;
+constexpr int kVkF1 = 112;
+
+template <class F> void trapped(const char *location, F &&body)
+{
+    try {
+        body();
+    } catch (const KxvError &e) {
+        KXV_Error_Handler(e, 0, QString::fromLatin1(location));
+    } catch (const std::exception &e) {
+        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 0, 0, QString::fromLatin1(location));
+    }
+}
+
+// A finish picture exists only for a place with a real time; position 0 means none.
+void showFinishPicture(const InputOps &ops, int32_t position)
+{
+    if (position >= 1 && ops.moveSliderTo)
+        ops.moveSliderTo(position);
+}
+} // namespace
+
+std::optional<int16_t> numberOfKey(int vk)
+{
+    if (vk >= 48 && vk <= 57)
+        return int16_t(vk - 48);
+    if (vk >= 96 && vk <= 105)
+        return int16_t(vk - 96);
+    if (vk >= 121 && vk <= 123)
+        return int16_t(vk - 111);
+    return std::nullopt;
+}
+
+KeyDecision interpretSliderKey(int vk, bool altDown, bool ctrlDown)
+{
+    const std::optional<int16_t> n = numberOfKey(vk);
+    if (!n)
+        return {};
+    if (altDown)
+        return {KeyAction::ShowLaneFinish, *n};
+    if (ctrlDown)
+        return {KeyAction::ShowPlaceFinish, *n};
+    return {KeyAction::Attach, *n};
+}
+
+ClickDecision interpretPictureClick(const ClickState &s)
+{
+    ClickDecision d;
+    if (s.f1Down) {
+        d.setTopDelimiter = true;
+        return d;
+    }
+    if (!s.lanesLocked) {
+        d.startDrag = s.button == Qt::LeftButton && s.onMarker;
+        return d;
+    }
+    d.attach = s.fDown && s.onMarker;
+    d.jumpToPlace = s.button == Qt::LeftButton && s.onMarker;
+    d.openResultMenu = s.button == Qt::RightButton && s.onMarker;
+    return d;
+}
+
+bool Slider_play_KeyDown(Judging &judging, const InputOps &ops, int vk)
+{
+    const platform::KeyState &keys = platform::keyState();
+    const KeyDecision d = interpretSliderKey(vk, keys.alt(), keys.ctrl());
+    if (d.action == KeyAction::None)
+        return false;
+    trapped("Slider_play_KeyDown of Form frm_kanot_2", [&] {
+        switch (d.action) {
+        case KeyAction::ShowLaneFinish:
+            showFinishPicture(ops, Go_to_Goal_field(Lane_To_Place(d.number)));
+            break;
+        case KeyAction::ShowPlaceFinish:
+            showFinishPicture(ops, Go_to_Goal_field(d.number));
+            break;
+        case KeyAction::Attach:
+            judging.Attach_Time(d.number, 0, false);
+            break;
+        case KeyAction::None:
+            break;
+        }
+    });
+    return true;
+}
+
+void Picture_large_MouseDown(Judging &judging, LaneModel &model, const InputOps &ops, Qt::MouseButton button,
+                             float px, float py)
+{
+    cls_VideoFile_handler &file = judging.file();
+    if (!file.File_open())
+        return;
+    trapped("Picture_large_MouseDown of Form frm_kanot_2", [&] {
+        const platform::KeyState &keys = platform::keyState();
+        ClickState state;
+        state.button = button;
+        state.f1Down = keys.isVkDown(kVkF1);
+        if (state.f1Down) {
+            judging.Set_Top_Delimiter(py);
+            return;
+        }
+        model.Check_within_lanes(px, py);
+        state.fDown = keys.isVkDown(kVkF);
+        state.lanesLocked = file.Lanes_locked();
+        state.onMarker = model.currentLane >= 0;
+        const ClickDecision d = interpretPictureClick(state);
+        const int16_t lane = model.currentLane;
+        if (d.startDrag) {
+            const Cls_lane *marker = model.lanes.find(model.currentLaneIndex);
+            g_Dragged_Lane = {lane, marker ? marker->X() : 0, marker ? marker->Y() : 0};
+            return;
+        }
+        if (d.attach)
+            judging.Attach_Time(lane, 0, false);
+        if (d.jumpToPlace) {
+            const int16_t place = Lane_To_Place(lane);
+            if (place < 1)
+                return;
+            showFinishPicture(ops, Go_to_Goal_field(place));
+            if (ops.focusSlider)
+                ops.focusSlider();
+            if (ops.printPlaceString)
+                ops.printPlaceString(QString::number(Lane_To_Place(lane)));
+        } else if (d.openResultMenu && ops.openResultMenu) {
+            ops.openResultMenu();
+        }
+    });
+}
+
+// ---------------------------------------------------------------- the replay window's side
+
+namespace {
+
+// Draws the place number in the lower right of the replay picture.
+void printPlaceString(Frm_kanot_2 &w, const QString &text)
+{
+    PictureBox &box = w.Picture_large();
+    QImage &image = box.image();
+    if (image.isNull())
+        return;
+    QPainter p(&image);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(120);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    const QRectF area(image.width() * 0.80, image.height() * 0.80, image.width() * 0.17, image.height() * 0.15);
+    p.drawText(area, Qt::AlignCenter, text);
+    p.end();
+    box.update();
+}
+
+class WindowJudging : public QObject, public ReplayJudging {
+public:
+    explicit WindowJudging(Frm_kanot_2 &w) : QObject(&w), m_w(w)
+    {
+        Judging &j = judge();
+        j.ops.frameNumberText = [this] { return m_w.Lbl_frameno().text(); };
+        j.ops.newGraphics = [this] { m_w.New_Graphics(); };
+        j.ops.showDisplayedField = [this] {
+            m_w.Set_Focus();
+            m_w.Slider_play_Scroll();
+        };
+        j.ops.showTimes = [this](const QString &elapsed, const QString &delta) {
+            m_w.lbl_elapsed_time().setText(elapsed);
+            m_w.Lbl_delta_time().setText(delta);
+        };
+        j.ops.marathonRecording = [] {
+            try {
+                return judge().file().Marathon_mode() == QLatin1String("y");
+            } catch (const KxvError &) {
+                return false;
+            }
+        };
+        j.ops.beep = [] { QApplication::beep(); };
+
+        m_input.moveSliderTo = [this](int32_t position) {
+            m_w.setSliderValue(position);
+            m_w.Set_Focus();
+        };
+        m_input.focusSlider = [this] { m_w.Set_Focus(); };
+        m_input.printPlaceString = [this](const QString &text) { printPlaceString(m_w, text); };
+        m_input.openResultMenu = [this] {
+            if (m_resultMenu)
+                m_resultMenu->popup(QCursor::pos());
+        };
+        buildMenus();
+        m_w.Lbl_delta_time().installEventFilter(this);
+    }
+
+    void recordingOpened(Frm_kanot_2 &) override { judge().Complete_Result_Array(); }
+    void recordingClosed(Frm_kanot_2 &) override { Clear_Result_Table(judge().lanes()); }
+    void fieldDisplayed(Frm_kanot_2 &) override { judge().Update_Frame_Time(); }
+    void setDeltaReference(Frm_kanot_2 &) override { judge().Lbl_delta_time_Click(); }
+    bool sliderKeyDown(Frm_kanot_2 &, int vk, Qt::KeyboardModifiers) override
+    {
+        return Slider_play_KeyDown(judge(), m_input, vk);
+    }
+    bool pictureMouseDown(Frm_kanot_2 &w, Qt::MouseButton button, double x, double y) override
+    {
+        if (!judge().file().File_open())
+            return true;
+        w.Set_Focus();
+        const float px = float(x / w.displayScale() / w.xStretch());
+        const float py = float(y / w.displayScale());
+        Picture_large_MouseDown(judge(), laneModel(), m_input, button, px, py);
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_w.Lbl_delta_time() && event->type() == QEvent::MouseButtonPress) {
+            trapped("Lbl_delta_time_Click of Form frm_kanot_2", [] { judge().Lbl_delta_time_Click(); });
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAction *add(QMenu *menu, const char *name, const QString &caption, std::function<void()> f)
+    {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        QObject::connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
+        return a;
+    }
+
+    void attachToCurrentLane(int32_t code, bool plus)
+    {
+        judge().Attach_Time(laneModel().currentLane, code, plus);
+    }
+
+    void buildMenus()
+    {
+        m_resultMenu = m_w.findChild<QMenu *>(QStringLiteral("menu_result"));
+        if (m_resultMenu) {
+            add(m_resultMenu, "item_set_time", QStringLiteral("Set time"), [this] { attachToCurrentLane(0, false); });
+            add(m_resultMenu, "item_set_disq", QStringLiteral("Disqualified"),
+                [this] { attachToCurrentLane(kDisqualified, false); });
+            add(m_resultMenu, "item_set_did_not_finish", QStringLiteral("Did not finish"),
+                [this] { attachToCurrentLane(kDidNotFinish, false); });
+            add(m_resultMenu, "item_set_did_not_start", QStringLiteral("Did not start"),
+                [this] { attachToCurrentLane(kDidNotStart, false); });
+            add(m_resultMenu, "item_set_time_plus", QStringLiteral("Set time + 1/100"),
+                [this] { attachToCurrentLane(0, true); });
+            add(m_resultMenu, "item_clear_lane", QStringLiteral("Clear this lane"), [this] {
+                Clear_Lane_Objects(judge().lanes());
+                attachToCurrentLane(kNoResult, false);
+            });
+        }
+        if (auto *specials = m_w.findChild<QMenu *>(QStringLiteral("menu_specials"))) {
+            add(specials, "item_heat_start", QStringLiteral("Set Heat start"), [] { judge().item_heat_start(); });
+            add(specials, "itemLocalheatstart", QStringLiteral("Set Local heat start"),
+                [] { judge().itemLocalheatstart(); });
+            add(specials, "item_set_heat_id", QStringLiteral("Set heat ID"), [] { judge().item_set_heat_id(); });
+            add(specials, "item_set_event", QStringLiteral("Set event"), [] { judge().item_set_event(); });
+            add(specials, "item_set_event_name", QStringLiteral("Set event name"),
+                [] { judge().item_set_event_name(); });
+            add(specials, "item_set_lanenums", QStringLiteral("Set lanenums"), [] { judge().item_set_lanenums(); });
+        }
+        if (auto *debug = m_w.findChild<QMenu *>(QStringLiteral("menu_debug"))) {
+            add(debug, "item_update_event", QStringLiteral("Update event name"), [] { judge().item_update_event(); });
+            add(debug, "item_clear_ranks", QStringLiteral("Clear ranks"), [] {});
+        }
+        if (auto *settings = m_w.findChild<QMenu *>(QStringLiteral("menu_settings"))) {
+            QMenu *timing = settings->addMenu(QStringLiteral("Timing calculation method"));
+            timing->setObjectName(QStringLiteral("item_timing_calculation"));
+            timing->menuAction()->setVisible(!globals::g_Compiled);
+            QAction *count = add(timing, "item_timing_framecount", QStringLiteral("Frame count"), [this] {
+                Set_Timing_Framecount(globals::g_INI_Path);
+                m_w.Slider_play_Scroll();
+            });
+            QAction *stamp = add(timing, "item_timing_frametimestamp", QStringLiteral("Frame timestamp"), [this] {
+                Set_Timing_Frametimestamp(globals::g_INI_Path);
+                m_w.Slider_play_Scroll();
+            });
+            count->setCheckable(true);
+            stamp->setCheckable(true);
+            QObject::connect(timing, &QMenu::aboutToShow, this, [count, stamp] {
+                count->setChecked(g_Timing_Method == TimingMethod::FrameCount);
+                stamp->setChecked(g_Timing_Method == TimingMethod::FrameTimestamp);
+            });
+        }
+    }
+
+    Frm_kanot_2 &m_w;
+    InputOps m_input;
+    QMenu *m_resultMenu = nullptr;
+};
+
+} // namespace
+
+void installJudging(Frm_kanot_2 &window)
+{
+    if (window.judging())
+        return;
+    window.setJudging(new WindowJudging(window));
+}
+
+} // namespace judging

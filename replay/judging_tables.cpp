@@ -1,0 +1,149 @@
+#include "replay/judging_tables.h"
+
+#include "app/common/kxv_error.h"
+#include "videofile/cls_videofile_handler.h"
+
+namespace judging {
+
+namespace {
+[[noreturn]] void subscriptError()
+{
+    throw KxvError(kxv_err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+}
+
+template <class Before> void bubbleSort(std::array<LaneResult, kLaneCount> &records, Before before)
+{
+    bool exchanged = true;
+    while (exchanged) {
+        exchanged = false;
+        for (int i = 0; i + 1 < kLaneCount; ++i) {
+            if (before(records[size_t(i) + 1], records[size_t(i)])) {
+                std::swap(records[size_t(i)], records[size_t(i) + 1]);
+                exchanged = true;
+            }
+        }
+    }
+}
+} // namespace
+
+QString resultCodeShortText(int32_t time)
+{
+    switch (time) {
+    case kDisqualified: return QStringLiteral("DSQ");
+    case kDidNotStart: return QStringLiteral("DNS");
+    case kDidNotFinish: return QStringLiteral("DNF");
+    default: return {};
+    }
+}
+
+QString resultCodeLongText(int32_t time)
+{
+    switch (time) {
+    case kDisqualified: return QStringLiteral("Disqualified");
+    case kDidNotStart: return QStringLiteral("Did not start");
+    case kDidNotFinish: return QStringLiteral("Did not finish");
+    default: return {};
+    }
+}
+
+int slotOfLane(int lane)
+{
+    if (lane == kLaneCount)
+        return 0;
+    if (lane < 0 || lane > kLaneCount)
+        subscriptError();
+    return lane;
+}
+
+LaneResult &LaneAllHeatsArray::operator()(int heat, int lane)
+{
+    if (heat != 1 || lane < 0 || lane >= kLaneCount)
+        subscriptError();
+    return m_heat1[size_t(lane)];
+}
+
+const LaneResult &LaneAllHeatsArray::operator()(int heat, int lane) const
+{
+    return const_cast<LaneAllHeatsArray &>(*this)(heat, lane);
+}
+
+LaneResult &LaneActiveHeatArray::operator[](int place)
+{
+    if (place < 1 || place > kLaneCount)
+        subscriptError();
+    return m_places[size_t(place) - 1];
+}
+
+const LaneResult &LaneActiveHeatArray::operator[](int place) const
+{
+    return const_cast<LaneActiveHeatArray &>(*this)[place];
+}
+
+const LaneResult *LaneActiveHeatArray::find(int place) const
+{
+    return place < 1 || place > kLaneCount ? nullptr : &m_places[size_t(place) - 1];
+}
+
+void sortIntoPlaces(std::array<LaneResult, kLaneCount> &records)
+{
+    bubbleSort(records, [](const LaneResult &a, const LaneResult &b) {
+        return a.time < b.time || (a.time == b.time && a.clickTime < b.clickTime);
+    });
+}
+
+void sortOnLanes(std::array<LaneResult, kLaneCount> &records)
+{
+    bubbleSort(records, [](const LaneResult &a, const LaneResult &b) { return a.lane < b.lane; });
+}
+
+void Load_All_Heats_Array_from_File(cls_VideoFile_handler &file, int16_t heat)
+{
+    bool lane16InSlot0 = false;
+    try {
+        lane16InSlot0 = file.Start_lane() == 1 && file.Lane_count() >= kLaneCount;
+    } catch (const KxvError &) {
+        // a damaged lane count or start lane: lanes keep their own slots
+    }
+    for (int16_t lane = 0; lane < kLaneCount; ++lane) {
+        LaneResult &r = lane_all_heats_array(heat, lane);
+        r.lane = lane == 0 && lane16InSlot0 ? int16_t(kLaneCount) : lane;
+        const int32_t time = file.Heat_time(heat, lane);
+        r.time = time == 0 ? kNoResult : time;
+        r.clickTime = file.Heat_Clicktime(heat, lane);
+        r.goalField = file.Heat_Goalfield(heat, lane);
+    }
+}
+
+void Copy_Active_Heat()
+{
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        lane_active_heat_array[lane + 1] = lane_all_heats_array(1, lane);
+}
+
+void Lane_Active_Heat_Array_Sort()
+{
+    std::array<LaneResult, kLaneCount> records;
+    for (int i = 0; i < kLaneCount; ++i)
+        records[size_t(i)] = lane_active_heat_array[i + 1];
+    sortIntoPlaces(records);
+    for (int i = 0; i < kLaneCount; ++i)
+        lane_active_heat_array[i + 1] = records[size_t(i)];
+}
+
+void Lane_Active_Heat_Array_Sort_on_lanes()
+{
+    std::array<LaneResult, kLaneCount> records;
+    for (int i = 0; i < kLaneCount; ++i)
+        records[size_t(i)] = lane_active_heat_array[i + 1];
+    sortOnLanes(records);
+    for (int i = 0; i < kLaneCount; ++i)
+        lane_active_heat_array[i + 1] = records[size_t(i)];
+}
+
+void Lane_all_Heats_Array_Initalize()
+{
+    for (int place = 1; place <= kLaneCount; ++place)
+        lane_active_heat_array[place].time = kNoResult;
+}
+
+} // namespace judging

@@ -1,0 +1,125 @@
+#include "replay/place_helpers.h"
+
+#include "app/common/error_handler.h"
+#include "replay/judging_tables.h"
+#include "replay/lane_collection.h"
+#include "videofile/cls_videofile_handler.h"
+
+namespace judging {
+
+namespace {
+const QString kModule = QStringLiteral(" of Module Module_Strivela");
+
+template <class F> bool trapped(const char *procedure, F &&body)
+{
+    try {
+        body();
+        return true;
+    } catch (const KxvError &e) {
+        KXV_Error_Handler(e, 0, QString::fromLatin1(procedure) + kModule);
+    } catch (const std::exception &e) {
+        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 0, 0, QString::fromLatin1(procedure) + kModule);
+    }
+    return false;
+}
+} // namespace
+
+int16_t Time_Component(const QString &unit, int32_t ms)
+{
+    const int32_t r = ms % 86400000; // keeps the sign of ms
+    if (unit == QLatin1String("h"))
+        return int16_t(r / 3600000);
+    if (unit == QLatin1String("m"))
+        return int16_t((r % 3600000) / 60000);
+    if (unit == QLatin1String("s"))
+        return int16_t((r % 60000) / 1000);
+    if (unit == QLatin1String("t")) {
+        const int32_t thousandths = r % 1000;
+        // Rounded down, also for negative values.
+        return int16_t(thousandths >= 0 ? thousandths / 10 : -((-thousandths + 9) / 10));
+    }
+    return 0;
+}
+
+QString Heat_number_from_Filename(const QString &name)
+{
+    qsizetype p = name.lastIndexOf(QLatin1String("Heat"));
+    if (p < 0)
+        p = name.lastIndexOf(QLatin1String("heat"));
+    if (p < 0)
+        return {};
+    const qsizetype q = name.indexOf(QLatin1Char('_'), p);
+    if (q < 0)
+        return {};
+    return name.mid(p + 4, q - p - 4);
+}
+
+int16_t Lane_To_Place(int16_t lane)
+{
+    for (int place = 1; place <= kLaneCount; ++place) {
+        const LaneResult &r = lane_active_heat_array[place];
+        if (r.lane == lane)
+            return r.time >= kDisqualified ? int16_t(0) : int16_t(place);
+    }
+    return 0;
+}
+
+int32_t Go_to_Goal_field(int place)
+{
+    const LaneResult *r = lane_active_heat_array.find(place);
+    return r ? r->goalField : 0;
+}
+
+int16_t Find_Place(int16_t lane, int markerCount)
+{
+    for (int place = 1; place <= std::min(markerCount, kLaneCount); ++place)
+        if (lane_active_heat_array[place].lane == lane)
+            return int16_t(place);
+    return 0;
+}
+
+void Clear_Lane_Objects(Lane_collection &lanes)
+{
+    for (int k = 1; k <= lanes.Count(); ++k)
+        lanes.Item(k).time(0);
+}
+
+void Clear_Result_Table(Lane_collection &lanes)
+{
+    Clear_Lane_Objects(lanes);
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        LaneResult &r = lane_all_heats_array(1, lane);
+        r.time = 0;
+        r.clickTime = 0;
+        r.goalField = 0;
+    }
+}
+
+bool Update_File_from_Array(cls_VideoFile_handler &file)
+{
+    if (!file.File_open())
+        return false;
+    return trapped("Update_File_from_Array", [&] {
+        for (int16_t lane = 0; lane < kLaneCount; ++lane) {
+            const LaneResult &r = lane_all_heats_array(1, lane);
+            file.setHeat_result(1, lane, r.time);
+            file.setHeat_Clicktime(1, lane, r.clickTime);
+            file.setHeat_Goalfield(1, lane, r.goalField);
+        }
+        file.Write_XML_Header();
+    });
+}
+
+void Clear_All_Results(cls_VideoFile_handler &file, Lane_collection &lanes,
+                       const std::function<void()> &completeResultArray)
+{
+    trapped("Clear_All_Results", [&] {
+        Clear_Result_Table(lanes);
+        if (file.File_open())
+            Update_File_from_Array(file);
+        if (completeResultArray)
+            completeResultArray();
+    });
+}
+
+} // namespace judging

@@ -1,0 +1,190 @@
+// Capture segments: while Capture is held, every frame is appended to the active capture heat's
+// recording as it arrives; at the end the recording is closed and its header brought up to date.
+#include "app/common/conversions.h"
+#include "app/common/event_log.h"
+#include "app/common/globals.h"
+#include "app/common/key_helpers.h"
+#include "app/common/time_text.h"
+#include "app/common/trace.h"
+#include "capture/cls_capture_hdmi.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "station/capture_station.h"
+#include "station/station_links.h"
+#include "videofile/kx3_format.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace station {
+
+int32_t CaptureStation::recordingBufferSize()
+{
+    // Records already in the file fix the size; else the size the heat's start wrote into the header.
+    if (m_File.Actual_RGB_Sample_size() > kx3::kRecordOverhead)
+        return m_File.Actual_RGB_Sample_size() - kx3::kRecordOverhead;
+    try {
+        return std::max<int32_t>(0, m_File.RGB_Compressed_buffer_Size());
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+void CaptureStation::clampCameraThreshold()
+{
+    if (!m_segment || !m_camera)
+        return;
+    const int32_t t = m_camera->JPG_Compression_Threshold();
+    if (t <= 0 || t > m_segment->bufferSize)
+        m_camera->setJPG_Compression_Threshold(m_segment->bufferSize);
+}
+
+void CaptureStation::Handle_Capture_Start(int index)
+{
+    Trace_Line(QStringLiteral("*Handle_Capture_Start, begin"));
+    if (m_segment) { // the switch and the button together: the recording is opened once
+        Trace_Line(QStringLiteral("*Handle_Capture_Start, segment already open, ignored"));
+        return;
+    }
+    if (!validPanel(index))
+        return;
+    const HeatPanel &h = panel(index);
+    if (!h.fileInitiated) {
+        QApplication::beep();
+        message(QStringLiteral("No file initiated!"));
+        return;
+    }
+    if (h.startLocalMill == 0 && h.startPcMill == 0 && !globals::g_Marathon_Mode) {
+        message(QStringLiteral("Heat not started!"));
+        return;
+    }
+    Segment s;
+    s.panel = index;
+    s.path = h.recordingPath();
+    m_File.setFile_name(s.path);
+    m_File.Open_RGB_File();
+    if (!m_File.File_open()) // the video file object has said why; no segment starts
+        return;
+    s.bufferSize = recordingBufferSize();
+    if (s.bufferSize <= 0 && m_camera) {
+        // A recording without a size yet (never started in this run's sense): fix one now and keep it.
+        m_camera->Lock_Max_Direct_Compressed_size();
+        s.bufferSize = m_camera->JPG_Compression_Threshold();
+        if (s.bufferSize > 0) {
+            m_File.Set_JPG_Maxsize(s.bufferSize);
+            m_File.Write_KX3_header();
+        }
+    }
+    if (s.bufferSize <= 0) {
+        m_File.Close_File();
+        message(QStringLiteral("No JPEG buffer size known for this recording, capture not started!"));
+        return;
+    }
+    m_File.Set_JPG_Maxsize(s.bufferSize);
+    m_File.Position_at_End();
+    m_segment = s;
+    clampCameraThreshold();
+    if (m_camera)
+        m_camera->setPost_linear(true);
+    ++globals::g_Captured_Segments_Count;
+    if (onCaptureChanged)
+        onCaptureChanged();
+    Trace_Line(QStringLiteral("*Handle_Capture_Start, end"));
+}
+
+void CaptureStation::Handle_Capture_End(int index)
+{
+    Trace_Items("*Handle_Capture_End, begin ", index);
+    // The segment ends on the recording it was opened on, whichever panel is active now.
+    endOpenSegment();
+}
+
+void CaptureStation::endOpenSegment()
+{
+    if (!m_segment)
+        return;
+    const Segment s = *m_segment;
+    m_segment.reset();
+    if (m_File.File_open()) {
+        m_File.JPG_Sizes(s.minJpg, s.maxJpg);
+        m_File.Add_Segment_num();
+        if (m_camera) {
+            m_File.Add_Reduced_Quality_num(m_camera->Reduced_Quality_Num());
+            m_File.setMeasured_fps(int16_t(roundHalfEven(m_camera->Measured_fps())));
+        }
+        m_File.setLast_Capture_time(QString::number(Local_Mill_Time()));
+        m_File.Close_File();
+    }
+    m_lastFramesWritten = s.framesWritten;
+    p(s.panel).segments = m_File.Current_Segments_num();
+    Update_File_Size(s.panel);
+    if (onCaptureChanged)
+        onCaptureChanged();
+    changed(s.panel);
+}
+
+void CaptureStation::HDMI_event()
+{
+    if (globals::g_Exiting || !m_camera)
+        return;
+    if (links().replayVisible && links().replayVisible()) {
+        if (m_segment) {
+            Write_Event_Log(QStringLiteral("Capture segment ended: the replay window is shown, file = ") +
+                            m_segment->path);
+            endOpenSegment();
+        }
+        return;
+    }
+    if (++m_heatClockCounter > 1) {
+        m_heatClockCounter = 0;
+        Update_Heat_Times();
+    }
+    if (m_segment) {
+        const int32_t size = m_camera->Last_JPG_Compressed_Size();
+        if (m_File.Append_Compressed_RGB_Frame(m_camera->last_Capture_local(), m_camera->last_Capture_mill(),
+                                               m_camera->last_Capture_delta(), m_camera->Last_used_JPG_quality(),
+                                               size, m_camera->Last_JPG_addr(), frameEvents())) {
+            m_segment->maxJpg = std::max(m_segment->maxJpg, size);
+            m_segment->minJpg = std::min(m_segment->minJpg, size);
+            ++m_segment->framesWritten;
+        }
+    }
+    if (onFrameHandled)
+        onFrameHandled();
+    if (First_Key_Down() == 27) {
+        Trace_Line(QStringLiteral("*Key = 27, abort"));
+        Handle_Abort(m_Active_Start_Heat);
+    }
+    if (links().previewVisible && links().previewVisible() && links().paintPreview) {
+        if (++m_previewCounter >= 2) {
+            m_previewCounter = 0;
+            links().paintPreview();
+        }
+    }
+}
+
+void CaptureStation::Update_Heat_Times()
+{
+    for (int i = 0; i < kPanels; ++i) {
+        HeatPanel &h = p(i);
+        if (h.startLocalMill <= 0 && h.startPcMill <= 0)
+            continue;
+        const int32_t elapsed = h.startPcMill >= 1
+                                    ? platform::elapsedMs(uint32_t(h.startPcMill), platform::timeGetTime())
+                                    : Local_Mill_Time() - h.startLocalMill;
+        if (!globals::g_Marathon_Mode) {
+            h.heatTimeText = Display_Mill_Time(elapsed, false);
+            changed(i);
+        }
+    }
+}
+
+void CaptureStation::Update_File_Size(int index)
+{
+    HeatPanel &h = p(index);
+    const QString path = h.recordingPath();
+    const int64_t bytes = path.isEmpty() ? 0 : QFileInfo(path).size();
+    h.fileSizeText = fileSizeText(h.fileLabel, h.segments, bytes);
+}
+
+} // namespace station

@@ -1,0 +1,236 @@
+#include "station/capture_station.h"
+
+#include "app/common/globals.h"
+#include "app/common/ini_access.h"
+#include "app/common/time_text.h"
+#include "app/common/trace.h"
+#include "capture/capture_fault.h"
+#include "capture/cls_capture_hdmi.h"
+#include "platform/dialogs.h"
+#include "station/station_links.h"
+
+#include <QApplication>
+
+namespace station {
+
+CaptureStation::CaptureStation() : m_receiver(std::make_unique<QObject>())
+{
+    m_File.setID_string(QStringLiteral("Form_capture_multi_file"));
+    // A capture fault stops the camera; an open segment is closed first so its frames are counted.
+    capture_fault::setStopAllCaptures([this] {
+        endOpenSegment();
+        Stop_Capture();
+        globals::g_Capturing = false;
+    });
+}
+
+CaptureStation::~CaptureStation()
+{
+    capture_fault::setStopAllCaptures({});
+    endOpenSegment();
+    Terminate_obj_Capture_HDMI();
+}
+
+// ---------------------------------------------------------------- helpers
+
+void CaptureStation::changed(int index)
+{
+    if (onPanelChanged)
+        onPanelChanged(index);
+}
+
+void CaptureStation::message(const QString &text)
+{
+    platform::dialogs().messageBox(text, platform::vbOKOnly);
+}
+
+void CaptureStation::sendStartLink(const QString &text)
+{
+    if (links().sendStartLink && links().startLinkConnected && links().startLinkConnected())
+        links().sendStartLink(text);
+}
+
+void CaptureStation::hidePreview()
+{
+    if (links().hidePreview)
+        links().hidePreview();
+}
+
+void CaptureStation::Send_Active_Heat_Message()
+{
+    // The start link (a later addition) reports the active start heat here.
+    if (!validPanel(m_Active_Start_Heat))
+        return;
+    const HeatPanel &h = panel(m_Active_Start_Heat);
+    const QString state = h.startPcMill > 0 ? QStringLiteral("started") : QStringLiteral("initiated");
+    sendStartLink(Display_Mill_Time(Local_Mill_Time(), false) + QStringLiteral(" Active heat /") + h.heatId +
+                  QStringLiteral(" /") + state);
+}
+
+// ---------------------------------------------------------------- camera
+
+void CaptureStation::setCamera(std::unique_ptr<cls_Capture_HDMI> camera)
+{
+    m_camera = std::move(camera);
+    connectCamera();
+}
+
+void CaptureStation::connectCamera()
+{
+    if (!m_camera)
+        return;
+    QObject::connect(m_camera.get(), &cls_Capture_HDMI::HDMIreceived, m_receiver.get(), [this] {
+        if (!globals::g_Exiting)
+            HDMI_event();
+    });
+}
+
+void CaptureStation::Set_OBJ_Capture_Crop()
+{
+    if (!m_camera) {
+        m_camera = std::make_unique<cls_Capture_HDMI>();
+        m_camera->setID_string(QStringLiteral("obj_Capture_HDMI"));
+        connectCamera();
+    }
+    m_camera->setCapture_Rotate_RGB(m_Capture_Rotate);
+    m_camera->set_HDMI_Crop(globals::g_Capture_Crop.width, globals::g_Capture_Crop.height);
+    m_camera->setDo_CROP(true);
+    // The crop unlocked the threshold; an open segment still needs its recording's limit.
+    clampCameraThreshold();
+}
+
+bool CaptureStation::Set_Source_and_Property()
+{
+    if (globals::g_Exiting)
+        return false;
+    if (!m_camera)
+        Set_OBJ_Capture_Crop();
+    bool found = true;
+    if (links().selectSavedSource)
+        found = links().selectSavedSource(*m_camera);
+    else
+        found = m_camera->library().hasSource() || m_camera->library().selectSource(1);
+    m_camera->setSourcePropFound(found);
+    if (found) {
+        Set_OBJ_Capture_Crop();
+        return true;
+    }
+    if (links().showSourceWindow)
+        links().showSourceWindow();
+    return false;
+}
+
+void CaptureStation::Start_Camera()
+{
+    Trace_Line(QStringLiteral("*Form_capture_multi_file Start_Camera, begin"));
+    if (!m_camera)
+        Set_OBJ_Capture_Crop();
+    m_events.cameraRestarting(m_camera->HDMI_events());
+    m_camera->setDo_log_time(true);
+    m_camera->setPost_linear(false);
+    m_camera->setMaxFrames(1);
+    m_camera->Capture_Run();
+    Trace_Items("*obj_Capture_HDMI.Last_Error =", m_camera->Last_Error());
+    globals::g_Capturing = true;
+    Trace_Line(QStringLiteral("*Form_capture_multi_file Start_Camera, end"));
+}
+
+void CaptureStation::Stop_Capture()
+{
+    if (m_camera)
+        m_camera->Stop_Capture();
+}
+
+void CaptureStation::Terminate_obj_Capture_HDMI()
+{
+    Trace_Line(QStringLiteral("*Terminate_obj_Capture_HDMI, begin"));
+    if (!m_camera)
+        return;
+    Stop_Capture();
+    m_camera->UnAdvise();
+    m_camera.reset();
+    Trace_Line(QStringLiteral("*Terminate_obj_Capture_HDMI, end"));
+}
+
+int32_t CaptureStation::frameEvents() const
+{
+    return m_events.total(m_camera ? m_camera->HDMI_events() : 0);
+}
+
+// ---------------------------------------------------------------- panels
+
+void CaptureStation::setHeatId(int index, const QString &text)
+{
+    if (validPanel(index))
+        p(index).heatId = text;
+}
+
+void CaptureStation::Set_Active_heat(int16_t index)
+{
+    if (index == m_Active_Capture_Heat || !validPanel(index))
+        return;
+    m_Active_Capture_Heat = index;
+    if (onActiveHeatsChanged)
+        onActiveHeatsChanged();
+    Set_Active_Heat_Start(index);
+}
+
+void CaptureStation::Set_Active_Heat_Start(int16_t index)
+{
+    if (!validPanel(index))
+        return;
+    m_Active_Start_Heat = index;
+    if (onActiveHeatsChanged)
+        onActiveHeatsChanged();
+    Send_Active_Heat_Message();
+}
+
+void CaptureStation::Load_capture_folder()
+{
+    const QString folder = Read_INI(QStringLiteral("canoe"), QStringLiteral("save_folder1"), globals::g_INI_Path);
+    m_captureFolder = folder == QLatin1String("N/A") ? QStringLiteral("NoFolder") : folder;
+}
+
+// ---------------------------------------------------------------- activation and replay
+
+void CaptureStation::Activate()
+{
+    if (globals::g_Exiting)
+        return;
+    if (!m_Activated)
+        Offer_Reload();
+    // No saved video format yet: the reload is offered again at the next activation.
+    if (globals::m_saved_Video_prop_num.trimmed().toInt() < 0)
+        return;
+    if (!Set_Source_and_Property()) {
+        Trace_Line(QStringLiteral("*obj_Capture_HDMI.SourcePropFound = False"));
+        return;
+    }
+    Start_Camera();
+    m_Activated = true;
+}
+
+void CaptureStation::Switch_to_Replay()
+{
+    // A held Capture would otherwise lose its frames while the replay is shown.
+    endOpenSegment();
+    Stop_Capture();
+    globals::g_Capturing = false;
+    Flush_DV_events();
+    if (onHideRequested)
+        onHideRequested();
+    if (links().showReplay)
+        links().showReplay();
+    if (globals::g_Marathon_Mode && links().showMarathonWindows)
+        links().showMarathonWindows();
+}
+
+void CaptureStation::View_Last_Finished_Heat()
+{
+    Trace_Line(QStringLiteral("item_view_last_Click"));
+    Switch_to_Replay();
+    if (links().openLastInReplay)
+        links().openLastInReplay();
+}
+
+} // namespace station

@@ -1,0 +1,155 @@
+#pragma once
+// The capture station without its window: three heat panels, the heat lifecycle (New file, Start,
+// Abort, Finish, reload after an abnormal end), capture segments appended frame by frame into the
+// active capture heat's recording, and the camera object. The window `Form_capture_multi_file`
+// shows this state and passes the operator's commands in; tests drive it directly.
+#include "station/frame_event_counter.h"
+#include "station/heat_panel_state.h"
+#include "videofile/cls_videofile_handler.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class cls_Capture_HDMI;
+
+namespace station {
+
+class CaptureStation {
+public:
+    static constexpr int kPanels = 3;
+    static constexpr int16_t kNoPanel = 9;
+    // New file clicks closer together than this are ignored.
+    static constexpr int32_t kNewFilePeriodMs = 2000;
+    // Finish makes a recording above this size the last captured file.
+    static constexpr int64_t kLastFileMinBytes = 1048576;
+
+    CaptureStation();
+    ~CaptureStation();
+    CaptureStation(const CaptureStation &) = delete;
+    CaptureStation &operator=(const CaptureStation &) = delete;
+
+    // ---- camera (obj_Capture_HDMI)
+    cls_Capture_HDMI *camera() const { return m_camera.get(); }
+    // Takes a camera object made elsewhere (tests; the start-up's stand-in).
+    void setCamera(std::unique_ptr<cls_Capture_HDMI> camera);
+    void Set_Capture_Rotate(bool rotate) { m_Capture_Rotate = rotate; }
+    // Creates the camera when there is none, gives it the rotation and g_Capture_Crop; unlocks its threshold.
+    void Set_OBJ_Capture_Crop();
+    // Selects the saved source (through the source-selection link) and applies the crop; false when not found.
+    bool Set_Source_and_Property();
+    // Starts the camera; its frame count restarts, the station's own count runs on.
+    void Start_Camera();
+    void Stop_Capture();
+    void Terminate_obj_Capture_HDMI();
+    // Frames since the station first started the camera (the count written with each frame and each start).
+    int32_t frameEvents() const;
+
+    // ---- panels
+    const HeatPanel &panel(int index) const { return m_panels.at(size_t(index)); }
+    void setHeatId(int index, const QString &text);
+    int16_t activeCaptureHeat() const { return m_Active_Capture_Heat; }
+    int16_t activeStartHeat() const { return m_Active_Start_Heat; }
+    // Makes the panel the active capture and start heat; nothing when it already is the capture heat.
+    void Set_Active_heat(int16_t index);
+    void Set_Active_Heat_Start(int16_t index);
+    QString captureFolder() const { return m_captureFolder; }
+    void setCaptureFolder(const QString &folder) { m_captureFolder = folder; }
+    // [Canoe] save_folder1; "NoFolder" when not set.
+    void Load_capture_folder();
+
+    // ---- heat lifecycle
+    void Command_newFile_Click(int index);
+    void Handle_Start_Event(int index, bool remote);
+    void Handle_Abort(int index);
+    // ctrl: open the finished recording in the replay window; alt: empty the panel afterwards.
+    void Command_Finish_Click(int index, bool ctrl = false, bool alt = false);
+    void Clear_Heat(int index);
+    bool Check_for_Active_Heats(bool load);
+    // The reload question of the first activations (false when nothing was offered).
+    bool Offer_Reload();
+    // Brings a reloaded recording up to date: every complete record counted into its header, a partial
+    // last record cut off, the JPEG buffer size kept in its header. False when it could not be opened.
+    bool Reset_JPG_maxsize(const QString &path, int32_t size);
+    void Delete_Heat_ini_entries();
+    void Auto_New() { Command_newFile_Click(0); }
+    void Auto_Start() { Handle_Start_Event(0, false); }
+    void Auto_finish() { Command_Finish_Click(0); }
+
+    // ---- capture segments
+    void Handle_Capture_Start(int index);
+    void Handle_Capture_End(int index);
+    void Auto_Capture_start() { Handle_Capture_Start(m_Active_Capture_Heat); }
+    void Auto_Capture_end() { Handle_Capture_End(m_Active_Capture_Heat); }
+    bool capturing() const { return m_segment.has_value(); }
+    // The panel whose recording the open segment writes; -1 when none is open.
+    int capturePanel() const { return m_segment ? m_segment->panel : -1; }
+    int32_t framesWritten() const { return m_segment ? m_segment->framesWritten : m_lastFramesWritten; }
+    // Ends an open segment on its own recording (switch to replay, exit, a fault).
+    void endOpenSegment();
+    // The per-frame work (the camera's HDMIreceived).
+    void HDMI_event();
+    void Update_Heat_Times();
+    void Update_File_Size(int index);
+
+    // ---- switching to the replay
+    void Switch_to_Replay();
+    void View_Last_Finished_Heat();
+
+    // ---- activation of the window (after the one-time initialisation)
+    void Activate();
+    bool activated() const { return m_Activated; }
+
+    cls_VideoFile_handler &fileHandler() { return m_File; }
+
+    // ---- what the window listens to
+    std::function<void(int panel)> onPanelChanged;
+    std::function<void()> onActiveHeatsChanged;
+    std::function<void()> onCaptureChanged;  // a segment opened or closed
+    std::function<void()> onFrameHandled;    // after each handled frame (arm, frames written)
+    std::function<void()> onHideRequested;   // the window should hide (switch to replay)
+
+private:
+    struct Segment {
+        int panel = 0;
+        QString path;
+        int32_t bufferSize = 0;
+        int32_t maxJpg = 0;
+        int32_t minJpg = 999999;
+        int32_t framesWritten = 0;
+    };
+
+    HeatPanel &p(int index) { return m_panels.at(size_t(index)); }
+    bool validPanel(int index) const { return index >= 0 && index < kPanels; }
+    void changed(int index);
+    void message(const QString &text);
+    void sendStartLink(const QString &text);
+    void hidePreview();
+    void Send_Active_Heat_Message();
+    void writeNewHeader(int index, const QString &path);
+    int32_t recordingBufferSize();
+    void clampCameraThreshold();
+    void connectCamera();
+
+    std::unique_ptr<QObject> m_receiver; // context of the camera's frame connection
+    std::unique_ptr<cls_Capture_HDMI> m_camera;
+    bool m_Capture_Rotate = false;
+    cls_VideoFile_handler m_File; // obj_Capture_File_Handler
+    std::array<HeatPanel, kPanels> m_panels;
+    int16_t m_Active_Capture_Heat = kNoPanel;
+    int16_t m_Active_Start_Heat = 0;
+    QString m_captureFolder;
+    std::optional<uint32_t> m_Last_New_File_Mill;
+    std::optional<Segment> m_segment;
+    int32_t m_lastFramesWritten = 0;
+    int32_t m_heatClockCounter = 0;
+    int32_t m_previewCounter = 0;
+    FrameEventCounter m_events;
+    bool m_Activated = false;
+};
+
+} // namespace station

@@ -1,0 +1,375 @@
+#include "station/form_capture_multi_file.h"
+
+#include "app/common/globals.h"
+#include "app/common/ini_access.h"
+#include "app/common/key_helpers.h"
+#include "app/common/picture_box.h"
+#include "app/common/time_text.h"
+#include "app/common/trace.h"
+#include "app/common/twips.h"
+#include "app/common/window_positions.h"
+#include "capture/cls_capture_hdmi.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+
+using station::CaptureStation;
+using station::FileLabelColour;
+
+const QColor Form_capture_multi_file::kActiveColour(255, 192, 128);
+
+namespace {
+const QString kFormName = QStringLiteral("Form_capture_multi_file");
+
+QRect tw(int left, int top, int width, int height)
+{
+    return QRect(twips::toPixels(left), twips::toPixels(top), twips::toPixels(width), twips::toPixels(height));
+}
+
+QColor labelColour(FileLabelColour c)
+{
+    switch (c) {
+    case FileLabelColour::Red: return QColor(255, 0, 0);
+    case FileLabelColour::Cyan: return QColor(0, 255, 255);
+    case FileLabelColour::Green: return QColor(0, 128, 0);
+    case FileLabelColour::Black: break;
+    }
+    return QColor(0, 0, 0);
+}
+
+void setBackground(QWidget *w, const QColor &colour, bool active)
+{
+    w->setAutoFillBackground(active);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, active ? colour : w->style()->standardPalette().color(QPalette::Button));
+    w->setPalette(pal);
+}
+
+void setTextColour(QWidget *w, const QColor &colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    w->setPalette(pal);
+}
+
+QLabel *label(QWidget *parent, const QString &text, const QRect &where, const QString &tip = {}, bool bordered = false)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(where);
+    if (!tip.isEmpty())
+        l->setToolTip(tip);
+    if (bordered)
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const QString &text, const QRect &where, const QString &tip)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setGeometry(where);
+    b->setToolTip(tip);
+    return b;
+}
+} // namespace
+
+Form_capture_multi_file::Form_capture_multi_file()
+{
+    setObjectName(kFormName);
+    setWindowTitle(QStringLiteral("Strivela Capture multi-file"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    central->setFixedSize(twips::toPixels(12840), twips::toPixels(7250));
+    buildStationControls();
+    for (int i = 0; i < CaptureStation::kPanels; ++i)
+        buildPanel(i);
+    buildMenus();
+
+    m_station.onPanelChanged = [this](int i) { showPanel(i); };
+    m_station.onActiveHeatsChanged = [this] { showActiveHeats(); };
+    m_station.onCaptureChanged = [this] { showCapture(); };
+    m_station.onFrameHandled = [this] { showFrame(); };
+    m_station.onHideRequested = [this] { hide(); };
+
+    m_Timer1 = new QTimer(this);
+    m_Timer1->setInterval(3000);
+    connect(m_Timer1, &QTimer::timeout, this, [this] {
+        if (!globals::g_Exiting)
+            updatePcTime();
+    });
+}
+
+Form_capture_multi_file::~Form_capture_multi_file() = default;
+
+void Form_capture_multi_file::buildStationControls()
+{
+    QWidget *c = centralWidget();
+    m_Frame_folder = new QGroupBox(QStringLiteral("Capture folder"), c);
+    m_Frame_folder->setGeometry(tw(120, 0, 8655, 735));
+    m_Lbl_capture_folder = label(m_Frame_folder, {}, tw(120, 300, 8400, 330), QStringLiteral("Where to store captured files"), true);
+    m_Frame_event = new QGroupBox(QStringLiteral("Event name"), c);
+    m_Frame_event->setGeometry(tw(120, 840, 5775, 855));
+    m_Text_Event_name = new QLineEdit(m_Frame_event);
+    m_Text_Event_name->setGeometry(tw(120, 300, 5500, 400));
+    connect(m_Text_Event_name, &QLineEdit::editingFinished, this, [this] { save_Event(); });
+    auto *pcFrame = new QGroupBox(QStringLiteral("PC time"), c);
+    pcFrame->setGeometry(tw(7200, 960, 1500, 700));
+    m_Label_PC_Time = label(pcFrame, QStringLiteral("12:37"), tw(120, 300, 1200, 330));
+    auto *monitor = new QGroupBox(QStringLiteral("Camera monitor"), c);
+    monitor->setGeometry(tw(8880, 120, 1935, 1575));
+    m_Picture_HDMI_arm = new PictureBox(monitor);
+    m_Picture_HDMI_arm->setGeometry(tw(120, 240, 1695, 1215));
+    m_Label_num_written = label(m_Picture_HDMI_arm, {}, tw(60, 60, 1000, 250));
+    m_Label_num_written->hide();
+    m_Command_Capture = button(c, QStringLiteral("Capture"), tw(11040, 120, 1575, 495), {});
+    // Held down: a segment; released: its end.
+    connect(m_Command_Capture, &QPushButton::pressed, this, [this] {
+        Trace_Line(QStringLiteral("****Command_Capture_MouseDown"));
+        m_station.Handle_Capture_Start(m_station.activeCaptureHeat());
+    });
+    connect(m_Command_Capture, &QPushButton::released, this, [this] {
+        Trace_Line(QStringLiteral("*Command_Capture_MouseUp"));
+        m_station.Handle_Capture_End(m_station.activeCaptureHeat());
+    });
+    m_Command_Video_Replay = button(c, QStringLiteral("Video   Replay"), tw(11040, 840, 1572, 732), {});
+    connect(m_Command_Video_Replay, &QPushButton::clicked, this, [this] { m_station.Switch_to_Replay(); });
+    m_Label_version = label(c, {}, tw(6000, 1440, 800, 240),
+                            QStringLiteral("This is the program version number, and it is here to make error reports more relevant"));
+    m_Label_version->hide();
+}
+
+void Form_capture_multi_file::buildPanel(int index)
+{
+    static const int tops[] = {1700, 3500, 5330};
+    const int left = index == 0 ? 144 : 120;
+    PanelControls &pc = m_panels.at(size_t(index));
+    pc.frame = new QGroupBox(station::panelCaption(index), centralWidget());
+    pc.frame->setGeometry(tw(left, tops[index], 12495, 1812));
+    QWidget *f = pc.frame;
+    pc.captionFileName = label(f, QStringLiteral("File name"), tw(240, 240, 1572, 240));
+    pc.fileLabel = label(f, {}, tw(240, 480, 10452, 396), QStringLiteral("The generated file name for this heat"), true);
+    pc.captionHeatId = label(f, QStringLiteral("Heat ID"), tw(240, 960, 972, 252));
+    pc.heatId = new QLineEdit(f);
+    pc.heatId->setGeometry(tw(240, 1200, 2055, 375));
+    pc.heatId->setToolTip(QStringLiteral("Enter Heat ID"));
+    pc.newFile = button(f, QStringLiteral("New file"), tw(2400, 1200, 1335, 375), QStringLiteral("Initiate a new file for this heat"));
+    pc.start = button(f, QStringLiteral("Start"), tw(3840, 1200, 975, 375), QStringLiteral("Manual start for this heat"));
+    pc.abort = button(f, QStringLiteral("Abort"), tw(4920, 1200, 975, 375), QStringLiteral("Manual abort for this heat"));
+    pc.captionFileSize = label(f, QStringLiteral("File size"), tw(6120, 960, 1332, 252));
+    pc.fileSize = label(f, {}, tw(6000, 1200, 1572, 372), QStringLiteral("Indicates captured file size"));
+    pc.captionElapsed = label(f, QStringLiteral("Elapsed time"), tw(7560, 960, 1452, 252));
+    pc.heatTime = label(f, {}, tw(7680, 1200, 1332, 372), QStringLiteral("Elapsed heat time"));
+    pc.captionStartTime = label(f, QStringLiteral("Start time"), tw(9240, 960, 1212, 240));
+    pc.startTime = label(f, {}, tw(9120, 1200, 1692, 372), QStringLiteral("Heat start time"));
+    for (QLabel *l : {pc.fileSize, pc.heatTime, pc.startTime})
+        setTextColour(l, QColor(0, 0, 255));
+    pc.activeFrame = new QGroupBox(QStringLiteral("Active"), f);
+    pc.activeFrame->setGeometry(tw(10800, 210, 1575, 972));
+    pc.startMark = label(pc.activeFrame, QStringLiteral("Start"), tw(240, 240, 1092, 300),
+                         QStringLiteral("When red, signifies file active for start pulse"), true);
+    pc.captureMark = label(pc.activeFrame, QStringLiteral("Capture"), tw(240, 600, 1092, 300),
+                           QStringLiteral("When orange, signifies file is active for video capture"), true);
+    pc.startMark->setAlignment(Qt::AlignCenter);
+    pc.captureMark->setAlignment(Qt::AlignCenter);
+    pc.finish = button(f, QStringLiteral("Finish"), tw(11040, 1200, 1215, 375), QStringLiteral("Indicate this heat finished"));
+
+    // The "Active" frame, its Start mark and the "File name" caption do not choose the panel: their
+    // presses must not reach the panel frame.
+    for (QWidget *w : std::initializer_list<QWidget *>{pc.activeFrame, pc.startMark, pc.captionFileName})
+        w->setAttribute(Qt::WA_NoMousePropagation);
+    // Pressing the mouse on these makes the panel the active capture heat (the press comes before a click).
+    for (QWidget *w : std::initializer_list<QWidget *>{pc.frame, pc.heatId, pc.newFile, pc.start, pc.abort, pc.fileSize,
+                                                        pc.heatTime, pc.startTime, pc.captionHeatId, pc.captionFileSize,
+                                                        pc.captionElapsed, pc.captionStartTime, pc.fileLabel,
+                                                        pc.captureMark, pc.startMark})
+        w->installEventFilter(this);
+
+    connect(pc.heatId, &QLineEdit::textChanged, this, [this, index](const QString &t) { m_station.setHeatId(index, t); });
+    connect(pc.newFile, &QPushButton::clicked, this, [this, index] { m_station.Command_newFile_Click(index); });
+    connect(pc.start, &QPushButton::clicked, this, [this, index] {
+        Trace_Items("****Command_start_Click Index = ", index);
+        m_station.Handle_Start_Event(index, false);
+    });
+    connect(pc.abort, &QPushButton::clicked, this, [this, index] {
+        Trace_Items("Command_abort_Click Index = ", index);
+        m_station.Handle_Abort(index);
+    });
+    connect(pc.finish, &QPushButton::clicked, this,
+            [this, index] { m_station.Command_Finish_Click(index, Ctrl_Down(), Alt_Down()); });
+}
+
+void Form_capture_multi_file::buildMenus()
+{
+    m_menu_form = menuBar()->addMenu(QStringLiteral("Form"));
+    m_item_view_last = m_menu_form->addAction(QStringLiteral("View last Finished heat"));
+    m_item_view_last->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(m_item_view_last, &QAction::triggered, this, [this] { m_station.View_Last_Finished_Heat(); });
+    auto *restart = m_menu_form->addAction(QStringLiteral("Restart camera"));
+    connect(restart, &QAction::triggered, this, [this] { Form_Activate(); });
+}
+
+int Form_capture_multi_file::panelOf(QObject *widget) const
+{
+    for (int i = 0; i < CaptureStation::kPanels; ++i) {
+        const PanelControls &pc = m_panels.at(size_t(i));
+        for (QObject *w = widget; w; w = w->parent())
+            if (w == pc.frame)
+                return i;
+    }
+    return -1;
+}
+
+bool Form_capture_multi_file::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const int i = panelOf(watched);
+        if (i >= 0) {
+            const PanelControls &pc = m_panels.at(size_t(i));
+            if (watched == pc.startMark) {
+                // Ctrl + click: the start heat alone; a plain click does nothing.
+                if (Ctrl_Down() || (static_cast<QMouseEvent *>(event)->modifiers() & Qt::ControlModifier))
+                    m_station.Set_Active_Heat_Start(int16_t(i));
+            } else {
+                m_station.Set_Active_heat(int16_t(i));
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form_capture_multi_file::formLoad()
+{
+    Trace_Line(QStringLiteral("*Form_capture_multi_file Form_Load, begin"));
+    if (globals::g_Exiting)
+        return;
+    int32_t l = twips::fromPixels(x()), t = twips::fromPixels(y()), w = 0, h = 0;
+    if (Get_Form_Pos(kFormName, l, t, w, h, globals::g_Monitor_Count > 1))
+        move(twips::toPixels(l), twips::toPixels(t));
+    m_station.Load_capture_folder();
+    m_Lbl_capture_folder->setText(m_station.captureFolder());
+    globals::g_Lanes_Shown = true;
+    globals::g_Goalline_Shown = true;
+    Arrange_Frames();
+    Load_Event_name();
+    updatePcTime();
+    m_Label_version->setText(globals::g_Version);
+    m_station.Set_Active_heat(0);
+    setWindowTitle(QStringLiteral("Strivela Capture multi-file ") + globals::g_Version);
+    for (int i = 0; i < CaptureStation::kPanels; ++i)
+        showPanel(i);
+    showActiveHeats();
+    m_Timer1->start();
+}
+
+bool Form_capture_multi_file::formQueryUnload()
+{
+    Trace_Line(QStringLiteral("*Form_QueryUnload Form_capture_multi_file, begin"));
+    m_station.endOpenSegment();
+    m_station.Terminate_obj_Capture_HDMI();
+    m_Timer1->stop();
+    Store_Form_Pos(kFormName, twips::fromPixels(x()), twips::fromPixels(y()), 0, 0);
+    Trace_Line(QStringLiteral("*Form_QueryUnload Form_capture_multi_file, end"));
+    return true;
+}
+
+void Form_capture_multi_file::closeEvent(QCloseEvent *event)
+{
+    // No "Close": the window is left through the replay or the program's exit.
+    event->ignore();
+}
+
+void Form_capture_multi_file::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    Form_Activate();
+}
+
+void Form_capture_multi_file::Form_Activate()
+{
+    m_station.Activate();
+    m_Command_Video_Replay->setVisible(globals::g_Marathon_Mode);
+    showCapture();
+}
+
+void Form_capture_multi_file::Arrange_Frames()
+{
+    for (int i = 0; i < CaptureStation::kPanels; ++i) {
+        m_panels.at(size_t(i)).frame->setTitle(station::panelCaption(i));
+        m_station.Update_File_Size(i);
+        showPanel(i);
+    }
+}
+
+void Form_capture_multi_file::Load_Event_name()
+{
+    const QString name = Read_INI(QStringLiteral("Canoe"), QStringLiteral("event_name"), globals::g_INI_Path,
+                                  QStringLiteral("NOEVENT"));
+    m_Text_Event_name->setText(name);
+    globals::g_Event_Name = name;
+}
+
+void Form_capture_multi_file::save_Event()
+{
+    Write_INI(QStringLiteral("Canoe"), QStringLiteral("event_name"), m_Text_Event_name->text(), globals::g_INI_Path);
+    Load_Event_name();
+}
+
+void Form_capture_multi_file::showPanel(int index)
+{
+    const station::HeatPanel &h = m_station.panel(index);
+    PanelControls &pc = m_panels.at(size_t(index));
+    pc.fileLabel->setText(h.fileLabel);
+    setTextColour(pc.fileLabel, labelColour(h.fileLabelColour));
+    if (pc.heatId->text() != h.heatId)
+        pc.heatId->setText(h.heatId);
+    pc.fileSize->setText(h.fileSizeText);
+    pc.heatTime->setText(h.heatTimeText);
+    pc.startTime->setText(h.startTimeText);
+    QFont font = pc.start->font();
+    font.setItalic(h.startItalic);
+    pc.start->setFont(font);
+    if (h.finishGreen)
+        pc.finish->setStyleSheet(QStringLiteral("background-color: rgb(0, 255, 0);"));
+}
+
+void Form_capture_multi_file::showActiveHeats()
+{
+    for (int i = 0; i < CaptureStation::kPanels; ++i) {
+        PanelControls &pc = m_panels.at(size_t(i));
+        const bool capture = i == m_station.activeCaptureHeat();
+        for (QWidget *w : std::initializer_list<QWidget *>{pc.frame, pc.captionHeatId, pc.captionFileSize, pc.captionElapsed,
+                                                            pc.captionStartTime, pc.captionFileName, pc.activeFrame,
+                                                            pc.captureMark})
+            setBackground(w, kActiveColour, capture);
+        setBackground(pc.startMark, QColor(255, 0, 0), i == m_station.activeStartHeat());
+    }
+}
+
+void Form_capture_multi_file::showCapture()
+{
+    m_Label_num_written->setVisible(m_station.capturing());
+    if (m_station.capturing())
+        m_Label_num_written->setText(QString::number(m_station.framesWritten()));
+}
+
+void Form_capture_multi_file::showFrame()
+{
+    if (m_station.capturing())
+        m_Label_num_written->setText(QString::number(m_station.framesWritten()));
+    if (cls_Capture_HDMI *camera = m_station.camera())
+        camera->Draw_Running_Arm_2(*m_Picture_HDMI_arm, m_station.capturing() ? 0x0000FF : 0xFF0000);
+}
+
+void Form_capture_multi_file::updatePcTime()
+{
+    m_Label_PC_Time->setText(time_text::now().time().toString(QStringLiteral("HH:mm")));
+}

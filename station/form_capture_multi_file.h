@@ -1,0 +1,97 @@
+#pragma once
+// The capture window: three heat panels A, B and C around the capture station's state, the
+// capture folder, the event name, the camera monitor, the Capture and "Video   Replay" buttons.
+// All logic lives in station::CaptureStation; this window shows it and passes commands in.
+#include "app/common/window_registry.h"
+#include "station/capture_station.h"
+
+#include <QMainWindow>
+#include <array>
+
+class PictureBox;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+class Form_capture_multi_file : public QMainWindow, public FormLifecycle {
+public:
+    Form_capture_multi_file();
+    ~Form_capture_multi_file() override;
+
+    void formLoad() override;
+    bool formQueryUnload() override;
+
+    station::CaptureStation &station() { return m_station; }
+    // Runs the activation (also the "Restart camera" command).
+    void Form_Activate();
+    void Arrange_Frames();
+    void Load_Event_name();
+    void save_Event();
+
+    // ---- controls tests and other windows read
+    struct PanelControls {
+        QGroupBox *frame = nullptr;
+        QLabel *captionFileName = nullptr;
+        QLabel *fileLabel = nullptr;
+        QLabel *captionHeatId = nullptr;
+        QLineEdit *heatId = nullptr;
+        QPushButton *newFile = nullptr;
+        QPushButton *start = nullptr;
+        QPushButton *abort = nullptr;
+        QLabel *captionFileSize = nullptr;
+        QLabel *fileSize = nullptr;
+        QLabel *captionElapsed = nullptr;
+        QLabel *heatTime = nullptr;
+        QLabel *captionStartTime = nullptr;
+        QLabel *startTime = nullptr;
+        QGroupBox *activeFrame = nullptr;
+        QLabel *startMark = nullptr;
+        QLabel *captureMark = nullptr;
+        QPushButton *finish = nullptr;
+    };
+    const PanelControls &panelControls(int index) const { return m_panels.at(size_t(index)); }
+    QPushButton &Command_Capture() const { return *m_Command_Capture; }
+    QPushButton &Command_Video_Replay() const { return *m_Command_Video_Replay; }
+    QLabel &Lbl_capture_folder() const { return *m_Lbl_capture_folder; }
+    QLineEdit &Text_Event_name() const { return *m_Text_Event_name; }
+    QLabel &Label_num_written() const { return *m_Label_num_written; }
+    QAction &item_view_last() const { return *m_item_view_last; }
+
+    static const QColor kActiveColour; // &H80C0FF
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildPanel(int index);
+    void buildStationControls();
+    void buildMenus();
+    void showPanel(int index);
+    void showActiveHeats();
+    void showCapture();
+    void showFrame();
+    void updatePcTime();
+    int panelOf(QObject *widget) const;
+
+    station::CaptureStation m_station;
+    std::array<PanelControls, station::CaptureStation::kPanels> m_panels{};
+    QGroupBox *m_Frame_folder = nullptr;
+    QLabel *m_Lbl_capture_folder = nullptr;
+    QGroupBox *m_Frame_event = nullptr;
+    QLineEdit *m_Text_Event_name = nullptr;
+    QLabel *m_Label_PC_Time = nullptr;
+    PictureBox *m_Picture_HDMI_arm = nullptr;
+    QLabel *m_Label_num_written = nullptr;
+    QLabel *m_Label_version = nullptr;
+    QPushButton *m_Command_Capture = nullptr;
+    QPushButton *m_Command_Video_Replay = nullptr;
+    QMenu *m_menu_form = nullptr;
+    QAction *m_item_view_last = nullptr;
+    QTimer *m_Timer1 = nullptr;
+};

@@ -1,0 +1,320 @@
+// The heat panel commands: New file, Start, Abort and Finish.
+#include "app/common/error_handler.h"
+#include "app/common/event_log.h"
+#include "app/common/file_name_helpers.h"
+#include "app/common/globals.h"
+#include "app/common/ini_access.h"
+#include "app/common/kxv_error.h"
+#include "app/common/sound_helpers.h"
+#include "app/common/time_text.h"
+#include "app/common/trace.h"
+#include "capture/cls_capture_hdmi.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "replay/lane_model.h"
+#include "station/active_heats.h"
+#include "station/capture_station.h"
+#include "station/heat_file_name.h"
+#include "station/station_links.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace station {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+} // namespace
+
+void CaptureStation::Command_newFile_Click(int index)
+{
+    if (!validPanel(index))
+        return;
+    // The interlaced flag of the new recording comes from the measured rate: wait for it.
+    if (!m_camera || m_camera->Running_Fps() == 0 || m_camera->Measured_fps() <= 0.0f) {
+        message(QStringLiteral("Waiting to measure camera fps") + kCrLf +
+                QStringLiteral("(See diplay in the running arm window!)"));
+        return;
+    }
+    const uint32_t now = platform::timeGetTime();
+    if (m_Last_New_File_Mill && platform::elapsedMs(*m_Last_New_File_Mill, now) < kNewFilePeriodMs)
+        return;
+    m_Last_New_File_Mill = now;
+    Trace_Items("****Command_newFile_Click Index = ", index);
+    hidePreview();
+    globals::g_Capture_Property = m_camera->Current_FriendlyName() + QStringLiteral(" / ") +
+                                  m_camera->Current_PropertyString();
+
+    HeatPanel &h = p(index);
+    if (!QFileInfo(m_captureFolder).isDir()) {
+        message(QStringLiteral("Can't find Capture Folder!"));
+        return;
+    }
+    if (!h.fileLabel.isEmpty() && QFileInfo::exists(h.fileLabel)) {
+        message(QStringLiteral("File already initated. Click Finish If you want to initiate a new file!"));
+        return;
+    }
+    if (h.heatId.isEmpty()) {
+        message(QStringLiteral("No Heat ID given!"));
+        return;
+    }
+    const QString path = Heat_File_Name(m_captureFolder, globals::g_Event_Name, h.heatId, time_text::now());
+    h.fileLabel = path;
+    h.fileLabelColour = FileLabelColour::Black;
+    globals::g_Last_Captured_File = path;
+    globals::g_Current_File_Name = path;
+    try {
+        writeNewHeader(index, path);
+    } catch (const KxvError &e) {
+        KXV_Error_Handler(e, 110, QStringLiteral("Cmd_New_file_Click of Form Frm_capture"));
+        changed(index);
+        return;
+    }
+    if (!QFileInfo::exists(path)) { // the video file object has reported the failure
+        changed(index);
+        return;
+    }
+    h.fileInitiated = true;
+    h.segments = 0;
+    h.startItalic = false;
+    h.heatTimeText = Display_Mill_Time(0, false);
+    h.startTimeText = Display_Mill_Time(0, false);
+    h.startPcMill = 0;
+    Update_File_Size(index);
+    ++globals::g_Init_Files_Count;
+    changed(index);
+    Send_Active_Heat_Message();
+    if (globals::g_Marathon_Mode)
+        Handle_Start_Event(index, false);
+}
+
+void CaptureStation::writeNewHeader(int index, const QString &path)
+{
+    // An object of its own: the long-lived one may hold another heat's segment open.
+    cls_VideoFile_handler file;
+    file.setID_string(QStringLiteral("New_file"));
+    file.setFile_name(path);
+    file.Create_File();
+    if (!file.File_open())
+        return;
+    LaneModel &model = laneModel();
+    model.Load_Lane_Settings(globals::g_INI_Path, globals::g_Marathon_Mode);
+    model.Load_options(globals::g_INI_Path);
+    file.setCropped_X(globals::g_Capture_Crop.width);
+    file.setCropped_Y(globals::g_Capture_Crop.height);
+    file.setRGB_interlaced(m_camera->Measured_fps() <= 45.0f);
+    file.setRGB_Rotated(globals::g_Rotated_Camera);
+    file.setInitial_Quality(globals::g_Initial_Quality);
+    file.setRGB_Topdelim_Y(model.topDelimiter.y);
+    file.Create_KX3_header();
+    file.setStart_Lane_Zero(model.options.laneZero);
+    file.setCapture_Info(m_camera->Current_FriendlyName() + QLatin1Char(' ') + m_camera->Current_PropertyString());
+    file.setEvent_name(globals::g_Event_Name);
+    file.setShow_goalline(model.options.showGoalline);
+    const GoalLine &g = model.settingsGoalLine;
+    file.Set_Goal_Line(g.x1, g.y1, g.x2, g.y2);
+    file.setLanes_flipped(model.options.flipLanes);
+    const int16_t lanes = model.settingsLaneCount;
+    file.setNum_Lanes(lanes);
+    file.setLanes_locked(true);
+    file.setLanes_Visible(model.options.showLanes);
+    file.setFile_comment1(globals::g_Benchmark_Report);
+    for (int lane = 1; lane <= lanes && lane < model.lanes.Count(); ++lane)
+        file.File_Lane_Pos(lane, model.lanes.Item(lane).X(), model.lanes.Item(lane).Y());
+    file.setHeat_ID(1, p(index).heatId);
+    file.Clear_Heats();
+    file.Write_KX3_header();
+    file.Close_File();
+}
+
+void CaptureStation::Handle_Start_Event(int index, bool remote)
+{
+    if (!validPanel(index))
+        return;
+    Trace_Items("******Handle_Start_Event index = ", index, "Remote = ", remote ? "True" : "False");
+    HeatPanel &h = p(index);
+    if (!h.fileInitiated) {
+        QApplication::beep();
+        message(QStringLiteral("File not initiated!"));
+        Trace_Line(QStringLiteral("*m_File_Initiated(index) = False"));
+        return;
+    }
+    const QString path = h.fileLabel;
+    const QString caption = panelCaption(index);
+    const int32_t local = Local_Mill_Time();
+    int32_t pcMill = m_camera ? m_camera->last_Capture_mill() : 0;
+    const int32_t events = frameEvents();
+    if (h.startPcMill > 0) {
+        const QString text = caption + QStringLiteral(" already started! (m1)");
+        if (links().startLinkConnected && links().startLinkConnected()) {
+            sendStartLink(Display_Mill_Time(local, false) + QLatin1Char(' ') + text + QLatin1Char('#'));
+        } else {
+            QApplication::beep();
+            message(text);
+        }
+        return;
+    }
+    hidePreview();
+    if (globals::g_Marathon_Mode)
+        h.heatTimeText = QStringLiteral("Marathon");
+    else
+        PlayPOP(true);
+
+    // Every refusal comes before anything changes: a refused start leaves the panel and the camera alone.
+    if (!QFileInfo::exists(path)) {
+        message(QStringLiteral("Error! Can't find file!"));
+        Trace_Line(QStringLiteral("*Error! Can't find file!"));
+        changed(index);
+        return;
+    }
+    cls_VideoFile_handler file;
+    file.setID_string(QStringLiteral("Start_event"));
+    file.setFile_name(path);
+    file.Open_RGB_File();
+    if (!file.File_open()) { // reported by the video file object
+        changed(index);
+        return;
+    }
+    if (file.Start_local_Mill_Time(1) >= 1 || file.Start_PC_Mill_time(1) >= 1) {
+        file.Close_File();
+        message(QStringLiteral("Heat already started! (m2)"));
+        Trace_Line(QStringLiteral("*Heat already started! (m2)"));
+        changed(index);
+        return;
+    }
+
+    int32_t bufferSize = 0;
+    if (m_camera) {
+        m_camera->Lock_Max_Direct_Compressed_size();
+        bufferSize = m_camera->JPG_Compression_Threshold();
+    }
+    if (pcMill == 0) {
+        pcMill = int32_t(platform::timeGetTime());
+        Write_Event_Log(QStringLiteral("obj_Capture_HDMI.last_Capture_mill = 0, substituted!!"));
+    }
+    Trace_Items("*Handle_Start_Event_2 Index = ", index);
+    h.startPcMill = pcMill;
+    h.startLocalMill = local;
+    h.startItalic = true;
+    file.setStart_local_mill(1, local);
+    file.setStart_HDMI_events(1, events);
+    file.setStart_PC_mill(1, pcMill);
+    // The record size of this recording, kept in its own header for every segment appended to it.
+    if (bufferSize > 0) {
+        file.Set_JPG_Maxsize(bufferSize);
+        file.setRGB_Comp_Threshold(QString::number(bufferSize));
+        file.setRGB_Max_Seen_size(QString::number(m_camera->Max_Seen_Compressed_Size()));
+    }
+    clampCameraThreshold(); // another heat's open segment keeps its own limit
+    h.startTimeText = globals::g_Marathon_Mode ? QStringLiteral("Marathon") : Display_Mill_Time(local, false);
+    h.fileLabelColour = FileLabelColour::Red;
+    file.Write_KX3_header();
+    file.Close_File();
+    changed(index);
+    sendStartLink(Display_Mill_Time(local, false) + QStringLiteral(" Heat /") + h.heatId + QStringLiteral(" /Started!"));
+    Trace_Items("******Handle_Start_Event,end index = ", index);
+    active_heats::write(index, active_heats::startedValue(path, local, h.heatId, bufferSize));
+    ++globals::g_Started_Heats_Count;
+}
+
+void CaptureStation::Handle_Abort(int index)
+{
+    if (!validPanel(index))
+        return;
+    HeatPanel &h = p(index);
+    if (h.startPcMill == 0) {
+        message(QStringLiteral("Heat not started!"));
+        return;
+    }
+    if (!(links().startLinkConnected && links().startLinkConnected())) {
+        const int answer = platform::dialogs().messageBox(
+            QStringLiteral("Aborting heat ") + h.heatId + QStringLiteral(" , are you sure?"),
+            platform::vbOKCancel | platform::vbDefaultButton2, QStringLiteral("Strivela Aborting Heat"));
+        if (answer != platform::vbOK)
+            return;
+    }
+    h.heatTimeText = QStringLiteral("Aborted");
+    h.startTimeText = QStringLiteral("Aborted");
+    h.fileLabelColour = FileLabelColour::Cyan;
+    h.startPcMill = 0;
+    h.startLocalMill = 0;
+    const QString path = h.recordingPath();
+    if (m_segment && m_segment->path == path && m_File.File_open()) {
+        m_File.Clear_Multi_Start(1); // the segment's end keeps the cleared start
+    } else {
+        cls_VideoFile_handler file;
+        file.setID_string(QStringLiteral("Abort_event"));
+        file.setFile_name(path);
+        file.Open_RGB_File();
+        if (file.File_open()) {
+            file.Clear_Multi_Start(1);
+            file.Close_File();
+        }
+    }
+    h.startItalic = false;
+    // An aborted heat is not reloaded as started after an abnormal end.
+    active_heats::write(index, active_heats::abortedValue(path));
+    changed(index);
+    sendStartLink(Display_Mill_Time(Local_Mill_Time(), false) + QStringLiteral(" Heat /") + h.heatId +
+                  QStringLiteral(" /Aborted!"));
+}
+
+void CaptureStation::Command_Finish_Click(int index, bool ctrl, bool alt)
+{
+    if (!validPanel(index))
+        return;
+    Trace_Items("Command_Finish_Click Index = ", index);
+    if (m_segment) {
+        QApplication::beep();
+        return;
+    }
+    HeatPanel &h = p(index);
+    h.finishGreen = true;
+    Clear_Heat(index);
+    if (h.fileLabel.contains(QStringLiteral("finished"))) {
+        if (ctrl) {
+            const qsizetype at = h.fileLabel.indexOf(QStringLiteral("kx3"));
+            const QString path = at >= 0 ? h.fileLabel.left(at + 3) : h.recordingPath();
+            Stop_Capture();
+            globals::g_Capturing = false;
+            if (links().showReplay)
+                links().showReplay();
+            if (links().openInReplay)
+                links().openInReplay(path);
+        }
+        if (alt) {
+            h.fileLabel.clear();
+            h.heatId.clear();
+            h.heatTimeText.clear();
+            h.startTimeText.clear();
+            h.fileSizeText.clear();
+        }
+    }
+    changed(index);
+}
+
+void CaptureStation::Clear_Heat(int index)
+{
+    HeatPanel &h = p(index);
+    const QString path = h.recordingPath();
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            Write_Event_Log(QStringLiteral("Finish: recording not found: ") + path);
+        else if (info.size() > kLastFileMinBytes) {
+            globals::g_Last_Captured_File = path;
+            Write_INI(QStringLiteral("Canoe"), QStringLiteral("last_captured_file"), path, globals::g_INI_Path);
+        }
+    }
+    h.startPcMill = 0;
+    h.startLocalMill = 0;
+    h.fileInitiated = false;
+    h.startItalic = false;
+    h.fileLabelColour = FileLabelColour::Green;
+    if (!h.fileLabel.contains(QStringLiteral("finished")) && !h.fileLabel.isEmpty())
+        h.fileLabel += QStringLiteral(" finished");
+    active_heats::write(index, h.fileLabel);
+}
+
+} // namespace station

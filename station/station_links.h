@@ -1,0 +1,43 @@
+#pragma once
+// What the capture station asks of windows that are not part of it: the replay window, the live
+// preview, the source selection and (later) the start link. The program registers these when it
+// is put together; an empty member does nothing (or answers false).
+#include <QString>
+#include <functional>
+
+class cls_Capture_HDMI;
+
+namespace station {
+
+struct StationLinks {
+    // Replay window `Frm_kanot_2`.
+    std::function<bool()> replayVisible;
+    // Shows the replay window (and the results window beside it) as the operator's window.
+    std::function<void()> showReplay;
+    // Opens a recording in the replay window (Handle_Open_File).
+    std::function<void(const QString &path)> openInReplay;
+    // Opens the last captured recording in the replay window (Open_last_File).
+    std::function<void()> openLastInReplay;
+    // Marathon mode: show the marathon windows beside the replay.
+    std::function<void()> showMarathonWindows;
+
+    // Live preview `Frm_fullscreen`.
+    std::function<bool()> previewVisible;
+    std::function<void()> hidePreview;
+    std::function<void()> paintPreview;
+
+    // Source selection: selects the saved source and format on the camera (Set_Source_from_Saved);
+    // empty = the camera's first source.
+    std::function<bool(cls_Capture_HDMI &)> selectSavedSource;
+    // Shows the source window after the saved source was not found.
+    std::function<void()> showSourceWindow;
+
+    // Start link (TCP): connected, and sending one message (without the closing "%").
+    std::function<bool()> startLinkConnected;
+    std::function<void(const QString &text)> sendStartLink;
+};
+
+StationLinks &links();
+void resetLinks();
+
+} // namespace station

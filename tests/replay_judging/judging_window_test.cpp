@@ -1,0 +1,51 @@
+#include "app/common/globals.h"
+#include "platform/key_state.h"
+#include "replay/frm_kanot_2.h"
+#include "replay/judging_input.h"
+#include "replay/place_helpers.h"
+#include "replay/program_video_file.h"
+
+#include "judging_fixture.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QTest>
+
+using namespace judging;
+using namespace judging_test;
+
+// The judge at the replay window: number keys on the slider, as a person presses them.
+TEST_F(JudgingFixture, WindowNumberKeysAttachAndJump)
+{
+    file.reset();
+    judging.reset();
+    globals::g_INI_Path = dir.file(QStringLiteral("strivela.ini"));
+    globals::g_Data_Folder = dir.path();
+    auto *w = new Frm_kanot_2;
+    installJudging(*w);
+    w->Handle_Open_File(path);
+    ASSERT_TRUE(obj_KX3_Player().File_open());
+    w->setSliderValue(20); // field 20: frame 10, a first field
+    const QString shown = w->lbl_elapsed_time().text();
+    EXPECT_EQ(shown, QStringLiteral(" 00:00,18")); // second field of frame 10: 9 * 40 + 20 - 200
+    platform::keyState().clear();
+    QTest::keyClick(&w->Slider_play(), Qt::Key_3);
+    clock.advance(50);
+    w->setSliderValue(31); // frame 16, a first field
+    QTest::keyClick(&w->Slider_play(), Qt::Key_1, Qt::KeypadModifier);
+    EXPECT_EQ(Lane_To_Place(3), 1);
+    EXPECT_EQ(Lane_To_Place(1), 2);
+    // Ctrl + 1 shows place 1's finish picture.
+    platform::keyState().setKeyDown(Qt::Key_Control, true);
+    QTest::keyClick(&w->Slider_play(), Qt::Key_1);
+    platform::keyState().clear();
+    EXPECT_EQ(w->sliderValue(), 20);
+    w->Close_File();
+    delete w;
+    cls_VideoFile_handler stored;
+    ASSERT_TRUE(stored.Open_File(path));
+    EXPECT_EQ(stored.Heat_time(1, 3), 180);
+    EXPECT_EQ(stored.Heat_Goalfield(1, 3), 20);
+    EXPECT_EQ(stored.Heat_time(1, 1), 15 * 40 - 200);
+}

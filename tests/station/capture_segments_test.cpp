@@ -1,0 +1,222 @@
+#include "tests/station/station_fixture.h"
+#include "videofile/kx3_format.h"
+
+#include <QFileInfo>
+
+using namespace station;
+
+namespace {
+struct Opened {
+    int frames = 0;
+    int segments = 0;
+    int32_t sampleSize = 0;
+    bool sizeError = false;
+    bool countError = false;
+    std::vector<int32_t> events;
+    std::vector<int32_t> mills;
+    bool allValid = true;
+};
+
+// Opens the recording as the replay does and reads every record.
+Opened reopen(const QString &path)
+{
+    Opened o;
+    cls_VideoFile_handler f;
+    f.setFile_name(path);
+    f.Open_RGB_File();
+    if (!f.File_open())
+        return o;
+    o.frames = f.KX3_Num_fields();
+    o.segments = f.Segments_Num();
+    o.sampleSize = f.Read_RGB_Sample_size();
+    o.sizeError = f.RGB_samplesize_error();
+    o.countError = f.RGB_Numsamples_error();
+    for (int16_t n = 1; n <= o.frames; ++n) {
+        f.Read_RGB_sample(n, true);
+        o.allValid = o.allValid && f.Sample_valid() && !videofile::g_Read_Failure;
+        o.events.push_back(f.Capture_HDMI_events());
+        o.mills.push_back(f.KX3_Capture_mill());
+    }
+    f.Close_File();
+    return o;
+}
+} // namespace
+
+TEST_F(StationTest, WholeHeatSegmentsAreAppendedAndCounted)
+{
+    newFile(0, QStringLiteral("5"));
+    st->Handle_Start_Event(0, false);
+    const QString path = st->panel(0).fileLabel;
+    const int32_t startEvents = st->frameEvents();
+
+    st->Handle_Capture_Start(0);
+    ASSERT_TRUE(st->capturing());
+    frames(10);
+    EXPECT_EQ(st->framesWritten(), 10);
+    st->Handle_Capture_End(0);
+    EXPECT_FALSE(st->capturing());
+    frames(4); // not recorded
+    st->Handle_Capture_Start(0);
+    frames(2); // a short segment counts too
+    st->Handle_Capture_End(0);
+
+    const Opened o = reopen(path);
+    EXPECT_EQ(o.frames, 12);
+    EXPECT_EQ(o.segments, 2);
+    EXPECT_FALSE(o.sizeError);
+    EXPECT_FALSE(o.countError);
+    EXPECT_TRUE(o.allValid);
+    ASSERT_EQ(o.events.size(), 12u);
+    EXPECT_EQ(o.events.front(), startEvents + 1);
+    EXPECT_EQ(o.events.at(10), startEvents + 15); // the 4 frames between the segments are skipped
+    EXPECT_EQ(o.mills.at(1) - o.mills.at(0), 20);
+    EXPECT_EQ(QFileInfo(path).size(), kx3::kHeaderBlockSize + 12 * int64_t(o.sampleSize));
+    EXPECT_TRUE(st->panel(0).fileSizeText.startsWith(QStringLiteral("2/")));
+
+    st->Command_Finish_Click(0);
+    EXPECT_EQ(heatState(st->panel(0)), HeatState::Finished);
+}
+
+TEST_F(StationTest, CaptureStartGuards)
+{
+    st->Handle_Capture_Start(0);
+    EXPECT_EQ(messages().last(), QStringLiteral("No file initiated!"));
+    newFile(0, QStringLiteral("1"));
+    st->Handle_Capture_Start(0);
+    EXPECT_EQ(messages().last(), QStringLiteral("Heat not started!"));
+    EXPECT_FALSE(st->capturing());
+    globals::g_Marathon_Mode = true; // marathon captures an initiated heat
+    st->Handle_Capture_Start(0);
+    EXPECT_TRUE(st->capturing());
+    frames(3);
+    st->Handle_Capture_End(0);
+    EXPECT_EQ(reopen(st->panel(0).fileLabel).frames, 3);
+}
+
+TEST_F(StationTest, SecondCaptureStartIsIgnoredAndTheSegmentEndsOnItsRecording)
+{
+    newFile(0, QStringLiteral("A"));
+    st->Handle_Start_Event(0, false);
+    newFile(1, QStringLiteral("B"));
+    st->Handle_Start_Event(1, false);
+    st->Set_Active_heat(0);
+    st->Handle_Capture_Start(0);
+    frames(5);
+    st->Handle_Capture_Start(0); // the capture switch while the button is held
+    st->Set_Active_heat(1);
+    st->Handle_Capture_Start(1);
+    EXPECT_EQ(st->capturePanel(), 0);
+    frames(5);
+    st->Handle_Capture_End(1); // ends the segment of panel A
+    EXPECT_FALSE(st->capturing());
+    EXPECT_FALSE(st->fileHandler().File_open());
+    EXPECT_EQ(reopen(st->panel(0).fileLabel).frames, 10);
+    EXPECT_EQ(reopen(st->panel(1).fileLabel).frames, 0);
+}
+
+TEST_F(StationTest, RecordingThatCannotBeOpenedStartsNoSegment)
+{
+    newFile(0, QStringLiteral("1"));
+    st->Handle_Start_Event(0, false);
+    const size_t before = dialogs.questions().size();
+    QFile::remove(st->panel(0).fileLabel);
+    st->Handle_Capture_Start(0);
+    EXPECT_FALSE(st->capturing());
+    frames(20);
+    EXPECT_EQ(dialogs.questions().size(), before + 1); // one message, not one per frame
+}
+
+TEST_F(StationTest, ThreeSegmentsOfHeatAWhileHeatBStartsKeepEachRecordSize)
+{
+    newFile(0, QStringLiteral("A"));
+    st->Handle_Start_Event(0, false);
+    const QString a = st->panel(0).fileLabel;
+    newFile(1, QStringLiteral("B"));
+    const QString b = st->panel(1).fileLabel;
+    st->Set_Active_heat(0);
+    // An activation unlocks the camera's threshold; bigger JPEGs from now on, so B's start fixes a larger one.
+    globals::g_Initial_Quality = 100;
+    st->Set_OBJ_Capture_Crop();
+    frames(5);
+    for (int seg = 0; seg < 3; ++seg) {
+        st->Handle_Capture_Start(0);
+        frames(6);
+        if (seg == 1) {
+            st->Handle_Start_Event(1, false); // heat B starts during A's second segment
+            frames(6);
+        }
+        st->Handle_Capture_End(0);
+        frames(3);
+    }
+    const Opened oa = reopen(a);
+    EXPECT_EQ(oa.frames, 24);
+    EXPECT_EQ(oa.segments, 3);
+    EXPECT_FALSE(oa.sizeError);
+    EXPECT_FALSE(oa.countError);
+    EXPECT_TRUE(oa.allValid);
+    EXPECT_EQ(QFileInfo(a).size(), kx3::kHeaderBlockSize + 24 * int64_t(oa.sampleSize));
+    EXPECT_EQ(st->fileHandler().Dropped_frames(), 0);
+    {
+        cls_VideoFile_handler fb;
+        fb.setFile_name(b);
+        fb.Open_RGB_File();
+        EXPECT_GT(fb.RGB_Compressed_buffer_Size(), oa.sampleSize - kx3::kRecordOverhead); // B has its own, larger size
+        fb.Close_File();
+    }
+
+    // B captures with its own record size.
+    st->Set_Active_heat(1);
+    st->Handle_Capture_Start(1);
+    frames(5);
+    st->Handle_Capture_End(1);
+    const Opened ob = reopen(b);
+    EXPECT_EQ(ob.frames, 5);
+    EXPECT_FALSE(ob.sizeError);
+    EXPECT_TRUE(ob.allValid);
+    // A again: still its own size.
+    st->Set_Active_heat(0);
+    st->Handle_Capture_Start(0);
+    frames(4);
+    st->Handle_Capture_End(0);
+    const Opened oa2 = reopen(a);
+    EXPECT_EQ(oa2.frames, 28);
+    EXPECT_EQ(oa2.sampleSize, oa.sampleSize);
+    EXPECT_TRUE(oa2.allValid);
+}
+
+TEST_F(StationTest, StartFrameCountStaysValidAcrossCameraRestart)
+{
+    newFile(0, QStringLiteral("1"));
+    st->Handle_Start_Event(0, false);
+    const int32_t startEvents = st->frameEvents();
+    st->Start_Camera(); // an activation restarts the camera's own count
+    EXPECT_EQ(st->camera()->HDMI_events(), 0);
+    frames(3);
+    st->Handle_Capture_Start(0);
+    frames(2);
+    st->Handle_Capture_End(0);
+    const Opened o = reopen(st->panel(0).fileLabel);
+    ASSERT_EQ(o.frames, 2);
+    EXPECT_EQ(o.events.at(0), startEvents + 4);
+}
+
+TEST_F(StationTest, SwitchingToReplayEndsTheOpenSegmentFirst)
+{
+    int shown = 0;
+    bool visible = false;
+    links().showReplay = [&] {
+        ++shown;
+        visible = true;
+    };
+    links().replayVisible = [&] { return visible; };
+    newFile(0, QStringLiteral("1"));
+    st->Handle_Start_Event(0, false);
+    st->Handle_Capture_Start(0);
+    frames(7);
+    st->Switch_to_Replay();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(st->capturing());
+    EXPECT_FALSE(st->fileHandler().File_open());
+    EXPECT_FALSE(st->camera()->is_Running());
+    EXPECT_EQ(reopen(st->panel(0).fileLabel).frames, 7);
+}

@@ -1,0 +1,147 @@
+// The capture window driven as the operator does, offscreen.
+#include "app/common/ini_access.h"
+#include "station/form_capture_multi_file.h"
+#include "tests/station/station_test_support.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace station;
+
+class CaptureWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        station_test::useSyntheticCamera();
+        station_test::setGlobals(dataDir.path());
+        const QString folder = QDir(dataDir.path()).filePath(QStringLiteral("capture"));
+        QDir().mkpath(folder);
+        Write_INI(QStringLiteral("Canoe"), QStringLiteral("save_folder1"), folder, globals::g_INI_Path);
+        Write_INI(QStringLiteral("Canoe"), QStringLiteral("event_name"), QStringLiteral("REGATTA"), globals::g_INI_Path);
+        platform::setClock(&clock);
+        platform::setDialogs(&dialogs);
+        time_text::setDateTimeSource([] { return QDateTime(QDate(2020, 1, 8), QTime(10, 11, 12)); });
+        capture_fault::setFlushEvents([] {});
+        resetLinks();
+        form = std::make_unique<Form_capture_multi_file>();
+        form->formLoad();
+        form->show(); // the activation starts the camera
+        frames(140);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        resetLinks();
+        platform::setDialogs(nullptr);
+        platform::setClock(nullptr);
+        time_text::setDateTimeSource({});
+        capture_fault::setFlushEvents({});
+    }
+    void frames(int n) { station_test::frames(form->station(), clock, n); }
+    const Form_capture_multi_file::PanelControls &pc(int i) const { return form->panelControls(i); }
+    static bool active(QWidget *w)
+    {
+        return w->autoFillBackground() && w->palette().color(QPalette::Window) == Form_capture_multi_file::kActiveColour;
+    }
+    static QColor textColour(QWidget *w) { return w->palette().color(QPalette::WindowText); }
+
+    QTemporaryDir dataDir;
+    platform::ManualClock clock{100000};
+    platform::ScriptedDialogs dialogs;
+    std::unique_ptr<Form_capture_multi_file> form;
+};
+
+TEST_F(CaptureWindowTest, LoadShowsThreePanelsWithPanelAActive)
+{
+    EXPECT_EQ(pc(0).frame->title(), QStringLiteral("Heat A"));
+    EXPECT_EQ(pc(2).frame->title(), QStringLiteral("Heat C"));
+    EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Strivela Capture multi-file ")));
+    EXPECT_TRUE(active(pc(0).frame));
+    EXPECT_TRUE(active(pc(0).captureMark));
+    EXPECT_FALSE(active(pc(1).frame));
+    EXPECT_EQ(pc(0).startMark->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(pc(1).fileSize->text(), QStringLiteral("0 MB"));
+    EXPECT_TRUE(form->station().camera()->is_Running());
+    EXPECT_TRUE(form->station().activated());
+}
+
+TEST_F(CaptureWindowTest, AWholeHeatOnPanelB)
+{
+    QTest::keyClicks(pc(1).heatId, QStringLiteral("5"));
+    QTest::mouseClick(pc(1).newFile, Qt::LeftButton);
+    // The press on New file made B the active capture and start heat.
+    EXPECT_EQ(form->station().activeCaptureHeat(), 1);
+    EXPECT_TRUE(active(pc(1).frame));
+    EXPECT_FALSE(active(pc(0).frame));
+    EXPECT_EQ(pc(1).startMark->palette().color(QPalette::Window), QColor(255, 0, 0));
+    const QString path = form->Lbl_capture_folder().text() + QStringLiteral("/REGATTAHeat5 2020_01_08 10_11_12.kx3");
+    EXPECT_EQ(pc(1).fileLabel->text(), path);
+    EXPECT_EQ(textColour(pc(1).fileLabel), QColor(0, 0, 0));
+
+    QTest::mouseClick(pc(1).start, Qt::LeftButton);
+    EXPECT_EQ(textColour(pc(1).fileLabel), QColor(255, 0, 0));
+    EXPECT_TRUE(pc(1).start->font().italic());
+    EXPECT_EQ(pc(1).startTime->text(), Display_Mill_Time(form->station().panel(1).startLocalMill, false));
+
+    QTest::mousePress(&form->Command_Capture(), Qt::LeftButton);
+    EXPECT_TRUE(form->station().capturing());
+    frames(12);
+    EXPECT_FALSE(form->Label_num_written().isHidden());
+    EXPECT_EQ(form->Label_num_written().text(), QStringLiteral("12"));
+    EXPECT_FALSE(pc(1).heatTime->text().isEmpty());
+    EXPECT_NE(pc(1).heatTime->text(), Display_Mill_Time(0, false)); // the heat clock runs with the frames
+    QTest::mouseRelease(&form->Command_Capture(), Qt::LeftButton);
+    EXPECT_FALSE(form->station().capturing());
+    EXPECT_TRUE(form->Label_num_written().isHidden());
+    EXPECT_TRUE(pc(1).fileSize->text().startsWith(QStringLiteral("1/")));
+
+    QTest::mouseClick(pc(1).finish, Qt::LeftButton);
+    EXPECT_EQ(pc(1).fileLabel->text(), path + QStringLiteral(" finished"));
+    EXPECT_EQ(textColour(pc(1).fileLabel), QColor(0, 128, 0));
+
+    cls_VideoFile_handler f;
+    f.setFile_name(path);
+    f.Open_RGB_File();
+    EXPECT_EQ(f.KX3_Num_fields(), 12);
+    f.Close_File();
+}
+
+TEST_F(CaptureWindowTest, CtrlClickOnAStartMarkMovesOnlyTheStartHeat)
+{
+    QTest::mouseClick(pc(1).startMark, Qt::LeftButton); // no Ctrl: nothing
+    EXPECT_EQ(form->station().activeStartHeat(), 0);
+    QTest::mouseClick(pc(1).startMark, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(form->station().activeStartHeat(), 1);
+    EXPECT_EQ(form->station().activeCaptureHeat(), 0);
+    EXPECT_TRUE(active(pc(0).frame));
+    EXPECT_EQ(pc(1).startMark->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_NE(pc(0).startMark->palette().color(QPalette::Window), QColor(255, 0, 0));
+    // A press on the active capture heat's New file leaves B as the start heat.
+    QTest::mouseClick(pc(0).newFile, Qt::LeftButton);
+    EXPECT_EQ(form->station().activeStartHeat(), 1);
+}
+
+TEST_F(CaptureWindowTest, ViewLastFinishedHeatEndsTheSegmentAndOpensTheReplay)
+{
+    QStringList calls;
+    links().showReplay = [&] { calls << QStringLiteral("show"); };
+    links().openLastInReplay = [&] { calls << QStringLiteral("last"); };
+    QTest::keyClicks(pc(0).heatId, QStringLiteral("2"));
+    QTest::mouseClick(pc(0).newFile, Qt::LeftButton);
+    QTest::mouseClick(pc(0).start, Qt::LeftButton);
+    QTest::mousePress(&form->Command_Capture(), Qt::LeftButton);
+    frames(5);
+    form->item_view_last().trigger();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("show"), QStringLiteral("last")}));
+    EXPECT_FALSE(form->station().capturing());
+    EXPECT_TRUE(form->isHidden());
+    cls_VideoFile_handler f;
+    f.setFile_name(form->station().panel(0).fileLabel);
+    f.Open_RGB_File();
+    EXPECT_EQ(f.KX3_Num_fields(), 5);
+    f.Close_File();
+}

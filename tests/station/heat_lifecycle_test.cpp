@@ -1,0 +1,191 @@
+#include "app/common/ini_access.h"
+#include "station/active_heats.h"
+#include "tests/station/station_fixture.h"
+
+#include <QFileInfo>
+
+using namespace station;
+
+namespace {
+QString ini(const QString &key)
+{
+    return Read_INI(QStringLiteral("active_heats"), key, globals::g_INI_Path);
+}
+} // namespace
+
+TEST_F(StationTest, NewFileIsRefusedUntilTheMeasuredRateIsKnown)
+{
+    st->setHeatId(0, QStringLiteral("5"));
+    frames(110); // the running rate is known, the measured rate (frame 131) not yet
+    ASSERT_GT(st->camera()->Running_Fps(), 0);
+    ASSERT_EQ(st->camera()->Measured_fps(), 0.0f);
+    st->Command_newFile_Click(0);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().at(0).startsWith(QStringLiteral("Waiting to measure camera fps\r\n")));
+    EXPECT_EQ(heatState(st->panel(0)), HeatState::Empty);
+    frames(30);
+    st->Command_newFile_Click(0); // the refused click started no period
+    EXPECT_EQ(heatState(st->panel(0)), HeatState::Initiated);
+    EXPECT_EQ(st->panel(0).fileLabel, captureFolder + QStringLiteral("/REGATTAHeat5 2020_01_08 10_11_12.kx3"));
+    EXPECT_TRUE(QFileInfo::exists(st->panel(0).fileLabel));
+    EXPECT_EQ(st->panel(0).heatTimeText, Display_Mill_Time(0, false));
+}
+
+TEST_F(StationTest, NewFileGuardsAndThePeriodBetweenClicks)
+{
+    newFile(0, QStringLiteral("1"));
+    ASSERT_EQ(heatState(st->panel(0)), HeatState::Initiated);
+    // 2000 ms later: handled (and refused on this panel); 1999 ms after that: ignored without a message.
+    st->setHeatId(1, QStringLiteral("2"));
+    clock.advance(2000);
+    st->Command_newFile_Click(0);
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().last(), QStringLiteral("File already initated. Click Finish If you want to initiate a new file!"));
+
+    clock.advance(1999);
+    st->Command_newFile_Click(1);
+    EXPECT_EQ(heatState(st->panel(1)), HeatState::Empty);
+    EXPECT_EQ(messages().size(), 1);
+
+    st->setHeatId(2, QString());
+    clock.advance(2000);
+    st->Command_newFile_Click(2);
+    EXPECT_EQ(messages().last(), QStringLiteral("No Heat ID given!"));
+
+    st->setCaptureFolder(captureFolder + QStringLiteral("/missing"));
+    clock.advance(2000);
+    st->Command_newFile_Click(1);
+    EXPECT_EQ(messages().last(), QStringLiteral("Can't find Capture Folder!"));
+}
+
+TEST_F(StationTest, StartStampsTheRecordingAndActiveHeats)
+{
+    newFile(1, QStringLiteral("7"));
+    frames(3);
+    const int32_t lastFrameMill = st->camera()->last_Capture_mill();
+    const int32_t events = st->frameEvents();
+    clock.advance(7); // the start comes a little after the latest frame
+    st->Handle_Start_Event(1, false);
+    const HeatPanel &h = st->panel(1);
+    EXPECT_EQ(heatState(h), HeatState::Started);
+    EXPECT_EQ(h.startPcMill, lastFrameMill);
+    EXPECT_EQ(h.fileLabelColour, FileLabelColour::Red);
+    EXPECT_TRUE(h.startItalic);
+    EXPECT_EQ(h.startTimeText, Display_Mill_Time(h.startLocalMill, false));
+
+    cls_VideoFile_handler file;
+    file.setFile_name(h.fileLabel);
+    file.Open_RGB_File();
+    ASSERT_TRUE(file.File_open());
+    EXPECT_EQ(file.Start_PC_Mill_time(1), lastFrameMill);
+    EXPECT_EQ(file.Start_local_Mill_Time(1), h.startLocalMill);
+    EXPECT_EQ(file.Start_HDMI_events(1), events);
+    const int32_t buffer = file.RGB_Compressed_buffer_Size();
+    EXPECT_EQ(buffer, st->camera()->JPG_Compression_Threshold());
+    EXPECT_GT(buffer, 0);
+    EXPECT_EQ(file.Heat_ID(1), QStringLiteral("7"));
+    file.Close_File();
+    EXPECT_EQ(ini(QStringLiteral("Heat1")), active_heats::startedValue(h.fileLabel, h.startLocalMill, QStringLiteral("7"), buffer));
+
+    // A second start: the (m1) message, nothing changes.
+    const int32_t before = h.startPcMill;
+    frames(2);
+    st->Handle_Start_Event(1, false);
+    EXPECT_EQ(messages().last(), QStringLiteral("Heat B already started! (m1)"));
+    EXPECT_EQ(h.startPcMill, before);
+}
+
+TEST_F(StationTest, RefusedStartsChangeNothingAndNeverStopTheCamera)
+{
+    newFile(0, QStringLiteral("3"));
+    // Never started panel: "File not initiated!".
+    st->Handle_Start_Event(2, false);
+    EXPECT_EQ(messages().last(), QStringLiteral("File not initiated!"));
+
+    const int32_t threshold = st->camera()->JPG_Compression_Threshold();
+    const QString path = st->panel(0).fileLabel;
+    QFile::rename(path, path + QStringLiteral(".away"));
+    st->Handle_Start_Event(0, false);
+    EXPECT_EQ(messages().last(), QStringLiteral("Error! Can't find file!"));
+    EXPECT_EQ(heatState(st->panel(0)), HeatState::Initiated);
+    EXPECT_EQ(st->panel(0).startLocalMill, 0);
+    EXPECT_EQ(st->panel(0).fileLabelColour, FileLabelColour::Black);
+    EXPECT_TRUE(st->camera()->is_Running());
+    EXPECT_EQ(st->camera()->JPG_Compression_Threshold(), threshold);
+
+    // A recording that holds a start already (m2).
+    QFile::rename(path + QStringLiteral(".away"), path);
+    {
+        cls_VideoFile_handler f;
+        f.setFile_name(path);
+        f.Open_RGB_File();
+        f.setStart_local_mill(1, 1234);
+        f.Write_KX3_header();
+        f.Close_File();
+    }
+    st->Handle_Start_Event(0, false);
+    EXPECT_EQ(messages().last(), QStringLiteral("Heat already started! (m2)"));
+    EXPECT_EQ(heatState(st->panel(0)), HeatState::Initiated);
+    EXPECT_TRUE(st->camera()->is_Running());
+    EXPECT_EQ(Read_INI(QStringLiteral("active_heats"), QStringLiteral("Heat0"), globals::g_INI_Path), QStringLiteral("N/A"));
+}
+
+TEST_F(StationTest, AbortClearsTheStartAndIsNotOfferedForReload)
+{
+    newFile(0, QStringLiteral("4"));
+    st->Handle_Abort(0);
+    EXPECT_EQ(messages().last(), QStringLiteral("Heat not started!"));
+    st->Handle_Start_Event(0, false);
+    ASSERT_EQ(heatState(st->panel(0)), HeatState::Started);
+
+    dialogs.answerMessage(platform::vbCancel);
+    st->Handle_Abort(0);
+    EXPECT_EQ(heatState(st->panel(0)), HeatState::Started);
+    ASSERT_FALSE(dialogs.questions().empty());
+    EXPECT_EQ(dialogs.questions().back().text, QStringLiteral("Aborting heat 4 , are you sure?"));
+    EXPECT_EQ(dialogs.questions().back().caption, QStringLiteral("Strivela Aborting Heat"));
+
+    dialogs.answerMessage(platform::vbOK);
+    st->Handle_Abort(0);
+    const HeatPanel &h = st->panel(0);
+    EXPECT_EQ(heatState(h), HeatState::Initiated);
+    EXPECT_EQ(h.heatTimeText, QStringLiteral("Aborted"));
+    EXPECT_EQ(h.startTimeText, QStringLiteral("Aborted"));
+    EXPECT_EQ(h.fileLabelColour, FileLabelColour::Cyan);
+    cls_VideoFile_handler f;
+    f.setFile_name(h.fileLabel);
+    f.Open_RGB_File();
+    EXPECT_EQ(f.Start_local_Mill_Time(1), 0);
+    EXPECT_EQ(f.Start_PC_Mill_time(1), 0);
+    f.Close_File();
+    EXPECT_FALSE(st->Check_for_Active_Heats(false));
+    // It can be started again.
+    st->Handle_Start_Event(0, false);
+    EXPECT_EQ(heatState(st->panel(0)), HeatState::Started);
+}
+
+TEST_F(StationTest, FinishMarksTheHeatAndTheLastCapturedFile)
+{
+    newFile(0, QStringLiteral("8"));
+    st->Handle_Start_Event(0, false);
+    const QString path = st->panel(0).fileLabel;
+    globals::g_Last_Captured_File.clear();
+    st->Command_Finish_Click(0);
+    const HeatPanel &h = st->panel(0);
+    EXPECT_EQ(heatState(h), HeatState::Finished);
+    EXPECT_EQ(h.fileLabel, path + QStringLiteral(" finished"));
+    EXPECT_EQ(h.fileLabelColour, FileLabelColour::Green);
+    EXPECT_TRUE(h.finishGreen);
+    EXPECT_EQ(ini(QStringLiteral("Heat0")), path + QStringLiteral(" finished"));
+    EXPECT_TRUE(globals::g_Last_Captured_File.isEmpty()); // a small recording is not the last captured file
+    st->Command_Finish_Click(0);
+    EXPECT_EQ(st->panel(0).fileLabel, path + QStringLiteral(" finished")); // one " finished"
+
+    // Just above 1 MiB it is.
+    newFile(1, QStringLiteral("9"));
+    const QString big = st->panel(1).fileLabel;
+    QFile::resize(big, CaptureStation::kLastFileMinBytes + 1);
+    st->Command_Finish_Click(1);
+    EXPECT_EQ(globals::g_Last_Captured_File, big);
+    EXPECT_EQ(Read_INI(QStringLiteral("Canoe"), QStringLiteral("last_captured_file"), globals::g_INI_Path), big);
+}
