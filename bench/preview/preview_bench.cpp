@@ -1,0 +1,116 @@
+// The live preview's cost per painted frame (frame stretched into the picture, overlay drawn
+// and laid over it, the picture repainted), and the camera's frame call with the preview
+// painted on every second frame, against the 20 ms of a 50 fps camera.
+#include "app/common/globals.h"
+#include "app/common/picture_box.h"
+#include "app/common/window_registry.h"
+#include "capture/cls_capture_hdmi.h"
+#include "platform/capture_synthetic.h"
+#include "replay/lane_model.h"
+#include "replay/live_preview_window.h"
+#include "replay/replay_globals.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+struct Scene {
+    std::vector<uint8_t> frame = std::vector<uint8_t>(size_t(1920) * 1080 * 3);
+    cls_Capture_HDMI camera;
+    Frm_fullscreen* window = nullptr;
+
+    Scene(int cropW, int cropH)
+    {
+        platform::SyntheticCamera::renderFrame(1200, platform::SyntheticCamera::Rate::Progressive50, 50, frame.data(),
+                                               1920 * 3);
+        globals::g_Initial_Quality = 80;
+        camera.library().selectSource(1); // the synthetic camera (STRIVELA_CAPTURE=synthetic)
+        camera.library().setFormat(int(platform::SyntheticCamera::Rate::Progressive50));
+        camera.Get_VideoHeader();
+        globals::g_Image_Size = {int16_t(cropW), int16_t(cropH)};
+        globals::g_Lanes_Shown = true;
+        globals::g_Goalline_Shown = true;
+        camera.set_HDMI_Crop(int16_t(cropW), int16_t(cropH));
+        camera.setDo_CROP(true);
+        frameCall();
+        WindowRegistry::instance().unload<Frm_fullscreen>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window = &form<Frm_fullscreen>();
+        window->Show_Preview();
+        laneModel().settingsLaneCount = 9;
+        laneModel().settingsGoalLine = {cropW / 2, 50, cropW / 2, cropH - 50};
+    }
+    void frameCall() { camera.onRgbFrame({frame.data(), int64_t(frame.size()), 1920, 1080, 1920 * 3, 1}); }
+};
+
+void label(benchmark::State& state, const Scene& scene)
+{
+    state.SetLabel(QStringLiteral("%1x%2 shown at scale %3")
+                       .arg(state.range(0))
+                       .arg(state.range(1))
+                       .arg(double(scene.window->previewScale()), 0, 'f', 3)
+                       .toStdString());
+}
+
+// One painted preview frame, as the capture station paints it.
+void BM_PaintedPreviewFrame(benchmark::State& state)
+{
+    Scene scene(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        scene.window->Paint_Frame(scene.camera);
+        scene.window->picture().repaint(); // the paint on the screen, not left to a later pass
+    }
+    label(state, scene);
+}
+BENCHMARK(BM_PaintedPreviewFrame)->Args({1920, 1080})->Args({440, 1080})->Unit(benchmark::kMillisecond);
+
+// The overlay alone: cleared, lanes and goal line drawn, laid over the picture.
+void BM_PreviewOverlay(benchmark::State& state)
+{
+    Scene scene(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        scene.window->Preview_Graphics();
+    label(state, scene);
+}
+BENCHMARK(BM_PreviewOverlay)->Args({1920, 1080})->Args({440, 1080})->Unit(benchmark::kMillisecond);
+
+// Per camera frame: the frame call (crop, compress) plus the preview on every second frame.
+// A 50 fps camera leaves 20 ms per frame.
+void BM_FrameCallWithPreviewShown(benchmark::State& state)
+{
+    Scene scene(int(state.range(0)), int(state.range(1)));
+    int64_t n = 0;
+    for (auto _ : state) {
+        scene.frameCall();
+        if (++n % 2 == 0) {
+            scene.window->Paint_Frame(scene.camera);
+            scene.window->picture().repaint();
+        }
+    }
+    state.counters["jpeg_bytes"] = scene.camera.Last_JPG_Compressed_Size(); // the frame call did compress
+    label(state, scene);
+}
+BENCHMARK(BM_FrameCallWithPreviewShown)->Args({1920, 1080})->Args({440, 1080})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("STRIVELA_CAPTURE", "synthetic");
+    QApplication app(argc, argv);
+    QTemporaryDir data;
+    globals::setDataFolder(data.path());
+    WindowRegistry::instance().setOnEmpty([] {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    globals::g_Exiting = true;
+    WindowRegistry::instance().unloadAll();
+    return 0;
+}

@@ -1,0 +1,486 @@
+// The results window driven as the operator uses it, over a judged synthetic recording open in
+// the replay window.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/common/globals.h"
+#include "app/common/ini_access.h"
+#include "app/common/time_text.h"
+#include "header/cls_xml_header.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/key_state.h"
+#include "replay/attach_time.h"
+#include "replay/frm_kanot_2.h"
+#include "replay/judging_input.h"
+#include "replay/judging_tables.h"
+#include "replay/place_helpers.h"
+#include "replay/program_video_file.h"
+#include "replay/replay_globals.h"
+#include "results/frm_results.h"
+#include "tests/support/test_support.h"
+#include "tests/tools/kx3_synth.h"
+#include "videofile/cls_videofile_handler.h"
+
+using judging::LaneResult;
+using strivela::test::readAll;
+
+namespace {
+
+constexpr int32_t kStart = 34260000; // 9:31:00,000
+
+class ResultsWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_data = std::make_unique<strivela::test::TempDataDir>();
+        globals::setDataFolder(s_data->path());
+        globals::g_Computer_Name = QStringLiteral("PC1");
+        replay::g_Max_Picture_Height = 1000;
+        Frm_kanot_2::setCommandLine({});
+        judging::installJudging(replayWindow());
+        connectResultsWindow(replayWindow());
+    }
+    static void TearDownTestSuite() { s_data.reset(); }
+
+    void SetUp() override
+    {
+        platform::setDialogs(&m_dialogs);
+        m_export = s_data->file(QStringLiteral("export"));
+        QDir(m_export).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_export));
+        Write_INI(QStringLiteral("Canoe"), QStringLiteral("export_folder"), m_export, globals::g_INI_Path);
+        Write_INI(QStringLiteral("Canoe"), QStringLiteral("expformat"), QStringLiteral("1"), globals::g_INI_Path);
+        replayWindow().show();
+        results().show();
+        results().Load_Export_format();
+        results().Load_Export_Folder();
+        results().Frm_export_mess().hide();
+    }
+    void TearDown() override
+    {
+        closeFile();
+        platform::keyState().clear();
+        time_text::setSleepSliceHook({});
+        platform::setClock(nullptr);
+        platform::setDialogs(nullptr);
+        EXPECT_TRUE(m_dialogs.unexpectedQuestions().isEmpty()) << m_dialogs.unexpectedQuestions().join("|").toStdString();
+    }
+
+    static Frm_kanot_2 &replayWindow() { return form<Frm_kanot_2>(); }
+    // The replay window's "Close File".
+    static void closeFile() { replayWindow().findChild<QAction *>(QStringLiteral("item_close"))->trigger(); }
+    static Frm_results &results() { return form<Frm_results>(); }
+
+    // A recording of heat 12 of the regatta, started at 9:31:00, with a stored start correction.
+    QString openHeat(int32_t correction = 0, const QString &name = QStringLiteral("RegattaHeat12 2021_06_05 09_30_12.kx3"))
+    {
+        const QString path = s_data->file(name);
+        QFile::remove(path);
+        kx3synth::Options options;
+        options.frames = 8;
+        const QString failure = kx3synth::makeRecording(path, options);
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        {
+            cls_VideoFile_handler file;
+            file.setFile_name(path);
+            file.Open_RGB_File();
+            EXPECT_TRUE(file.File_open());
+            Cls_XML_header &h = file.header();
+            h.Heat_ID(1, QStringLiteral("12"));
+            h.Event_name(QStringLiteral("Regatta"));
+            h.Creation_date(QStringLiteral("21-06-05 09:30:12"));
+            h.Last_Capture_time(QStringLiteral("34510500"));
+            h.Start_local_mill(1, kStart);
+            h.Heat_Correction_mill(1, correction);
+            file.Write_XML_Header();
+            file.Close_File();
+        }
+        replayWindow().Handle_Open_File(path);
+        EXPECT_TRUE(obj_KX3_Player().File_open());
+        return path;
+    }
+
+    // Judges the heat through the judging tables: stored in the recording, then reloaded.
+    static void judgeHeat(const std::vector<LaneResult> &lanes)
+    {
+        for (int lane = 0; lane < judging::kLaneCount; ++lane)
+            judging::lane_all_heats_array(1, lane) = LaneResult{int16_t(lane), 0, 0, 0};
+        for (const LaneResult &r : lanes)
+            judging::lane_all_heats_array(1, r.lane) = r;
+        ASSERT_TRUE(judging::Update_File_from_Array(obj_KX3_Player()));
+        judging::judge().Complete_Result_Array();
+    }
+    // The heat of the results office's example: lane 3 first, lane 5 second, lane 2 did not finish.
+    static void judgeExampleHeat()
+    {
+        judgeHeat({{3, 105200, 10, 4}, {5, 106010, 20, 6}, {2, judging::kDidNotFinish, 30, 0}});
+    }
+
+    static QStringList row(int i)
+    {
+        Frm_results &w = results();
+        return {w.Lbl_result_rank(i).text(), w.Lbl_result_lane(i).text(), w.Lbl_result_time(i).text(),
+                w.Lbl_result_delta_time(i).text()};
+    }
+    static int32_t storedCorrection(const QString &path)
+    {
+        cls_VideoFile_handler file;
+        file.setFile_name(path);
+        file.Open_RGB_File();
+        const int32_t value = file.Heat_Start_Correction(1);
+        file.Close_File();
+        return value;
+    }
+    static void press(QWidget &widget, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(2, 2), widget.mapToGlobal(QPointF(2, 2)), button, button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &event);
+    }
+    // A click sent to the control itself (the window is taller than the offscreen screen).
+    static void click(QWidget &widget, Qt::MouseButton button = Qt::LeftButton)
+    {
+        press(widget, button);
+        release(widget, button);
+    }
+    static void release(QWidget &widget, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(2, 2), widget.mapToGlobal(QPointF(2, 2)), button,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &event);
+    }
+    // Holds a triangle button for heldMs on a clock that moves only while the stepping waits.
+    void holdTriangle(int index, uint32_t heldMs)
+    {
+        platform::ManualClock clock(5000);
+        platform::setClock(&clock);
+        bool released = false;
+        QPushButton &button = results().Cmd_time(index);
+        time_text::setSleepSliceHook([&] {
+            clock.advance(10);
+            if (!released && clock.nowMs() - 5000 >= heldMs) {
+                released = true;
+                QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(2, 2),
+                                                                     button.mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                                                                     Qt::NoButton, Qt::NoModifier));
+            }
+        });
+        press(button);
+        time_text::setSleepSliceHook({});
+        platform::setClock(nullptr);
+        EXPECT_TRUE(released);
+    }
+    QString exported(const QString &name) const { return QDir(m_export).filePath(name); }
+
+    static inline std::unique_ptr<strivela::test::TempDataDir> s_data;
+    platform::ScriptedDialogs m_dialogs;
+    QString m_export;
+};
+
+TEST_F(ResultsWindowTest, RowsShowPlaceLaneTimeAndDifference)
+{
+    openHeat();
+    judgeExampleHeat();
+    EXPECT_EQ(row(0), (QStringList{"1", "3", " 01:45,20", "+0,00"}));
+    EXPECT_EQ(row(1), (QStringList{"2", "5", " 01:46,01", "+0,81"}));
+    EXPECT_EQ(row(2), (QStringList{"3", "2", "DNF", ""}));
+    EXPECT_EQ(row(3), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(results().Lbl_heat().text(), "12");
+    EXPECT_EQ(results().Lbl_heat().toolTip(), "12");
+    EXPECT_EQ(results().lbl_event_name().text(), "Regatta");
+    // The start time boxes show the recorded start, 9:31:00,00.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(results().Lbl_hms(i).text(), (QStringList{"09", "31", "00", "00"})[i]);
+}
+
+TEST_F(ResultsWindowTest, MoreThanTwelveResultsFillTwelveRowsAndTheHeatLabel)
+{
+    openHeat();
+    std::vector<LaneResult> lanes;
+    for (int lane = 0; lane < 14; ++lane)
+        lanes.push_back({int16_t(lane), 60000 + 100 * lane, lane, lane + 1});
+    judgeHeat(lanes);
+    EXPECT_EQ(row(11), (QStringList{"12", "11", " 01:01,10", "+1,10"}));
+    EXPECT_EQ(results().Lbl_heat().text(), "12");
+    EXPECT_EQ(results().findChildren<QLabel *>(QRegularExpression("^Lbl_result_rank_\\d+$")).size(), 12);
+}
+
+TEST_F(ResultsWindowTest, AClickOnAPlaceWithATimeShowsItsFinishPicture)
+{
+    openHeat();
+    judgeExampleHeat();
+    QSlider &slider = replayWindow().Slider_play();
+    QTest::mouseClick(&results().Lbl_result_rank(1), Qt::LeftButton);
+    EXPECT_EQ(slider.value(), 6);
+    QTest::mouseClick(&results().Lbl_result_rank(0), Qt::RightButton); // any button
+    EXPECT_EQ(slider.value(), 4);
+    // A result code and an empty row have no finish picture.
+    QTest::mouseClick(&results().Lbl_result_rank(2), Qt::LeftButton);
+    QTest::mouseClick(&results().Lbl_result_rank(5), Qt::LeftButton);
+    EXPECT_EQ(slider.value(), 4);
+    // The pointer tells which places can be clicked.
+    QTest::mouseMove(&results().Lbl_result_rank(0));
+    QMouseEvent move0(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&results().Lbl_result_rank(0), &move0);
+    EXPECT_TRUE(results().Lbl_result_rank(0).testAttribute(Qt::WA_SetCursor));
+    QMouseEvent move2(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&results().Lbl_result_rank(2), &move2);
+    EXPECT_FALSE(results().Lbl_result_rank(2).testAttribute(Qt::WA_SetCursor));
+}
+
+TEST_F(ResultsWindowTest, NoClickJumpsWithoutARecording)
+{
+    openHeat();
+    judgeExampleHeat();
+    closeFile();
+    const int before = replayWindow().Slider_play().value();
+    QTest::mouseClick(&results().Lbl_result_rank(0), Qt::LeftButton);
+    EXPECT_EQ(replayWindow().Slider_play().value(), before);
+    // Closing emptied the rows and the correction display.
+    EXPECT_EQ(row(0), (QStringList{"", "", "", ""}));
+    EXPECT_TRUE(results().Lbl_heat().text().isEmpty());
+    EXPECT_EQ(results().Lbl_hms(1).text(), "00");
+}
+
+TEST_F(ResultsWindowTest, HoldingTheUpButtonWithSecondsChosenStepsAndStoresAtTheRelease)
+{
+    const QString path = openHeat();
+    judgeExampleHeat();
+    click(results().Lbl_hms_correction(2));
+    EXPECT_EQ(results().correctionStep(), 1000);
+    EXPECT_EQ(results().Lbl_hms_correction(2).palette().color(QPalette::Window), QColor(255, 128, 0));
+
+    // Steps at 0, 200, 350, 450, 500, 550, 600 and 650 ms: released at 680 ms, 8 s.
+    holdTriangle(0, 680);
+    EXPECT_EQ(judging::g_Heat_Correction_Mill, 8000);
+    EXPECT_EQ(storedCorrection(path), 8000);
+    EXPECT_EQ(results().Lbl_hms_correction(2).text(), "08");
+    EXPECT_FALSE(results().Lbl_Minus().isVisible());
+    EXPECT_EQ(results().Lbl_hms_corrected(2).text(), "08"); // 9:31:08
+    // Shown times are the stored times less the correction; differences and codes stay.
+    EXPECT_EQ(row(0), (QStringList{"1", "3", " 01:37,20", "+0,00"}));
+    EXPECT_EQ(row(1), (QStringList{"2", "5", " 01:38,01", "+0,81"}));
+    EXPECT_EQ(row(2), (QStringList{"3", "2", "DNF", ""}));
+
+    // The down button takes it back, and further.
+    holdTriangle(1, 860); // 0, 200, 350, 450, then every 50 ms up to 850: twelve steps
+    EXPECT_EQ(judging::g_Heat_Correction_Mill, -4000);
+    EXPECT_EQ(storedCorrection(path), -4000);
+    EXPECT_EQ(row(0)[2], " 01:49,20");
+    EXPECT_TRUE(results().Lbl_Minus().isVisibleTo(&results()));
+    EXPECT_EQ(results().Lbl_hms_correction(2).palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+TEST_F(ResultsWindowTest, WithoutAUnitTheButtonsChangeNothingButStillStore)
+{
+    const QString path = openHeat(2000);
+    judgeExampleHeat();
+    click(results().Lbl_hms(0)); // deselects
+    EXPECT_EQ(results().correctionStep(), 0);
+    holdTriangle(0, 300);
+    EXPECT_EQ(judging::g_Heat_Correction_Mill, 2000);
+    EXPECT_EQ(storedCorrection(path), 2000);
+    EXPECT_EQ(row(0)[2], " 01:43,20");
+}
+
+TEST_F(ResultsWindowTest, AStoredNegativeCorrectionShowsRedWithTheMinusSign)
+{
+    openHeat(-1500);
+    judgeExampleHeat();
+    EXPECT_TRUE(results().Lbl_Minus().isVisibleTo(&results()));
+    QStringList boxes, corrected;
+    for (int i = 0; i < 4; ++i) {
+        boxes << results().Lbl_hms_correction(i).text();
+        corrected << results().Lbl_hms_corrected(i).text();
+        EXPECT_EQ(results().Lbl_hms_correction(i).palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    }
+    EXPECT_EQ(boxes, (QStringList{"00", "00", "01", "50"}));
+    EXPECT_EQ(corrected, (QStringList{"09", "30", "58", "50"}));
+    EXPECT_EQ(results().Corrected_Start_Local_Time(), kStart - 1500);
+    EXPECT_EQ(row(0)[2], " 01:46,70");
+}
+
+TEST_F(ResultsWindowTest, ARightClickResetsTheCorrectionAndStoresIt)
+{
+    const QString path = openHeat(2000);
+    judgeExampleHeat();
+    click(results().Lbl_hms_correction(1));
+    click(results().Lbl_hms_correction(3), Qt::RightButton);
+    EXPECT_EQ(judging::g_Heat_Correction_Mill, 0);
+    EXPECT_EQ(storedCorrection(path), 0);
+    EXPECT_EQ(results().correctionStep(), 0);
+    EXPECT_EQ(row(0)[2], " 01:45,20");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(results().Lbl_hms_correction(i).text(), "00");
+}
+
+TEST_F(ResultsWindowTest, AReadOnlyRecordingRefusesACorrectionBeforeAnythingChanges)
+{
+    const QString path = openHeat(2000);
+    judgeExampleHeat();
+    obj_KX3_Player().setRead_only(true);
+    click(results().Lbl_hms_correction(2));
+    m_dialogs.answerMessage(1);
+    press(results().Cmd_time(0));
+    m_dialogs.answerMessage(1);
+    click(results().Lbl_hms_correction(2), Qt::RightButton);
+    obj_KX3_Player().setRead_only(false);
+    ASSERT_EQ(m_dialogs.questions().size(), 2u);
+    EXPECT_EQ(m_dialogs.questions().back().text, QStringLiteral("Can\u00B4t alter this file, it is Read only!"));
+    EXPECT_EQ(judging::g_Heat_Correction_Mill, 2000);
+    EXPECT_EQ(results().Lbl_hms_correction(2).text(), "02");
+    EXPECT_EQ(storedCorrection(path), 2000);
+}
+
+TEST_F(ResultsWindowTest, NothingChangesTheCorrectionWithoutARecording)
+{
+    closeFile();
+    click(results().Lbl_hms(0)); // a unit chosen earlier stays chosen until a deselecting click
+    press(results().Lbl_hms_correction(2), Qt::RightButton);
+    click(results().Lbl_hms_correction(2));
+    EXPECT_EQ(results().correctionStep(), 0);
+    press(results().Cmd_time(0)); // returns at once: nothing is held
+    EXPECT_EQ(judging::g_Heat_Correction_Mill, 0);
+}
+
+TEST_F(ResultsWindowTest, ExportWritesTheHeatResultCsvOfTheShownRows)
+{
+    openHeat();
+    judgeExampleHeat();
+    QTest::mouseClick(&results().Cmd_export(), Qt::LeftButton);
+    const QString file = exported(QStringLiteral("SV_Result_Heat12.csv"));
+    EXPECT_EQ(readAll(file), readAll(strivela::test::fixturesDir() + QStringLiteral("/results/SV_Result_Heat12.csv")));
+    ASSERT_TRUE(results().Frm_export_mess().isVisibleTo(&results()));
+    EXPECT_EQ(results().Text_export_mess().toPlainText(),
+              QStringLiteral("Exported results to file:\n") + QDir::toNativeSeparators(file));
+    QTest::mouseClick(&results().Cmd_result_export_OK(), Qt::LeftButton);
+    EXPECT_FALSE(results().Frm_export_mess().isVisibleTo(&results()));
+}
+
+TEST_F(ResultsWindowTest, ExportCarriesTheCorrectedTimes)
+{
+    openHeat(2000);
+    judgeExampleHeat();
+    QTest::mouseClick(&results().Cmd_export(), Qt::LeftButton);
+    EXPECT_EQ(readAll(exported(QStringLiteral("SV_Result_Heat12.csv"))),
+              readAll(QStringLiteral(RESULTS_WINDOW_TEST_DIR "/SV_Result_Heat12_corrected_2s.csv")));
+}
+
+TEST_F(ResultsWindowTest, AltHeldAtExportAsksForAnotherNameForThatExportOnly)
+{
+    openHeat();
+    judgeExampleHeat();
+    m_dialogs.answerText(QStringLiteral("Final A"));
+    platform::keyState().setKeyDown(Qt::Key_Alt, true);
+    QTest::mouseClick(&results().Cmd_export(), Qt::LeftButton);
+    platform::keyState().setKeyDown(Qt::Key_Alt, false);
+    ASSERT_FALSE(m_dialogs.questions().empty());
+    EXPECT_EQ(m_dialogs.questions().back().caption, "Enter filename");
+    EXPECT_TRUE(QFile::exists(exported(QStringLiteral("Final A.csv"))));
+    QTest::mouseClick(&results().Cmd_export(), Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(exported(QStringLiteral("SV_Result_Heat12.csv"))));
+}
+
+TEST_F(ResultsWindowTest, TheExportMessageAppearsOnlyWhenAFileWasWritten)
+{
+    openHeat();
+    judgeExampleHeat();
+    Write_INI(QStringLiteral("Canoe"), QStringLiteral("export_folder"), s_data->file(QStringLiteral("missing")),
+              globals::g_INI_Path);
+    results().Load_Export_Folder();
+    m_dialogs.answerMessage(1);
+    QTest::mouseClick(&results().Cmd_export(), Qt::LeftButton);
+    ASSERT_FALSE(m_dialogs.questions().empty());
+    EXPECT_EQ(m_dialogs.questions().back().text, "Result export folder not found!");
+    EXPECT_FALSE(results().Frm_export_mess().isVisibleTo(&results()));
+
+    // No results: nothing to export.
+    Write_INI(QStringLiteral("Canoe"), QStringLiteral("export_folder"), m_export, globals::g_INI_Path);
+    results().Load_Export_Folder();
+    judgeHeat({});
+    m_dialogs.answerMessage(1);
+    QTest::mouseClick(&results().Cmd_export(), Qt::LeftButton);
+    EXPECT_EQ(m_dialogs.questions().back().text, "Nothing to export!");
+    EXPECT_FALSE(results().Frm_export_mess().isVisibleTo(&results()));
+    EXPECT_TRUE(QDir(m_export).isEmpty());
+}
+
+TEST_F(ResultsWindowTest, TheXmlFormatWritesTheRaceResultFile)
+{
+    openHeat(2000);
+    judgeExampleHeat();
+    QTest::mouseClick(&results().Opt_exp_format(2), Qt::LeftButton);
+    EXPECT_EQ(Read_INI(QStringLiteral("Canoe"), QStringLiteral("expformat"), globals::g_INI_Path), "2");
+    QTest::mouseClick(&results().Cmd_export(), Qt::LeftButton);
+    const QByteArray xml = readAll(exported(QStringLiteral("SV_Result_Heat12 2021.xml")));
+    EXPECT_TRUE(xml.contains("<elapsed_time>01:43,20</elapsed_time>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<heat_started_at>9:31:00</heat_started_at>")) << xml.toStdString();
+    EXPECT_TRUE(results().Frm_export_mess().isVisibleTo(&results()));
+    QTest::mouseClick(&results().Opt_exp_format(1), Qt::LeftButton);
+}
+
+TEST_F(ResultsWindowTest, ClearAllResultsAsksFirst)
+{
+    const QString path = openHeat();
+    judgeExampleHeat();
+    m_dialogs.answerMessage(2); // Cancel
+    results().findChild<QAction *>(QStringLiteral("item_clear_all_results"))->trigger();
+    EXPECT_EQ(m_dialogs.questions().back().caption, "Clear results");
+    EXPECT_EQ(row(0)[1], "3");
+    m_dialogs.answerMessage(1);
+    results().findChild<QAction *>(QStringLiteral("item_clear_all_results"))->trigger();
+    EXPECT_EQ(row(0), (QStringList{"", "", "", ""}));
+    cls_VideoFile_handler file;
+    file.setFile_name(path);
+    file.Open_RGB_File();
+    EXPECT_EQ(file.Heat_time(1, 3), 0);
+}
+
+TEST_F(ResultsWindowTest, SortOnLaneNumberListsLanesInOrderUntilTheNextReload)
+{
+    openHeat();
+    judgeHeat({{2, 50000, 1, 2}, {0, 52000, 2, 3}, {1, 51000, 3, 4}, {4, 53000, 4, 5}});
+    results().findChild<QAction *>(QStringLiteral("item_sort_on_lanes"))->trigger();
+    EXPECT_EQ(row(0), (QStringList{"1", "0", " 00:52,00", "+0,00"}));
+    EXPECT_EQ(row(1), (QStringList{"2", "1", " 00:51,00", "+-1,00"}));
+    EXPECT_EQ(row(2)[1], "2");
+    // Lane 3 has no result: the lane order ends there.
+    EXPECT_EQ(row(3), (QStringList{"", "", "", ""}));
+    results().findChild<QAction *>(QStringLiteral("item_load_results"))->trigger();
+    EXPECT_EQ(row(0), (QStringList{"1", "2", " 00:50,00", "+0,00"}));
+    EXPECT_EQ(row(3), (QStringList{"4", "4", " 00:53,00", "+3,00"}));
+}
+
+TEST_F(ResultsWindowTest, DocksAgainstTheReplayWindowWhileDockingIsChecked)
+{
+    openHeat();
+    QAction *dock = replayWindow().findChild<QAction *>(QStringLiteral("item_dock_results"));
+    ASSERT_NE(dock, nullptr);
+    if (!dock->isChecked())
+        dock->trigger();
+    replayWindow().Arrange_Frames();
+    EXPECT_EQ(results().x(), replayWindow().frameGeometry().right() + 1);
+    EXPECT_EQ(results().y(), replayWindow().frameGeometry().top());
+    EXPECT_TRUE(results().isVisible());
+
+    dock->trigger(); // unchecked: shown, not moved
+    results().move(5, 7);
+    replayWindow().Arrange_Frames();
+    EXPECT_EQ(results().pos(), QPoint(5, 7));
+    dock->trigger();
+}
+
+} // namespace
