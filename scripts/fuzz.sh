@@ -6,7 +6,7 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DSTRIVELA_FUZZ=ON \
   -DSTRIVELA_TESTS=OFF -DSTRIVELA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" --target fuzz_all
 for target in "$build"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
@@ -14,6 +14,12 @@ for target in "$build"/fuzz/fuzz_*; do
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "== $name for ${seconds}s"
-  QT_QPA_PLATFORM=offscreen "$target" -max_total_time="$seconds" -rss_limit_mb=4096 "$work"
-  rm -rf "$work"
+  log="$work.log"
+  if ! QT_QPA_PLATFORM=offscreen "$target" -max_total_time="$seconds" -rss_limit_mb=4096 "$work" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "FAILED: $name"
+    exit 1
+  fi
+  grep -E '^Done [0-9]+ runs' "$log" || true
+  rm -rf "$work" "$log"
 done
