@@ -1,23 +1,181 @@
 #include "app/program_setup.h"
 
+#include "app/about_box.h"
 #include "app/capture_station_link.h"
 #include "app/common/error_handler.h"
 #include "app/common/globals.h"
 #include "app/common/ini_access.h"
+#include "app/common/trace.h"
 #include "app/common/window_registry.h"
-#include "app/about_box.h"
 #include "app/initialization.h"
+#include "app/later_windows.h"
 #include "app/legacy_start_window.h"
 #include "app/performance.h"
-#include "app/later_windows.h"
 #include "app/settings_window.h"
+#include "app/shell_routines.h"
 #include "app/shutdown.h"
 #include "app/startup_window.h"
 #include "capture/capture_fault.h"
 #include "capture/cls_capture_hdmi.h"
+#include "capture/form_select_video.h"
+#include "capture/source_selection.h"
 #include "platform/capture_source.h"
+#include "replay/attach_time.h"
+#include "replay/elapsed_time.h"
+#include "replay/frm_kanot_2.h"
+#include "replay/judging_input.h"
+#include "replay/live_preview_window.h"
+#include "replay/program_video_file.h"
+#include "results/frm_results.h"
+#include "station/form_capture_multi_file.h"
+#include "station/station_links.h"
+#include "videofile/cls_videofile_handler.h"
 
-void Wire_Program()
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace program_setup {
+
+namespace {
+
+WindowRegistry &registry() { return WindowRegistry::instance(); }
+
+// The capture station window; loading it runs its load step (capture folder, event name, panels).
+Form_capture_multi_file &stationWindow() { return form<Form_capture_multi_file>(); }
+
+// The station's state when its window is loaded; never loads it (exit, fault).
+station::CaptureStation *loadedStation()
+{
+    Form_capture_multi_file *w = registry().ifLoaded<Form_capture_multi_file>();
+    return w ? &w->station() : nullptr;
+}
+
+void bringUp(QWidget &window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+// Judging, results window, capture station and exit joined to a freshly loaded replay window.
+void joinReplay(Frm_kanot_2 &replay)
+{
+    judging::installJudging(replay);
+    connectResultsWindow(replay); // after the judging: the results hooks refill its tables
+    ReplayHooks &hooks = replay.hooks();
+    hooks.videoCapture = [] { showCaptureStation(); };
+    hooks.exitProgram = [] { Strivela_exit(); };
+    hooks.showMarathonWindows = [] { Show_Marathon_Windows(true); };
+}
+
+} // namespace
+
+QString recordingArgument(const QStringList &arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].startsWith(QLatin1Char('-'))) {
+            if (arguments[i] == QLatin1String("--data-dir"))
+                ++i; // its value
+            continue;
+        }
+        return arguments[i];
+    }
+    return {};
+}
+
+Frm_kanot_2 &replayWindow()
+{
+    if (Frm_kanot_2 *loaded = registry().ifLoaded<Frm_kanot_2>())
+        return *loaded;
+    // The window's own load step would open the named recording before the judging and the
+    // results window are joined; it is opened here right after instead.
+    const QString recording = recordingArgument(QCoreApplication::arguments());
+    Frm_kanot_2::setCommandLine({});
+    Frm_kanot_2 &replay = form<Frm_kanot_2>();
+    joinReplay(replay);
+    if (!recording.isEmpty() && !globals::g_Exiting)
+        replay.Start_Association(recording);
+    return replay;
+}
+
+void showReplay()
+{
+    Frm_kanot_2 &replay = replayWindow();
+    bringUp(replay);
+    // Shown again after the capture station: no resize places the results window then.
+    if (!globals::g_Marathon_Mode && replay.hooks().dockResults)
+        replay.hooks().dockResults();
+}
+
+void showCaptureStation()
+{
+    Trace_Line(QStringLiteral("item_video_capture_Click"));
+    Frm_kanot_2 &replay = replayWindow();
+    // The replay window's own "Close File": recording closed, results and heat data emptied.
+    if (QAction *close = replay.findChild<QAction *>(QStringLiteral("item_close")))
+        close->trigger();
+    replay.hide();
+    if (Frm_results *results = registry().ifLoaded<Frm_results>())
+        results->hide();
+    bringUp(stationWindow());
+}
+
+namespace {
+
+QString plainCaption(QString text) { return text.remove(QLatin1Char('&')); }
+
+// Presses the button or menu command named step in the first visible window that has it.
+bool pressStep(const QString &step)
+{
+    QList<QWidget *> windows;
+    if (QWidget *active = QApplication::activeWindow())
+        windows << active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !windows.contains(w))
+            windows << w;
+    for (QWidget *window : windows) {
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && button->isEnabled() &&
+                (button->objectName() == step || plainCaption(button->text()) == step)) {
+                button->click();
+                return true;
+            }
+        }
+        for (QAction *action : window->findChildren<QAction *>()) {
+            if (action->isEnabled() && (action->objectName() == step || plainCaption(action->text()) == step)) {
+                action->trigger();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void runNextStep(QStringList steps)
+{
+    if (steps.isEmpty())
+        return;
+    QTimer::singleShot(300, qApp, [steps]() mutable {
+        const QString step = steps.takeFirst().trimmed();
+        if (!step.isEmpty() && !pressStep(step))
+            std::fprintf(stderr, "strivela: operator step not found: %s\n", qPrintable(step));
+        runNextStep(steps);
+    });
+}
+
+} // namespace
+
+void runOperatorSteps(const QString &steps) { runNextStep(steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)); }
+
+} // namespace program_setup
+
+namespace {
+
+void wireShell()
 {
     ini_access::setInitialisationHook([] { Strivela_Initialization(); });
     error_handler::setExitProgram([] { shutdown::endNow(0); });
@@ -33,15 +191,67 @@ void Wire_Program()
         if (auto *startup = WindowRegistry::instance().ifLoaded<Form_HDMI_marathon_Startup>())
             startup->Display_Settings();
     });
+}
 
-    // Until the capture station registers itself, the settings window's stand-in holds the camera.
+// What the start-up and the exit ask of the replay window and the program-wide video file object.
+void wireReplay()
+{
+    auto &replay = later_windows::replay();
+    if (!replay.loadHidden)
+        replay.loadHidden = [] { program_setup::replayWindow(); };
+    if (!replay.show)
+        replay.show = [] { program_setup::showReplay(); };
+    if (!replay.setTimingFrametimestamp)
+        replay.setTimingFrametimestamp = [] { judging::Set_Timing_Frametimestamp(globals::g_INI_Path); };
+    if (!replay.setTimingFramecount)
+        replay.setTimingFramecount = [] { judging::Set_Timing_Framecount(globals::g_INI_Path); };
+    if (!replay.setMarathonStartSize)
+        replay.setMarathonStartSize = [] { program_setup::replayWindow().Set_Marathon_Start_Size(); };
+    if (!replay.activateMarathon)
+        replay.activateMarathon = [] {
+            if (auto &hide = program_setup::replayWindow().hooks().hideResults)
+                hide();
+            Show_Marathon_Windows(true);
+        };
+    if (!replay.window)
+        replay.window = []() -> QWidget * { return WindowRegistry::instance().ifLoaded<Frm_kanot_2>(); };
+
+    auto &player = later_windows::programPlayer();
+    if (!player.setIdString)
+        player.setIdString = [](const QString &id) { obj_KX3_Player().setID_string(id); };
+
+    // The replay window's times take off the video delay as typed in the settings window.
+    judging::judge().elapsed().videoDelayText = [] {
+        if (auto *settings = WindowRegistry::instance().ifLoaded<Form_Strivela_settings>())
+            return settings->videoDelayText();
+        return Read_INI(QStringLiteral("settings"), QStringLiteral("videodelay"), globals::g_INI_Path,
+                        QStringLiteral("200"));
+    };
+}
+
+// The capture station owns the one camera object for the whole run; the settings window, the
+// exit and a capture fault reach it here.
+void wireCaptureStation()
+{
+    capture_station_link::setHooks({
+        [](bool rotate) { program_setup::stationWindow().station().Set_Capture_Rotate(rotate); },
+        [](int16_t width, int16_t height) { form<Frm_fullscreen>().Set_Display_Crop(width, height); },
+        [] { program_setup::stationWindow().station().Set_OBJ_Capture_Crop(); },
+        [] { program_setup::bringUp(form<Form_select_Video>()); },
+    });
+
     auto &station = later_windows::captureStation();
     if (!station.terminateCamera)
-        station.terminateCamera = [] { capture_station_link::Terminate_obj_Capture_HDMI(); };
+        station.terminateCamera = [] {
+            if (station::CaptureStation *st = program_setup::loadedStation()) {
+                st->endOpenSegment();
+                st->Terminate_obj_Capture_HDMI();
+            }
+        };
     if (!station.stopCapture)
         station.stopCapture = [] {
-            if (cls_Capture_HDMI *camera = capture_station_link::camera())
-                camera->Stop_Capture();
+            if (station::CaptureStation *st = program_setup::loadedStation())
+                st->Stop_Capture();
         };
     if (!station.foundFriendly)
         station.foundFriendly = [] {
@@ -51,4 +261,57 @@ void Wire_Program()
                     return true;
             return false;
         };
+
+    // "Select Done" of the source window: the station selects the new source; a shown station
+    // starts its camera on it at once.
+    Form_select_Video::setSelectDoneAction([] {
+        Read_Saved_Source();
+        Form_capture_multi_file &w = program_setup::stationWindow();
+        if (w.isVisible())
+            w.Form_Activate();
+        else
+            w.station().Set_Source_and_Property();
+    });
+
+    station::StationLinks &links = station::links();
+    links.replayVisible = [] {
+        const Frm_kanot_2 *replay = WindowRegistry::instance().ifLoaded<Frm_kanot_2>();
+        return replay != nullptr && replay->isVisible();
+    };
+    links.showReplay = [] { program_setup::showReplay(); };
+    links.openInReplay = [](const QString &path) { program_setup::replayWindow().Handle_Open_File(path); };
+    links.openLastInReplay = [] { program_setup::replayWindow().Open_last_File(); };
+    links.showMarathonWindows = [] { Show_Marathon_Windows(true); };
+    links.previewVisible = [] {
+        const Frm_fullscreen *preview = WindowRegistry::instance().ifLoaded<Frm_fullscreen>();
+        return preview != nullptr && preview->isVisible();
+    };
+    links.showPreview = [] { form<Frm_fullscreen>().Show_Preview(); };
+    links.hidePreview = [] {
+        if (Frm_fullscreen *preview = WindowRegistry::instance().ifLoaded<Frm_fullscreen>())
+            preview->Hide_Preview();
+    };
+    links.paintPreview = [] {
+        Frm_fullscreen *preview = WindowRegistry::instance().ifLoaded<Frm_fullscreen>();
+        station::CaptureStation *st = program_setup::loadedStation();
+        if (preview && preview->isVisible() && st && st->camera())
+            preview->Paint_Frame(*st->camera());
+    };
+    links.selectSavedSource = [](cls_Capture_HDMI &camera) { return Set_Source_from_Saved(camera); };
+    links.showSourceWindow = [] { program_setup::bringUp(form<Form_select_Video>()); };
+    // The live preview closing itself unchecks the station's "Video preview".
+    Frm_fullscreen::setHooks({[] {
+        if (auto *w = WindowRegistry::instance().ifLoaded<Form_capture_multi_file>())
+            w->uncheckVideoPreview();
+    }});
+    // No start link in this build: its links stay empty.
+}
+
+} // namespace
+
+void Wire_Program()
+{
+    wireShell();
+    wireReplay();
+    wireCaptureStation();
 }

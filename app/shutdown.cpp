@@ -141,6 +141,9 @@ void Strivela_exit()
         line = 70;
         shutdown::unloadPass(1);
         shutdown::unloadPass(2);
+        // Each pass steps over windows while the list shrinks: with more than three windows loaded
+        // two passes leave some, and the program would never end.
+        WindowRegistry::instance().unloadAll();
         line = 80;
         Do_Sleep(500, true);
         Trace_Line(QStringLiteral("*Strivela_exit, after Do_sleep"));

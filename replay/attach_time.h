@@ -28,7 +28,7 @@ struct JudgingWindowOps {
 // Sixteen records in place order into the rows the results window shows.
 ResultRows buildResultRows(const LaneActiveHeatArray &active, int32_t startCorrection, const QString &heatId);
 
-enum class AttachOutcome { Attached, NoRecording, ReadOnly, Cancelled, Failed };
+enum class AttachOutcome { Attached, NoRecording, UnreadFrame, ReadOnly, Cancelled, Failed };
 
 class Judging {
 public:
@@ -84,6 +84,7 @@ Judging &judge();
 
 // Texts of the operator's messages.
 inline const QString kNoFileOpen = QStringLiteral("No file open!");
+inline const QString kUnreadFrame = QStringLiteral("This frame could not be read: no time attached!");
 inline const QString kLaneCountRange = QStringLiteral("Lane numbers must be a whole number from 0 to 16!");
 
 } // namespace judging

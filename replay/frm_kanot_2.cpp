@@ -1,4 +1,5 @@
 #include "replay/frm_kanot_2.h"
+#include "replay/frm_kanot_2_trap.h"
 
 #include "app/common/conversions.h"
 #include "app/common/error_handler.h"
@@ -18,6 +19,7 @@
 #include "platform/key_state.h"
 #include "replay/lane_drawing.h"
 #include "replay/lane_model.h"
+#include "replay/place_helpers.h"
 #include "replay/program_video_file.h"
 #include "replay/recording_lanes.h"
 #include "replay/replay_globals.h"
@@ -103,17 +105,6 @@ void Frm_kanot_2::setCommandLine(const QString &text)
     commandLineGiven() = true;
 }
 
-template <class F> void Frm_kanot_2::trapped(const char *location, F &&body)
-{
-    try {
-        body();
-    } catch (const KxvError &e) {
-        KXV_Error_Handler(e, 0, QString::fromLatin1(location));
-    } catch (const std::exception &e) {
-        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 0, 0, QString::fromLatin1(location));
-    }
-}
-
 Frm_kanot_2::Frm_kanot_2()
 {
     setObjectName(kFormName);
@@ -139,6 +130,11 @@ void Frm_kanot_2::buildControls()
     m_Picture_large->setGeometry(twips::rect(120, 0, 6855, 8295));
     m_Picture_large->setMouseTracking(true);
     m_Picture_large->installEventFilter(this);
+    m_Pict_lane_result = new PictureBox(m_Picture_large);
+    m_Pict_lane_result->setObjectName(QStringLiteral("Pict_lane_result"));
+    m_Pict_lane_result->setGeometry(twips::rect(2040, 840, 1935, 495));
+    m_Pict_lane_result->installEventFilter(this);
+    m_Pict_lane_result->hide();
 
     m_Frame_Controls = new QGroupBox(central);
     m_Frame_Controls->setObjectName(QStringLiteral("Frame_Controls"));
@@ -236,123 +232,6 @@ void Frm_kanot_2::buildControls()
     m_Timer_keyb_event = new QTimer(this);
     m_Timer_keyb_event->setInterval(kKeepAwakeMs);
     connect(m_Timer_keyb_event, &QTimer::timeout, this, [this] { keepAwake(); });
-}
-
-void Frm_kanot_2::buildMenus()
-{
-    auto add = [this](QMenu *menu, const QString &name, const QString &text, auto handler,
-                      const QKeySequence &keys = {}) {
-        QAction *action = menu->addAction(text);
-        action->setObjectName(name);
-        if (!keys.isEmpty())
-            action->setShortcut(keys);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    m_menu_form = menuBar()->addMenu(QStringLiteral("Form"));
-    m_menu_form->setObjectName(QStringLiteral("menu_form"));
-    add(m_menu_form, QStringLiteral("item_open"), QStringLiteral("Open File"), [this] {
-        Trace_Items("*FK2 item_open_click");
-        Handle_Open_File({});
-    }, QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_menu_newest = m_menu_form->addMenu(QStringLiteral("Open Newest File"));
-    m_menu_newest->setObjectName(QStringLiteral("item_Open_Newest_Root"));
-    connect(m_menu_newest, &QMenu::aboutToShow, this, [this] { Update_Recent_Files(); });
-    for (int k = 0; k < 4; ++k)
-        m_item_Open_Newest[size_t(k)] = add(m_menu_newest, QStringLiteral("item_Open_Newest_%1").arg(k),
-                                            QStringLiteral("-"), [this, k] { item_Open_Newest_Click(k); });
-    add(m_menu_form, QStringLiteral("item_open_last"), QStringLiteral("Open last Finished heat"), [this] {
-        Trace_Items("*FK2 item_open_last_Click");
-        if (globals::g_Last_Captured_File != QLatin1String("N/A") && !globals::g_Last_Captured_File.isEmpty())
-            Handle_Open_File(globals::g_Last_Captured_File);
-        else
-            message(QStringLiteral("Sorry, no last capture info stored!"));
-    }, QKeySequence(Qt::CTRL | Qt::Key_L));
-    add(m_menu_form, QStringLiteral("item_close"), QStringLiteral("Close File"), [this] {
-        trapped("item_close_click of Form Frm_kanot_2", [this] {
-            Close_File();
-            if (m_hooks.clearResults)
-                m_hooks.clearResults();
-            if (m_hooks.clearHeatData)
-                m_hooks.clearHeatData();
-            Update_Form_Caption();
-            m_Picture_large->clear();
-            P_Large_refresh();
-        });
-    }, QKeySequence(Qt::CTRL | Qt::Key_F4));
-    m_item_zoom = add(m_menu_form, QStringLiteral("item_zoom"), QStringLiteral("Zoom"), [this] { item_Zoom_Click(); },
-                      QKeySequence(Qt::CTRL | Qt::Key_Z));
-    m_item_zoom->setCheckable(true);
-    QMenu *stretch = m_menu_form->addMenu(QStringLiteral("X-Stretch"));
-    stretch->setObjectName(QStringLiteral("Menu_x_extension"));
-    const QStringList stretches{QStringLiteral("1/1"), QStringLiteral("1/1.5"), QStringLiteral("1/2")};
-    for (int k = 0; k < 3; ++k) {
-        m_Item_extension[size_t(k)] = add(stretch, QStringLiteral("Item_extension_%1").arg(k), stretches[k],
-                                          [this, k] { Item_extension_Click(k); });
-        m_Item_extension[size_t(k)]->setCheckable(true);
-    }
-    m_Item_extension[0]->setChecked(true);
-    m_item_play = add(m_menu_form, QStringLiteral("item_play"), QStringLiteral("Play"), [this] { Play_File(); },
-                      QKeySequence(Qt::CTRL | Qt::Key_P));
-    add(m_menu_form, QStringLiteral("item_video_capture"), QStringLiteral("Video Capture"), [this] {
-        if (m_hooks.videoCapture)
-            m_hooks.videoCapture();
-    }, QKeySequence(Qt::CTRL | Qt::Key_K));
-    add(m_menu_form, QStringLiteral("item_exit"), QStringLiteral("Exit"), [this] {
-        if (m_hooks.exitProgram)
-            m_hooks.exitProgram();
-    }, QKeySequence(Qt::CTRL | Qt::Key_X));
-
-    QMenu *settings = menuBar()->addMenu(QStringLiteral("Settings"));
-    settings->setObjectName(QStringLiteral("menu_settings"));
-    add(settings, QStringLiteral("item_ange_match"), QStringLiteral("Give event name"), [this] { Enter_Event_name(); });
-    m_item_use_size = add(settings, QStringLiteral("item_use_size"), QStringLiteral("Use this size/position"), [] {});
-    m_item_use_size->setCheckable(true);
-    m_item_dock_results = add(settings, QStringLiteral("item_dock_results"), QStringLiteral("Dock Results form"),
-                              [this] { Arrange_Frames(); });
-    m_item_dock_results->setCheckable(true);
-
-    m_menu_extras = menuBar()->addMenu(QStringLiteral("Extras"));
-    m_menu_extras->setObjectName(QStringLiteral("menu_extras"));
-    m_item_display_sample_data =
-        add(m_menu_extras, QStringLiteral("item_display_sample_data"), QStringLiteral("Display sample data"), [] {});
-    m_item_display_sample_data->setCheckable(true);
-    add(m_menu_extras, QStringLiteral("item_show_frame"), QStringLiteral("Show frame"), [this] {
-        trapped("item_show_frame_Click of Form frm_kanot_2", [this] {
-            if (obj_KX3_Player().File_open())
-                obj_KX3_Player().Draw_Current_RGB_frame(*m_Picture_large);
-        });
-    });
-    add(m_menu_extras, QStringLiteral("item_redraw_field"), QStringLiteral("Redraw_field"), [this] { Redraw_Field(); });
-
-    m_menu_debug = menuBar()->addMenu(QStringLiteral("Debug"));
-    m_menu_debug->setObjectName(QStringLiteral("menu_debug"));
-    m_item_play_from_current =
-        add(m_menu_debug, QStringLiteral("item_play_from_current"), QStringLiteral("Play from Current"), [] {});
-    m_item_play_from_current->setCheckable(true);
-    add(m_menu_debug, QStringLiteral("item_step_forward"), QStringLiteral("Step forward"), [this] {
-        if (sliderValue() < sliderMaximum())
-            setSliderValue(sliderValue() + 1);
-    });
-    add(m_menu_debug, QStringLiteral("item_play_deinterlaced"), QStringLiteral("Play deinterlaced"), [this] {
-        for (int32_t p = m_Slider_play->minimum(); p <= m_Slider_play->maximum(); ++p)
-            setSliderValue(p);
-    });
-    add(m_menu_debug, QStringLiteral("item_refresh"), QStringLiteral("Refresh"), [this] { P_Large_refresh(); });
-    m_item_disp_xy = add(m_menu_debug, QStringLiteral("item_disp_xy"), QStringLiteral("Display X,Y"), [] {});
-    m_item_disp_xy->setCheckable(true);
-
-    m_menu_help = menuBar()->addMenu(QStringLiteral("Help"));
-    m_menu_help->setObjectName(QStringLiteral("menu_help"));
-    connect(m_menu_help, &QMenu::aboutToShow, this, [this] {
-        if (platform::keyState().ctrl())
-            m_menu_specials->menuAction()->setVisible(true);
-    });
-    m_menu_specials = menuBar()->addMenu(QStringLiteral("Specials"));
-    m_menu_specials->setObjectName(QStringLiteral("menu_specials"));
-    // The lane pop-up menu of the judging; never in the menu bar.
-    m_menu_result = new QMenu(QStringLiteral("Result"), this);
-    m_menu_result->setObjectName(QStringLiteral("menu_result"));
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -464,8 +343,7 @@ void Frm_kanot_2::Form_Resize()
     if (globals::g_Exiting || m_layingOut)
         return;
     trapped("form_resize of Form Frm_kanot_2", [this] {
-        if (!globals::g_Marathon_Mode && m_hooks.dockResults)
-            m_hooks.dockResults();
+        Dock_Results();
         const int available = height() - menuBar()->sizeHint().height();
         const replay::PictureSize picture{globals::g_Image_Size.width, globals::g_Image_Size.height};
         const replay::BoxLayout box = replay::resizedBoxFor(picture, available, m_xStretch);
@@ -509,8 +387,7 @@ void Frm_kanot_2::Arrange_Frames()
         if (width() != wanted)
             resize(wanted, height());
         m_layingOut = was;
-        if (m_hooks.dockResults && m_item_dock_results->isChecked())
-            m_hooks.dockResults();
+        Dock_Results();
         m_Picture_logo->move(m_Frame_Controls->x() + m_frm_File_data->x(),
                              m_Frame_Controls->y() + m_Frm_options->geometry().bottom() + 1 + 5);
     });
@@ -539,11 +416,37 @@ void Frm_kanot_2::Set_Picture_Size()
 
 void Frm_kanot_2::Set_Marathon_Start_Size()
 {
-    const int bottom = std::max(m_Picture_large->geometry().bottom(), m_Frame_Controls->geometry().bottom()) + 1;
+    // The window's own parts above and around the inner area (menu bar, frame) stay as they are.
+    const int border = frameGeometry().height() - centralWidget()->height();
+    const int frame = frameGeometry().height() - height();
+    const int16_t bottom = int16_t(std::clamp(
+        std::max(m_Picture_large->geometry().bottom(), m_Frame_Controls->geometry().bottom()) + 1, 0, 32767));
     m_layingOut = true;
-    resize(width(), menuBar()->sizeHint().height() + bottom);
+    resize(width(), std::max(1, border + bottom - frame));
     m_layingOut = false;
     update();
+}
+
+void Frm_kanot_2::Activate_Marathon()
+{
+    if (!globals::g_Marathon_Mode)
+        return;
+    if (m_hooks.hideResults)
+        m_hooks.hideResults();
+    if (m_hooks.showMarathonWindows)
+        m_hooks.showMarathonWindows();
+}
+
+void Frm_kanot_2::Lbl_lane_result_MouseDown()
+{
+    trapped("Lbl_lane_result_MouseDown of Form Frm_kanot_2", [this] {
+        const LaneModel &model = laneModel();
+        const int32_t field = judging::Go_to_Goal_field(judging::Find_Place(model.currentLane, model.lanes.Count()));
+        // A lane without a finish picture has none to show.
+        if (field >= 1)
+            setSliderValue(field);
+        Set_Focus();
+    });
 }
 
 void Frm_kanot_2::Item_extension_Click(int index)
@@ -658,6 +561,7 @@ void Frm_kanot_2::Handle_Open_File(const QString &fileName)
             model.lanesInUse = laneCount;
         const bool marathonRecording =
             readOr<QString>([&] { return header.Marathon_mode(); }, QString()) == QLatin1String("y");
+        m_marathonRecording = marathonRecording;
         if (!marathonRecording)
             Load_Lanes_from_File(model, header);
         Set_Focus();
@@ -838,289 +742,6 @@ void Frm_kanot_2::item_Open_Newest_Click(int index)
     });
 }
 
-// ---------------------------------------------------------------- display and navigation
-
-int32_t Frm_kanot_2::sliderValue() const { return m_Slider_play->value(); }
-int32_t Frm_kanot_2::sliderMaximum() const { return m_Slider_play->maximum(); }
-
-void Frm_kanot_2::setSliderValue(int32_t position)
-{
-    {
-        const QSignalBlocker block(m_Slider_play);
-        m_Slider_play->setValue(position);
-    }
-    Slider_play_Scroll();
-}
-
-void Frm_kanot_2::Slider_play_Scroll()
-{
-    cls_VideoFile_handler &player = obj_KX3_Player();
-    if (!player.File_open())
-        return;
-    if (m_Slider_play->value() == 0) {
-        m_Slider_play->setValue(1);
-        Write_Event_Log(QStringLiteral("!!! Slider_play.value = 0") + player.File_name());
-    }
-    m_Slider_play->setSingleStep(platform::keyState().ctrl() ? 4 : 1);
-    if (m_displayGuard || globals::g_Capturing)
-        return;
-    m_displayGuard = true;
-    trapped("Slider_play_Scroll of Form frm_kanot_2", [&] {
-        const int32_t position = m_Slider_play->value();
-        if (m_fieldMode)
-            player.Draw_RGB_Field(position, *m_Picture_large);
-        else
-            player.Draw_RGB_frame(int16_t(std::min(position, 32767)), *m_Picture_large);
-        if (m_item_display_sample_data->isChecked() && player.KX3_Compression_Quality() < 80)
-            QApplication::beep();
-        Update_frm_label();
-        if (m_judging)
-            m_judging->fieldDisplayed(*this);
-        if (globals::g_Marathon_Mode && m_hooks.fieldTimeOfDay)
-            m_hooks.fieldTimeOfDay(player.KX3_Capture_local() + (player.KX3_Displayed_Field() == 2 ? 20 : 0));
-        Blit_Graphics();
-        P_Large_refresh();
-        if (m_zoomOn)
-            DO_RGB_Zoom();
-    });
-    m_displayGuard = false;
-}
-
-void Frm_kanot_2::Update_frm_label() { m_Lbl_frameno->setText(replay::frameNumberText(m_Slider_play->value())); }
-
-void Frm_kanot_2::Play_File()
-{
-    cls_VideoFile_handler &player = obj_KX3_Player();
-    if (globals::g_Capturing || !player.File_open() || m_playing)
-        return;
-    m_playing = true;
-    m_stopRequested = false;
-    m_Cmd_play->setEnabled(false);
-    try {
-        const int32_t start = Mill_Time();
-        const int32_t lastFrame = player.num_Frames();
-        const int32_t millPerFrame = player.mill_per_Frame();
-        m_lbl_elapsed_time->setText(QString(9, QLatin1Char(' ')));
-        const int32_t first = m_item_play_from_current->isChecked()
-                                  ? std::max(1, replay::playStartFrame(sliderValue(), m_fieldMode))
-                                  : 1;
-        int32_t played = 0;
-        for (int32_t f = first; f <= lastFrame; ++f) {
-            ++played;
-            player.Read_RGB_sample(int16_t(f), true);
-            player.Draw_Current_RGB_frame(*m_Picture_large);
-            if (m_judging)
-                m_judging->fieldDisplayed(*this);
-            // The overlay did not change: it is only laid over the new picture.
-            Blit_Graphics();
-            P_Large_refresh();
-            {
-                const QSignalBlocker block(m_Slider_play);
-                m_Slider_play->setValue(replay::positionAfterPlayedFrame(f, m_fieldMode));
-            }
-            Update_frm_label();
-            QCoreApplication::processEvents();
-            if (m_stopRequested || replay::stopsPlayback(platform::keyState().firstVkDown())) {
-                break;
-            }
-            const int32_t wait = replay::playbackWait(played, millPerFrame, Mill_Time() - start);
-            if (wait > 0)
-                QThread::msleep(uint32_t(wait));
-        }
-    } catch (const std::exception &e) {
-        message(QString::fromLocal8Bit(e.what()));
-    }
-    m_playing = false;
-    Set_Focus();
-    Slider_play_Scroll();
-    m_Cmd_play->setEnabled(true);
-}
-
-void Frm_kanot_2::Set_Focus()
-{
-    if (m_activatedOnce && m_Slider_play->isVisible())
-        m_Slider_play->setFocus();
-}
-
-void Frm_kanot_2::P_Large_refresh() { m_Picture_large->update(); }
-
-void Frm_kanot_2::Redraw_Field()
-{
-    cls_VideoFile_handler &player = obj_KX3_Player();
-    if (!player.File_open())
-        return;
-    player.Draw_Current_Field(*m_Picture_large);
-    P_Large_refresh();
-}
-
-replay::PixelPoint Frm_kanot_2::toRecordingPixel(double x, double y) const
-{
-    return replay::toRecordingPixel(x, y, m_displayScale, xStretch());
-}
-
-// ---------------------------------------------------------------- overlay and magnifier
-
-void Frm_kanot_2::New_Graphics()
-{
-    trapped("New_graphics of Form Frm_kanot_2", [this] {
-        Draw_Graphics(true, false);
-        Slider_play_Scroll();
-        Set_Focus();
-    });
-}
-
-void Frm_kanot_2::Draw_Graphics(bool refresh, bool lanesOff)
-{
-    trapped("Draw_Graphics of Form frm_kanot_2", [&] {
-        if (m_overlay.isNull())
-            return;
-        Clear_Graphics(m_overlay);
-        LaneDrawOptions options = LaneDrawOptions::fromGlobals();
-        options.goalLineInverted = m_goalLineInverted;
-        options.displayMode = laneModel().displayMode;
-        if (!lanesOff) {
-            Draw_Goal_line(m_overlay, laneModel(), options);
-            if (obj_KX3_Player().File_open())
-                Draw_lanes(m_overlay, laneModel(), options, m_Chk_Flip_Lanemarks->isChecked());
-        }
-        m_overlayTransparent = Transparent_Overlay(m_overlay);
-        Blit_Graphics();
-        if (refresh || !m_zoomOn)
-            P_Large_refresh();
-    });
-}
-
-void Frm_kanot_2::Blit_Graphics()
-{
-    if (m_overlayTransparent.isNull())
-        return;
-    QPainter p(&m_Picture_large->image());
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(QPoint(0, 0), m_Picture_large->size()), m_overlayTransparent);
-}
-
-void Frm_kanot_2::optionClicked(QCheckBox *box)
-{
-    const bool on = box->isChecked();
-    if (box == m_Chk_Show_lanemarks) {
-        globals::g_Lanes_Shown = on;
-    } else if (box == m_Chk_Show_Goalline) {
-        globals::g_Goalline_Shown = on;
-    } else if (box == m_Chk_invert_goalline) {
-        trapped("chk_invert_goalline_click of Form Frm_kanot_2", [&] {
-            m_goalLineInverted = on;
-            m_Slider_play->setFocus();
-        });
-    }
-}
-
-void Frm_kanot_2::optionReleased()
-{
-    trapped("Chk_Show_lanemarks_Mouseup of Form frm_kanot_2", [this] {
-        if (m_zoomOn)
-            Refresh_picture();
-        else
-            New_Graphics();
-    });
-}
-
-void Frm_kanot_2::Refresh_picture()
-{
-    trapped("Refresh_picture of Form frm_kanot_2", [this] {
-        // The whole magnifier is drawn again instead of a strip.
-        Slider_play_Scroll();
-    });
-}
-
-void Frm_kanot_2::item_Zoom_Click()
-{
-    trapped("item_zoom_Click of Form frm_kanot_2", [this] {
-        if (!obj_KX3_Player().File_open()) {
-            m_item_zoom->setChecked(m_zoomOn);
-            return;
-        }
-        m_zoomOn = !m_zoomOn;
-        m_item_zoom->setChecked(m_zoomOn);
-        if (!m_zoomOn)
-            m_Picture_large->unsetCursor();
-        Slider_play_Scroll();
-    });
-}
-
-void Frm_kanot_2::DO_RGB_Zoom()
-{
-    cls_VideoFile_handler &player = obj_KX3_Player();
-    if (!player.File_open())
-        return;
-    const replay::MagnifierSize size =
-        replay::magnifierSize(m_Picture_large->width(), m_Picture_large->height(), globals::g_Marathon_Mode);
-    const int x0 = roundHalfEven(m_zoomPos.x());
-    const int y0 = roundHalfEven(m_zoomPos.y());
-    Slider_play_Scroll();
-    const cDIBSection &source = player.Display_Rotated() ? player.Rotated_Bitmap() : player.Frame_Bitmap();
-    if (!source.isValid())
-        return;
-    const replay::PixelPoint origin = toRecordingPixel(m_zoomPos.x(), m_zoomPos.y());
-    const int srcW = roundHalfEven(size.width / 2.0);
-    const int srcH = size.height;
-    const QRect dest(x0, y0, size.width, size.height);
-    QPainter p(&m_Picture_large->image());
-    const_cast<cDIBSection &>(source).DIB_DrawDib2(p, dest, int16_t(origin.y), int16_t(origin.x), int16_t(srcW),
-                                                   int16_t(srcH), true);
-    if (!m_overlayTransparent.isNull()) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(dest, m_overlayTransparent, QRect(origin.x, origin.y, srcW, srcH));
-    }
-    p.setPen(QPen(QColor(255, 255, 16), 4));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(dest);
-    p.end();
-    P_Large_refresh();
-}
-
-bool Frm_kanot_2::Within_Zoom(double, double) const
-{
-    // The magnifier's rectangle is drawn, never stored: the pointer never takes the magnifier cursor.
-    return false;
-}
-
-void Frm_kanot_2::Save_Lanes()
-{
-    Cls_XML_header &header = obj_KX3_Player().header();
-    const Lane_collection &lanes = laneModel().lanes;
-    for (int n = 1; n <= lanes.Count() && n < Lane_collection::Max_Markers; ++n)
-        header.Lane_pos(int16_t(n), lanes.Item(n).X(), lanes.Item(n).Y());
-}
-
-void Frm_kanot_2::pictureMouseMove(QMouseEvent *event)
-{
-    trapped("Picture_large_MouseMove of Form Frm_kanot_2", [&] {
-        Picture_large_Last_X = event->position().x();
-        Picture_large_Last_Y = event->position().y();
-        if (m_item_disp_xy->isChecked())
-            setWindowTitle(QStringLiteral("X,Y = %1,%2").arg(Picture_large_Last_X).arg(Picture_large_Last_Y));
-        if (event->buttons() == Qt::NoButton)
-            return;
-        if (m_zoomOn)
-            m_Picture_large->unsetCursor();
-        if (event->buttons() == Qt::LeftButton && m_zoomOn) {
-            m_zoomPos = event->position();
-            DO_RGB_Zoom();
-        }
-    });
-}
-
-void Frm_kanot_2::pictureMouseUp()
-{
-    trapped("Picture_large_MouseUp of Form frm_kanot_2", [this] {
-        Set_Focus();
-        LaneModel &model = laneModel();
-        model.currentLaneIndex = 0;
-        if (!m_zoomOn)
-            model.Reset_Hits();
-    });
-}
-
 bool Frm_kanot_2::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_Picture_large) {
@@ -1145,6 +766,9 @@ bool Frm_kanot_2::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
+    } else if (watched == m_Pict_lane_result && event->type() == QEvent::MouseButtonPress) {
+        Lbl_lane_result_MouseDown();
+        return true;
     } else if (watched == m_Slider_play && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         m_Slider_play->setSingleStep((key->modifiers() & Qt::ControlModifier) ? 4 : 1);

@@ -60,7 +60,10 @@ public:
     void stopPlayback() { m_stopRequested = true; }
     bool playing() const { return m_playing; }
     void Set_Picture_Size();
+    // Fits the window's height to the lower edge of the picture or the control column.
     void Set_Marathon_Start_Size();
+    // Marathon operating mode: the results window hides, the marathon windows show.
+    void Activate_Marathon();
     void Item_extension_Click(int index);
     void Set_Focus();
     void P_Large_refresh();
@@ -84,7 +87,19 @@ public:
     // Stores every lane marker's position in the recording's header (memory only).
     void Save_Lanes();
     bool goalLineInverted() const { return m_goalLineInverted; }
+    // The pixel probe: the displayed field's colour under picture-box point (x, y) goes to the
+    // auto-detect window.
+    void Test_Pixel(double x, double y);
+    // The result of marker index (1-based) of the lane collection into Pict_lane_result, placed
+    // under the marker; the picture is not made visible.
+    void Display_Lane_Result(int16_t index);
+    // One step of a turning arm in the box (a sign of waiting).
+    void Draw_waiting_arm(PictureBox &box);
 
+    // ---- results window
+    // Shows the results window, against the right edge while "Dock Results form" is checked;
+    // nothing in marathon mode or for a marathon recording.
+    void Dock_Results();
     // ---- window
     void Update_Form_Caption();
     void Enter_Event_name();
@@ -107,6 +122,7 @@ public:
     QLabel &lbl_elapsed_time() const { return *m_lbl_elapsed_time; }
     QLabel &Lbl_delta_time() const { return *m_Lbl_delta_time; }
     QPushButton &Cmd_play() const { return *m_Cmd_play; }
+    PictureBox &Pict_lane_result() const { return *m_Pict_lane_result; }
     double Picture_large_Last_X = 0;
     double Picture_large_Last_Y = 0;
 
@@ -131,10 +147,15 @@ private:
     void pictureMouseMove(QMouseEvent *event);
     void pictureMouseUp();
     void keepAwake();
+    void menu_form_Click();
+    void item_dock_results_Click();
+    void runAutoDetectHooks();
+    void Lbl_lane_result_MouseDown();
     template <class F> void trapped(const char *location, F &&body);
 
     // controls
     PictureBox *m_Picture_large = nullptr;
+    PictureBox *m_Pict_lane_result = nullptr;
     QGroupBox *m_Frame_Controls = nullptr;
     QLabel *m_Label_Program_version = nullptr;
     QGroupBox *m_frm_File_data = nullptr;
@@ -164,6 +185,7 @@ private:
     // menus
     QMenu *m_menu_form = nullptr;
     QMenu *m_menu_newest = nullptr;
+    QMenu *m_menu_under_construction = nullptr;
     QMenu *m_menu_extras = nullptr;
     QMenu *m_menu_debug = nullptr;
     QMenu *m_menu_help = nullptr;
@@ -177,6 +199,9 @@ private:
     QAction *m_item_use_size = nullptr;
     QAction *m_item_play_from_current = nullptr;
     QAction *m_item_display_sample_data = nullptr;
+    QAction *m_item_check_timing = nullptr;
+    QAction *m_item_auto_detect = nullptr;
+    QAction *m_item_auto_for_frame = nullptr;
     QAction *m_item_disp_xy = nullptr;
 
     // state
@@ -192,6 +217,8 @@ private:
     bool m_playing = false;
     bool m_stopRequested = false;
     bool m_goalLineInverted = false;
+    bool m_marathonRecording = false; // the open recording's header marks it as a marathon one
+    float m_waitingArmCounter = 0;
     bool m_zoomOn = false;
     QPointF m_zoomPos;
     QImage m_overlay;            // key colour RGB(128,128,128) is transparent

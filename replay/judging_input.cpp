@@ -204,6 +204,9 @@ public:
         m_input.focusSlider = [this] { m_w.Set_Focus(); };
         m_input.printPlaceString = [this](const QString &text) { printPlaceString(m_w, text); };
         m_input.openResultMenu = [this] {
+            // The menu stays open past the button's release, which clears the current lane.
+            m_menuLane = laneModel().currentLane;
+            m_w.Pict_lane_result().hide();
             if (m_resultMenu)
                 m_resultMenu->popup(QCursor::pos());
         };
@@ -251,7 +254,7 @@ private:
 
     void attachToCurrentLane(int32_t code, bool plus)
     {
-        judge().Attach_Time(laneModel().currentLane, code, plus);
+        judge().Attach_Time(m_menuLane, code, plus);
     }
 
     void buildMenus()
@@ -310,6 +313,7 @@ private:
     Frm_kanot_2 &m_w;
     InputOps m_input;
     QMenu *m_resultMenu = nullptr;
+    int16_t m_menuLane = -1; // the lane right-clicked to open the "Result" menu
 };
 
 } // namespace

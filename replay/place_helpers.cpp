@@ -1,6 +1,7 @@
 #include "replay/place_helpers.h"
 
 #include "app/common/error_handler.h"
+#include "app/common/time_text.h"
 #include "replay/judging_tables.h"
 #include "replay/lane_collection.h"
 #include "videofile/cls_videofile_handler.h"
@@ -120,6 +121,24 @@ void Clear_All_Results(cls_VideoFile_handler &file, Lane_collection &lanes,
         if (completeResultArray)
             completeResultArray();
     });
+}
+
+LaneResultText laneResultText(int32_t time, int16_t place)
+{
+    if (time < kDisqualified)
+        return {QStringLiteral("Place: ") + QString::number(place) + QStringLiteral(" Time : ") +
+                    Display_Mill_Time(time, false),
+                false};
+    switch (time) {
+    case kDisqualified:
+        return {QStringLiteral("Disqualified"), true};
+    case kDidNotStart:
+        return {QStringLiteral("Did not start"), true};
+    case kDidNotFinish:
+        return {QStringLiteral("Did not finish"), true};
+    default:
+        return {QString(), true};
+    }
 }
 
 } // namespace judging

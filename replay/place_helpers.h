@@ -24,6 +24,14 @@ int32_t Go_to_Goal_field(int place);
 // The first of records 1..markerCount holding the lane; 0 when none.
 int16_t Find_Place(int16_t lane, int markerCount);
 
+// The single lane result of a marker with this time: "Place: 2 Time :  00:41,20" in blue for a
+// real time, the code's long text in red, empty for any other value.
+struct LaneResultText {
+    QString text;
+    bool red = false;
+};
+LaneResultText laneResultText(int32_t time, int16_t place);
+
 // Every marker's time becomes 0.
 void Clear_Lane_Objects(Lane_collection &lanes);
 // Clear_Lane_Objects, then time, click time and goal field of heat 1's records become 0.

@@ -39,4 +39,18 @@ struct ReplayHooks {
     std::function<void()> exitProgram;
     // Marathon mode: the time of day of every displayed field.
     std::function<void(int32_t localMs)> fieldTimeOfDay;
+    // Marathon mode: the marathon heat window and the set-time window become visible.
+    std::function<void()> showMarathonWindows;
+
+    // The boat auto-detect window, when it is built.
+    struct AutoDetect {
+        std::function<void(bool)> show;                 // the "Auto detect" check mark shows or hides it
+        std::function<bool()> visible;
+        std::function<bool()> drawHslOnVideo;           // its box "Draw HSL on video"
+        std::function<bool()> checkAllFrames;           // its box "Check all frames"
+        std::function<void()> drawGoalHsl;              // Draw_Goal_HSL
+        std::function<void(bool allLanes)> testAutoLanes; // Test_Auto_Lanes
+        // Test_pixel_for_Trigger with show on: the colour (0x00BBGGRR) of recording pixel (x, y).
+        std::function<void(uint32_t colour, int x, int y)> testPixelForTrigger;
+    } autoDetect;
 };

@@ -112,6 +112,24 @@ MagnifierSize magnifierSize(int32_t boxWidth, int32_t boxHeight, bool marathonMo
     return MagnifierSize{w, roundHalfEven(0.7 * w)};
 }
 
+StripSize refreshStripSize(int32_t boxWidth, int32_t boxHeight, bool marathonMode)
+{
+    return StripSize{roundHalfEven(0.2 * boxWidth), magnifierSize(boxWidth, boxHeight, marathonMode).height};
+}
+
+bool timeTextNotIncreasing(const QString &before, const QString &after)
+{
+    return QString::compare(before, after, Qt::CaseSensitive) >= 0;
+}
+
+ArmLine waitingArm(QSize box, double angle)
+{
+    const int32_t cx = roundHalfEven(double(box.width())) / 2;
+    const int32_t cy = roundHalfEven(double(box.height())) / 2;
+    const QPoint from(roundHalfEven(cx + cx * std::cos(angle)), roundHalfEven(cy + cy * std::sin(angle)));
+    return ArmLine{from, QPoint(cx, cy)};
+}
+
 QString frameSizeText(const PictureSize &picture, bool rotated)
 {
     return QString::number(picture.width) + QLatin1Char('*') + QString::number(picture.height) +

@@ -1,6 +1,8 @@
 #pragma once
 // The replay window's plain rules: slider range and positions, picture sizes, the texts of
 // its labels, the command-line recording and the "Open Newest File" list. No widgets here.
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -73,6 +75,27 @@ struct MagnifierSize {
     bool operator==(const MagnifierSize &) const = default;
 };
 MagnifierSize magnifierSize(int32_t boxWidth, int32_t boxHeight, bool marathonMode);
+
+// "Refresh_picture" in magnifier mode: an unscaled strip of the field 0.2 of the box wide, as high
+// as the magnifier (a height that does not follow the pointer).
+struct StripSize {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const StripSize &) const = default;
+};
+StripSize refreshStripSize(int32_t boxWidth, int32_t boxHeight, bool marathonMode);
+
+// "Check_Timing": playback stops when the elapsed-time text after a step does not compare greater,
+// character by character, than the text before it.
+bool timeTextNotIncreasing(const QString &before, const QString &after);
+
+// The turning arm of "Draw_waiting_arm": from the point on the ellipse at the angle to the centre,
+// the centre being half the box's size (whole-number halves).
+struct ArmLine {
+    QPoint from;
+    QPoint to;
+};
+ArmLine waitingArm(QSize box, double angle);
 
 // Label texts.
 QString frameSizeText(const PictureSize &picture, bool rotated);       // "1080*440R"

@@ -50,12 +50,6 @@ void CaptureStation::sendStartLink(const QString &text)
         links().sendStartLink(text);
 }
 
-void CaptureStation::hidePreview()
-{
-    if (links().hidePreview)
-        links().hidePreview();
-}
-
 void CaptureStation::Send_Active_Heat_Message()
 {
     // The start link (a later addition) reports the active start heat here.
@@ -213,9 +207,7 @@ void CaptureStation::Activate()
 void CaptureStation::Switch_to_Replay()
 {
     // A held Capture would otherwise lose its frames while the replay is shown.
-    endOpenSegment();
-    Stop_Capture();
-    globals::g_Capturing = false;
+    stopAllCaptures();
     Flush_DV_events();
     if (onHideRequested)
         onHideRequested();

@@ -5,8 +5,10 @@
 // shows this state and passes the operator's commands in; tests drive it directly.
 #include "station/frame_event_counter.h"
 #include "station/heat_panel_state.h"
+#include "station/station_labels.h"
 #include "videofile/cls_videofile_handler.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -100,6 +102,42 @@ public:
     void Switch_to_Replay();
     void View_Last_Finished_Heat();
 
+    // ---- camera and preview commands of the window's menus
+    // "Stop Camera": an open segment ended, the camera stopped, the frame-rate label emptied and hidden.
+    void Stop_Camera();
+    // "Pause camera" of the Debug menu: checked pauses the camera's frame delivery, unchecked resumes it.
+    void Pause_Camera(bool paused);
+    bool cameraPaused() const { return m_cameraPaused; }
+    // "Select Video Source": the source window.
+    void Select_Video_Source();
+    // True when a source with the saved friendly name exists (no format is set).
+    bool Found_Friendly();
+    // "Video preview": toggles its check; checked shows the live preview, unchecked hides it.
+    void item_preview_Click();
+    bool videoPreviewChecked() const { return m_videoPreviewChecked; }
+    // The live preview window closed itself.
+    void setVideoPreviewChecked(bool checked);
+    // "Allow preview while capturing": toggles its check; a warning when it becomes checked.
+    void item_allow_preview_Click();
+    bool allowPreviewWhileCapturing() const { return m_allowPreview; }
+    // New file and heat start: hides the live preview and unchecks "Video preview" unless allowed.
+    void Hide_Video_preview();
+
+    // ---- sounds
+    // The ring and fail sounds, made once (while still empty).
+    void Load_Sounds();
+    const QByteArray &ringSound() const { return m_Ring_Sound; }
+    const QByteArray &failSound() const { return m_Fail_Sound; }
+    void Do_Ring();
+    void Do_Fail();
+
+    // ---- the 3-second timer
+    void Timer1_Timer();
+    void Update_PC_Time();
+    void Update_Running_Fps();
+    void Update_TCP_Status();
+    const StationLabels &labels() const { return m_labels; }
+
     // ---- activation of the window (after the one-time initialisation)
     void Activate();
     bool activated() const { return m_Activated; }
@@ -112,6 +150,9 @@ public:
     std::function<void()> onCaptureChanged;  // a segment opened or closed
     std::function<void()> onFrameHandled;    // after each handled frame (arm, frames written)
     std::function<void()> onHideRequested;   // the window should hide (switch to replay)
+    std::function<void()> onLabelsChanged;   // clock, frame rate or start-link status
+    std::function<void()> onMenuChecksChanged;
+    std::function<void()> onCameraStopped;   // "Stop Camera": clear the camera monitor
 
 private:
     struct Segment {
@@ -128,12 +169,14 @@ private:
     void changed(int index);
     void message(const QString &text);
     void sendStartLink(const QString &text);
-    void hidePreview();
     void Send_Active_Heat_Message();
     void writeNewHeader(int index, const QString &path);
     int32_t recordingBufferSize();
     void clampCameraThreshold();
     void connectCamera();
+    void stopAllCaptures();
+    void labelsChanged();
+    void menuChecksChanged();
 
     std::unique_ptr<QObject> m_receiver; // context of the camera's frame connection
     std::unique_ptr<cls_Capture_HDMI> m_camera;
@@ -150,6 +193,12 @@ private:
     int32_t m_previewCounter = 0;
     FrameEventCounter m_events;
     bool m_Activated = false;
+    bool m_cameraPaused = false;
+    bool m_videoPreviewChecked = false;
+    bool m_allowPreview = false;
+    QByteArray m_Ring_Sound;
+    QByteArray m_Fail_Sound;
+    StationLabels m_labels;
 };
 
 } // namespace station

@@ -7,6 +7,7 @@
 #include "app/common/time_text.h"
 #include "app/common/trace.h"
 #include "app/common/twips.h"
+#include "app/common/window_helpers.h"
 #include "app/common/window_positions.h"
 #include "capture/cls_capture_hdmi.h"
 
@@ -15,7 +16,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
@@ -99,13 +102,13 @@ Form_capture_multi_file::Form_capture_multi_file()
     m_station.onCaptureChanged = [this] { showCapture(); };
     m_station.onFrameHandled = [this] { showFrame(); };
     m_station.onHideRequested = [this] { hide(); };
+    m_station.onLabelsChanged = [this] { showLabels(); };
+    m_station.onMenuChecksChanged = [this] { showMenuChecks(); };
+    m_station.onCameraStopped = [this] { Clear_Picture(*m_Picture_HDMI_arm); };
 
     m_Timer1 = new QTimer(this);
     m_Timer1->setInterval(3000);
-    connect(m_Timer1, &QTimer::timeout, this, [this] {
-        if (!globals::g_Exiting)
-            updatePcTime();
-    });
+    connect(m_Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
 
 Form_capture_multi_file::~Form_capture_multi_file() = default;
@@ -130,6 +133,8 @@ void Form_capture_multi_file::buildStationControls()
     m_Picture_HDMI_arm->setGeometry(tw(120, 240, 1695, 1215));
     m_Label_num_written = label(m_Picture_HDMI_arm, {}, tw(60, 60, 1000, 250));
     m_Label_num_written->hide();
+    m_Label_running_FPS = label(m_Picture_HDMI_arm, QStringLiteral("50 f/s"), tw(60, 900, 1000, 250));
+    m_Label_running_FPS->hide();
     m_Command_Capture = button(c, QStringLiteral("Capture"), tw(11040, 120, 1575, 495), {});
     // Held down: a segment; released: its end.
     connect(m_Command_Capture, &QPushButton::pressed, this, [this] {
@@ -145,6 +150,15 @@ void Form_capture_multi_file::buildStationControls()
     m_Label_version = label(c, {}, tw(6000, 1440, 800, 240),
                             QStringLiteral("This is the program version number, and it is here to make error reports more relevant"));
     m_Label_version->hide();
+
+    // The start link's panel; its status label keeps its text while the link is off.
+    m_Frame_Remote = new QGroupBox(QStringLiteral("Remote client"), c);
+    m_Frame_Remote->setGeometry(tw(360, 7080, 12132, 2508));
+    auto *tcpFrame = new QGroupBox(QStringLiteral("TCP Status"), m_Frame_Remote);
+    tcpFrame->setGeometry(tw(120, 240, 3000, 1200));
+    label(tcpFrame, QStringLiteral("WinSock status"), tw(120, 300, 1400, 250));
+    m_Label_tcp_status = label(tcpFrame, {}, tw(1560, 300, 1300, 250));
+    m_Frame_Remote->hide();
 }
 
 void Form_capture_multi_file::buildPanel(int index)
@@ -210,11 +224,55 @@ void Form_capture_multi_file::buildPanel(int index)
 void Form_capture_multi_file::buildMenus()
 {
     m_menu_form = menuBar()->addMenu(QStringLiteral("Form"));
+    m_item_preview = m_menu_form->addAction(QStringLiteral("Video preview"));
+    m_item_preview->setCheckable(true);
+    m_item_preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    connect(m_item_preview, &QAction::triggered, this, [this] { m_station.item_preview_Click(); });
     m_item_view_last = m_menu_form->addAction(QStringLiteral("View last Finished heat"));
     m_item_view_last->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(m_item_view_last, &QAction::triggered, this, [this] { m_station.View_Last_Finished_Heat(); });
-    auto *restart = m_menu_form->addAction(QStringLiteral("Restart camera"));
-    connect(restart, &QAction::triggered, this, [this] { Form_Activate(); });
+    m_item_stop_camera = m_menu_form->addAction(QStringLiteral("Stop Camera"));
+    connect(m_item_stop_camera, &QAction::triggered, this, [this] { m_station.Stop_Camera(); });
+    m_item_restart_camera = m_menu_form->addAction(QStringLiteral("Restart camera"));
+    connect(m_item_restart_camera, &QAction::triggered, this, [this] {
+        Trace_Line(QStringLiteral("item_restart_camera_Click"));
+        Form_Activate();
+    });
+    m_item_select_source = m_menu_form->addAction(QStringLiteral("Select Video Source"));
+    connect(m_item_select_source, &QAction::triggered, this, [this] { m_station.Select_Video_Source(); });
+    // Alt held while opening "Form" reveals (or hides again) "Debug" and "Specials".
+    connect(m_menu_form, &QMenu::aboutToShow, this, [this] {
+        m_hiddenMenus.formMenuOpened(Alt_Down());
+        showHiddenMenus();
+    });
+
+    m_menu_settings = menuBar()->addMenu(QStringLiteral("Settings"));
+    m_item_allow_preview = m_menu_settings->addAction(QStringLiteral("Allow preview while capturing"));
+    m_item_allow_preview->setCheckable(true);
+    connect(m_item_allow_preview, &QAction::triggered, this, [this] { m_station.item_allow_preview_Click(); });
+
+    m_menu_specials = menuBar()->addMenu(QStringLiteral("Specials"));
+    m_menu_specials->addAction(QStringLiteral("Pause camera")); // no command
+
+    m_menu_debug = menuBar()->addMenu(QStringLiteral("Debug"));
+    m_item_ring = m_menu_debug->addAction(QStringLiteral("Ring"));
+    connect(m_item_ring, &QAction::triggered, this, [this] { m_station.Do_Ring(); });
+    m_item_fail = m_menu_debug->addAction(QStringLiteral("Fail"));
+    connect(m_item_fail, &QAction::triggered, this, [this] { m_station.Do_Fail(); });
+    m_item_pausecam = m_menu_debug->addAction(QStringLiteral("Pause camera"));
+    m_item_pausecam->setCheckable(true);
+    m_item_pausecam->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(m_item_pausecam, &QAction::triggered, this, [this](bool checked) { m_station.Pause_Camera(checked); });
+    connect(m_menu_debug, &QMenu::aboutToShow, this, [this] {
+        m_hiddenMenus.debugMenuOpened(Alt_Down());
+        showHiddenMenus();
+    });
+}
+
+void Form_capture_multi_file::showHiddenMenus()
+{
+    m_menu_debug->menuAction()->setVisible(m_hiddenMenus.debugVisible);
+    m_menu_specials->menuAction()->setVisible(m_hiddenMenus.specialsVisible);
 }
 
 int Form_capture_multi_file::panelOf(QObject *widget) const
@@ -249,6 +307,9 @@ bool Form_capture_multi_file::eventFilter(QObject *watched, QEvent *event)
 void Form_capture_multi_file::formLoad()
 {
     Trace_Line(QStringLiteral("*Form_capture_multi_file Form_Load, begin"));
+    Do_Sleep(500, true);
+    m_hiddenMenus = station::HiddenMenus::atLoad(globals::g_Compiled);
+    showHiddenMenus();
     if (globals::g_Exiting)
         return;
     int32_t l = twips::fromPixels(x()), t = twips::fromPixels(y()), w = 0, h = 0;
@@ -260,9 +321,10 @@ void Form_capture_multi_file::formLoad()
     globals::g_Goalline_Shown = true;
     Arrange_Frames();
     Load_Event_name();
-    updatePcTime();
+    m_station.Update_PC_Time();
     m_Label_version->setText(globals::g_Version);
     m_station.Set_Active_heat(0);
+    m_station.Load_Sounds();
     setWindowTitle(QStringLiteral("Strivela Capture multi-file ") + globals::g_Version);
     for (int i = 0; i < CaptureStation::kPanels; ++i)
         showPanel(i);
@@ -369,7 +431,32 @@ void Form_capture_multi_file::showFrame()
         camera->Draw_Running_Arm_2(*m_Picture_HDMI_arm, m_station.capturing() ? 0x0000FF : 0xFF0000);
 }
 
-void Form_capture_multi_file::updatePcTime()
+void Form_capture_multi_file::Timer1_Timer()
 {
-    m_Label_PC_Time->setText(time_text::now().time().toString(QStringLiteral("HH:mm")));
+    m_station.Timer1_Timer();
+}
+
+void Form_capture_multi_file::showLabels()
+{
+    const station::StationLabels &l = m_station.labels();
+    m_Label_PC_Time->setText(l.pcTime);
+    const station::RunningFpsLabel &fps = l.runningFps;
+    m_Label_running_FPS->setText(fps.text);
+    if (fps.colour != station::FpsColour::Design)
+        setTextColour(m_Label_running_FPS,
+                      fps.colour == station::FpsColour::Red ? QColor(255, 0, 0) : QColor(0, 0, 255));
+    m_Label_running_FPS->setVisible(fps.visible);
+    m_Label_running_FPS->repaint();
+    m_Label_tcp_status->setText(l.tcpStatus);
+}
+
+void Form_capture_multi_file::showMenuChecks()
+{
+    const std::pair<QAction *, bool> checks[] = {{m_item_preview, m_station.videoPreviewChecked()},
+                                                 {m_item_allow_preview, m_station.allowPreviewWhileCapturing()},
+                                                 {m_item_pausecam, m_station.cameraPaused()}};
+    for (const auto &[item, checked] : checks) {
+        const QSignalBlocker block(item);
+        item->setChecked(checked);
+    }
 }

@@ -60,6 +60,27 @@ public:
     QLineEdit &Text_Event_name() const { return *m_Text_Event_name; }
     QLabel &Label_num_written() const { return *m_Label_num_written; }
     QAction &item_view_last() const { return *m_item_view_last; }
+    QLabel &Label_PC_Time() const { return *m_Label_PC_Time; }
+    QLabel &Label_running_FPS() const { return *m_Label_running_FPS; }
+    QLabel &Label_tcp_status() const { return *m_Label_tcp_status; }
+    PictureBox &Picture_HDMI_arm() const { return *m_Picture_HDMI_arm; }
+    QTimer &Timer1() const { return *m_Timer1; }
+    QMenu &menu_form() const { return *m_menu_form; }
+    QMenu &menu_settings() const { return *m_menu_settings; }
+    QMenu &menu_specials() const { return *m_menu_specials; }
+    QMenu &menu_debug() const { return *m_menu_debug; }
+    QAction &item_preview() const { return *m_item_preview; }
+    QAction &item_stop_camera() const { return *m_item_stop_camera; }
+    QAction &item_restart_camera() const { return *m_item_restart_camera; }
+    QAction &item_select_source() const { return *m_item_select_source; }
+    QAction &item_allow_preview() const { return *m_item_allow_preview; }
+    QAction &item_pausecam() const { return *m_item_pausecam; }
+    QAction &item_ring() const { return *m_item_ring; }
+    QAction &item_fail() const { return *m_item_fail; }
+    // The live preview closed itself: uncheck "Video preview".
+    void uncheckVideoPreview() { m_station.setVideoPreviewChecked(false); }
+    // Every 3000 ms while the window is loaded: PC clock, running frame rate, start-link status.
+    void Timer1_Timer();
 
     static const QColor kActiveColour; // &H80C0FF
 
@@ -76,7 +97,9 @@ private:
     void showActiveHeats();
     void showCapture();
     void showFrame();
-    void updatePcTime();
+    void showLabels();
+    void showMenuChecks();
+    void showHiddenMenus();
     int panelOf(QObject *widget) const;
 
     station::CaptureStation m_station;
@@ -91,7 +114,22 @@ private:
     QLabel *m_Label_version = nullptr;
     QPushButton *m_Command_Capture = nullptr;
     QPushButton *m_Command_Video_Replay = nullptr;
+    QLabel *m_Label_running_FPS = nullptr;
+    QGroupBox *m_Frame_Remote = nullptr;
+    QLabel *m_Label_tcp_status = nullptr;
     QMenu *m_menu_form = nullptr;
+    QMenu *m_menu_settings = nullptr;
+    QMenu *m_menu_specials = nullptr;
+    QMenu *m_menu_debug = nullptr;
+    QAction *m_item_preview = nullptr;
     QAction *m_item_view_last = nullptr;
+    QAction *m_item_stop_camera = nullptr;
+    QAction *m_item_restart_camera = nullptr;
+    QAction *m_item_select_source = nullptr;
+    QAction *m_item_allow_preview = nullptr;
+    QAction *m_item_pausecam = nullptr;
+    QAction *m_item_ring = nullptr;
+    QAction *m_item_fail = nullptr;
+    station::HiddenMenus m_hiddenMenus;
     QTimer *m_Timer1 = nullptr;
 };

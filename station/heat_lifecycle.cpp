@@ -42,7 +42,7 @@ void CaptureStation::Command_newFile_Click(int index)
         return;
     m_Last_New_File_Mill = now;
     Trace_Items("****Command_newFile_Click Index = ", index);
-    hidePreview();
+    Hide_Video_preview();
     globals::g_Capture_Property = m_camera->Current_FriendlyName() + QStringLiteral(" / ") +
                                   m_camera->Current_PropertyString();
 
@@ -155,7 +155,7 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
         }
         return;
     }
-    hidePreview();
+    Hide_Video_preview();
     if (globals::g_Marathon_Mode)
         h.heatTimeText = QStringLiteral("Marathon");
     else

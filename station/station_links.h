@@ -25,6 +25,8 @@ struct StationLinks {
     std::function<bool()> previewVisible;
     std::function<void()> hidePreview;
     std::function<void()> paintPreview;
+    // "Video preview" checked: create, show, size and place the live preview (do_Preview).
+    std::function<void()> showPreview;
 
     // Source selection: selects the saved source and format on the camera (Set_Source_from_Saved);
     // empty = the camera's first source.
@@ -35,6 +37,9 @@ struct StationLinks {
     // Start link (TCP): connected, and sending one message (without the closing "%").
     std::function<bool()> startLinkConnected;
     std::function<void(const QString &text)> sendStartLink;
+    // "Activate tcp" checked, and the socket's state text for `Label_tcp_status`.
+    std::function<bool()> startLinkActive;
+    std::function<QString()> startLinkStateText;
 };
 
 StationLinks &links();

@@ -60,5 +60,8 @@ int main(int argc, char **argv)
         return 0;
     startup.show();
     startup.activateWindow();
+    // Whole-program test runs press buttons and menu commands by name.
+    if (qEnvironmentVariableIsSet("STRIVELA_OPERATOR_STEPS"))
+        program_setup::runOperatorSteps(qEnvironmentVariable("STRIVELA_OPERATOR_STEPS"));
     return app.exec();
 }

@@ -49,7 +49,11 @@ TEST_F(StartupTest, FirstStartAcceptedCreatesSettingsAndWritesStartLines)
     EXPECT_EQ(globals::g_Initial_Quality, 80);
     EXPECT_EQ(startup.windowTitle(), "Strivela/HDMI Start Form " + globals::g_Version);
 
-    const QStringList log = eventLogTexts();
+    // The live preview and the replay window load hidden and log the lane settings they load.
+    QStringList log;
+    for (const QString &line : eventLogTexts())
+        if (!line.startsWith("Load_") && !line.startsWith("Lane_Zero "))
+            log << line;
     ASSERT_EQ(log.size(), 2);
     EXPECT_EQ(log[0], "++++++++++ Strivela started,  Version: 6.1.33 Compiled at: " + globals::BUILD_STAMP);
     EXPECT_EQ(log[1], " Computer = " + globals::g_Computer_Name + " OS = " + globals::g_OS_Version + globals::g_CPU_Info +
@@ -58,8 +62,9 @@ TEST_F(StartupTest, FirstStartAcceptedCreatesSettingsAndWritesStartLines)
     EXPECT_FALSE(globals::g_Pop_Sound.isEmpty());
 
     // A second call changes nothing.
+    const int lines = eventLogTexts().size();
     Strivela_Initialization();
-    EXPECT_EQ(eventLogTexts().size(), 2);
+    EXPECT_EQ(eventLogTexts().size(), lines);
 }
 
 TEST_F(StartupTest, SavedSettingsThatAreNoNumbersFallBackWithALogLine)
@@ -89,7 +94,9 @@ TEST_F(StartupTest, ControlBoxLibraryOfAnotherVersionEndsTheProgram)
     EXPECT_EQ(m_dialogs.questions()[0].text, "Wrong Phidget versions found!\r\nThis Strivela version needs version "
                                              "2.1.8!\r\nFound version:\r\nPhidget COM Library 2.1.8 only");
     EXPECT_EQ(m_dialogs.questions()[1].text, "Phidget software error!");
-    EXPECT_TRUE(eventLogTexts().isEmpty());
+    // Only the lane settings the live preview loaded before the check; no start lines.
+    for (const QString &line : eventLogTexts())
+        EXPECT_TRUE(line.startsWith("Load_") || line.startsWith("Lane_Zero ")) << line.toStdString();
 }
 
 TEST_F(StartupTest, CurrentParametersPanelShowsCropModeAndSource)

@@ -1,59 +1,7 @@
 // The capture window driven as the operator does, offscreen.
-#include "app/common/ini_access.h"
-#include "station/form_capture_multi_file.h"
-#include "tests/station/station_test_support.h"
-
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <gtest/gtest.h>
+#include "tests/station/capture_window_fixture.h"
 
 using namespace station;
-
-class CaptureWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        station_test::useSyntheticCamera();
-        station_test::setGlobals(dataDir.path());
-        const QString folder = QDir(dataDir.path()).filePath(QStringLiteral("capture"));
-        QDir().mkpath(folder);
-        Write_INI(QStringLiteral("Canoe"), QStringLiteral("save_folder1"), folder, globals::g_INI_Path);
-        Write_INI(QStringLiteral("Canoe"), QStringLiteral("event_name"), QStringLiteral("REGATTA"), globals::g_INI_Path);
-        platform::setClock(&clock);
-        platform::setDialogs(&dialogs);
-        time_text::setDateTimeSource([] { return QDateTime(QDate(2020, 1, 8), QTime(10, 11, 12)); });
-        capture_fault::setFlushEvents([] {});
-        resetLinks();
-        form = std::make_unique<Form_capture_multi_file>();
-        form->formLoad();
-        form->show(); // the activation starts the camera
-        frames(140);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        resetLinks();
-        platform::setDialogs(nullptr);
-        platform::setClock(nullptr);
-        time_text::setDateTimeSource({});
-        capture_fault::setFlushEvents({});
-    }
-    void frames(int n) { station_test::frames(form->station(), clock, n); }
-    const Form_capture_multi_file::PanelControls &pc(int i) const { return form->panelControls(i); }
-    static bool active(QWidget *w)
-    {
-        return w->autoFillBackground() && w->palette().color(QPalette::Window) == Form_capture_multi_file::kActiveColour;
-    }
-    static QColor textColour(QWidget *w) { return w->palette().color(QPalette::WindowText); }
-
-    QTemporaryDir dataDir;
-    platform::ManualClock clock{100000};
-    platform::ScriptedDialogs dialogs;
-    std::unique_ptr<Form_capture_multi_file> form;
-};
 
 TEST_F(CaptureWindowTest, LoadShowsThreePanelsWithPanelAActive)
 {

@@ -1,0 +1,163 @@
+// The camera, preview and sound commands of the capture window's menus, and its 3-second timer.
+#include "app/common/globals.h"
+#include "app/common/sound_helpers.h"
+#include "app/common/time_text.h"
+#include "app/common/trace.h"
+#include "capture/cls_capture_hdmi.h"
+#include "capture/source_selection.h"
+#include "station/capture_station.h"
+#include "station/station_links.h"
+#include "station/station_sounds.h"
+
+namespace station {
+
+void CaptureStation::labelsChanged()
+{
+    if (onLabelsChanged)
+        onLabelsChanged();
+}
+
+void CaptureStation::menuChecksChanged()
+{
+    if (onMenuChecksChanged)
+        onMenuChecksChanged();
+}
+
+void CaptureStation::stopAllCaptures()
+{
+    // An open segment is closed first, so its frames are counted in its recording.
+    endOpenSegment();
+    Stop_Capture();
+    globals::g_Capturing = false;
+}
+
+// ---------------------------------------------------------------- camera commands
+
+void CaptureStation::Stop_Camera()
+{
+    stopAllCaptures();
+    if (onCameraStopped)
+        onCameraStopped();
+    clearRunningFps(m_labels.runningFps);
+    labelsChanged();
+}
+
+void CaptureStation::Pause_Camera(bool paused)
+{
+    m_cameraPaused = paused;
+    if (m_camera) {
+        if (paused)
+            m_camera->Pause_Capture();
+        else
+            m_camera->UnPause_Capture();
+    }
+    menuChecksChanged();
+}
+
+void CaptureStation::Select_Video_Source()
+{
+    if (links().showSourceWindow)
+        links().showSourceWindow();
+}
+
+bool CaptureStation::Found_Friendly()
+{
+    return m_camera && ::Find_Friendly_Name(*m_camera);
+}
+
+// ---------------------------------------------------------------- live preview
+
+void CaptureStation::item_preview_Click()
+{
+    Trace_Line(QStringLiteral("item_preview_Click"));
+    m_videoPreviewChecked = !m_videoPreviewChecked;
+    if (m_videoPreviewChecked) {
+        if (links().showPreview)
+            links().showPreview();
+    } else if (links().hidePreview) {
+        links().hidePreview();
+    }
+    menuChecksChanged();
+}
+
+void CaptureStation::setVideoPreviewChecked(bool checked)
+{
+    m_videoPreviewChecked = checked;
+    menuChecksChanged();
+}
+
+void CaptureStation::item_allow_preview_Click()
+{
+    m_allowPreview = !m_allowPreview;
+    menuChecksChanged();
+    if (m_allowPreview)
+        message(QStringLiteral("Please be aware that video preview is CPU intensive,\r\n"
+                               "and when capturing can cause lost frames and possible timing errors!"));
+}
+
+void CaptureStation::Hide_Video_preview()
+{
+    if (m_allowPreview)
+        return;
+    if (links().hidePreview)
+        links().hidePreview();
+    m_videoPreviewChecked = false;
+    menuChecksChanged();
+}
+
+// ---------------------------------------------------------------- sounds
+
+void CaptureStation::Load_Sounds()
+{
+    if (m_Ring_Sound.isEmpty())
+        m_Ring_Sound = ringSoundWave();
+    if (m_Fail_Sound.isEmpty())
+        m_Fail_Sound = failSoundWave();
+}
+
+void CaptureStation::Do_Ring()
+{
+    Load_Sounds();
+    PlaySOUND(m_Ring_Sound, false);
+}
+
+void CaptureStation::Do_Fail()
+{
+    Load_Sounds();
+    PlaySOUND(m_Fail_Sound, false);
+}
+
+// ---------------------------------------------------------------- the 3-second timer
+
+void CaptureStation::Timer1_Timer()
+{
+    Update_PC_Time();
+    if (globals::g_Capturing)
+        Update_Running_Fps();
+    Update_TCP_Status();
+}
+
+void CaptureStation::Update_PC_Time()
+{
+    m_labels.pcTime = pcTimeText(time_text::now());
+    labelsChanged();
+}
+
+void CaptureStation::Update_Running_Fps()
+{
+    if (globals::g_Exiting || !m_camera)
+        return;
+    showRunningFps(m_labels.runningFps, m_camera->Running_Fps());
+    labelsChanged();
+}
+
+void CaptureStation::Update_TCP_Status()
+{
+    // Off until the operator switches the start link on: the label keeps its text.
+    if (!links().startLinkActive || !links().startLinkActive() || !links().startLinkStateText)
+        return;
+    m_labels.tcpStatus = links().startLinkStateText();
+    labelsChanged();
+}
+
+} // namespace station

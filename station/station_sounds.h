@@ -1,0 +1,13 @@
+#pragma once
+// The capture window's two short sounds, made once as PCM WAVE images in memory: the ring the
+// start can ask for over the start link, and the fail sound of the Debug menu.
+#include <QByteArray>
+
+namespace station {
+
+// A bell: 16-bit stereo, 16000 samples per second, 35732 bytes.
+QByteArray ringSoundWave();
+// A falling tone: 16-bit mono, 48000 samples per second, 66656 bytes.
+QByteArray failSoundWave();
+
+} // namespace station

@@ -1,0 +1,69 @@
+// The real executable, offscreen, with scripted answers and operator steps.
+#include "app/common/globals.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgramResult {
+    int exitCode = -1;
+    QString dialogLog;
+    QString errors;
+};
+
+ProgramResult runProgram(const QString &dataDir, const QStringList &answers, const QString &steps)
+{
+    const QString script = dataDir + ".answers";
+    QFile file(script);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(answers.join('\n').toUtf8() + "\n");
+    file.close();
+    const QString log = dataDir + ".dialogs";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("STRIVELA_DIALOG_SCRIPT", script);
+    env.insert("STRIVELA_DIALOG_LOG", log);
+    env.insert("STRIVELA_CAPTURE", "synthetic");
+    env.insert("STRIVELA_SYNTHETIC_MANUAL", "1");
+    env.insert("STRIVELA_NO_START_ANIMATION", "1");
+    env.insert("STRIVELA_SOUND", "off");
+    env.insert("STRIVELA_OPERATOR_STEPS", steps);
+    env.remove("STRIVELA_DATA_DIR");
+    p.setProcessEnvironment(env);
+    p.start(STRIVELA_EXE, {"--data-dir", dataDir});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitCode(), QString::fromUtf8(strivela::test::readAll(log)), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(ProgramRun, FirstStartGoVideoCaptureAndExit)
+{
+    strivela::test::TempDataDir dir;
+    const QString data = dir.file("data");
+    const ProgramResult run = runProgram(data, {"Yes", "OK", "OK"}, "Go!;Video Capture;View last Finished heat;Exit");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains("operator step not found")) << run.errors.toStdString();
+    // The questions of the run; nothing unexpected.
+    EXPECT_TRUE(run.dialogLog.startsWith("msgbox\tStrivela HDMI\t.INI file not found! Create one? (No exits program)\tYes\n"))
+        << run.dialogLog.toStdString();
+    EXPECT_TRUE(run.dialogLog.contains("Strivela Exit\tExiting Strivela_HDMI, are you sure?\tOK\n"))
+        << run.dialogLog.toStdString();
+    // No heat was captured: the replay window says so.
+    EXPECT_TRUE(run.dialogLog.contains("No last file known!\tOK\n")) << run.dialogLog.toStdString();
+    EXPECT_FALSE(run.dialogLog.contains("unexpected")) << run.dialogLog.toStdString();
+    EXPECT_TRUE(QFile::exists(data + "/" + globals::kIniFileName));
+    const QString log = QString::fromLatin1(strivela::test::readAll(data + "/" + globals::kEventLogFileName));
+    for (const char *line : {"Init. files = 0 Started heats = 0 Captured segments = 0",
+                             "---------- Strivela Exit, Computer Uptime = ", "---------- Strivela Exit, Program Uptime = "})
+        EXPECT_TRUE(log.contains(line)) << log.toStdString();
+    // The windows stored their positions on the way out.
+    const QString ini = QString::fromLatin1(strivela::test::readAll(data + "/" + globals::kIniFileName));
+    EXPECT_TRUE(ini.contains("Form_HDMI_marathon_Startup=")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("Frm_kanot_2=")) << ini.toStdString();
+}
