@@ -1,5 +1,7 @@
 #include "app/about_box.h"
 
+#include "app/registry_access.h"
+
 #include "app/common/error_handler.h"
 #include "app/common/globals.h"
 #include "app/common/key_helpers.h"
@@ -16,7 +18,9 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QEvent>
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -208,8 +212,8 @@ void frmAbout::Display_VexaCap()
     QString build;
     if (captureBuildSource())
         build = captureBuildSource()();
-    else
-        build = QStringLiteral("capture layer ") + globals::g_Version;
+    else // the capture layer is built with the program: its build is the program's build
+        build = globals::BUILD_STAMP;
     m_Lbl_vexacap->setText(QStringLiteral("VexaCap: ") + build);
 }
 
@@ -220,6 +224,42 @@ void frmAbout::Display_Phidgets()
 }
 
 void frmAbout::Show_sources() { m_menuSources->menuAction()->setVisible(true); }
+
+bool frmAbout::GetKeyValue(int32_t rootKey, const QString &keyName, const QString &valueName, QString &keyValue)
+{
+    keyValue.clear();
+    cRegistry key;
+    key.setClassKey(rootKey);
+    key.setSectionKey(keyName);
+    key.setValueKey(valueName);
+    if (!key.KeyExists())
+        return false;
+    const QVariant value = key.Value();
+    if (!value.isValid())
+        return false;
+    keyValue = value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray()) : value.toString();
+    if (keyValue.endsWith(QChar(0)))
+        keyValue.chop(1);
+    return true;
+}
+
+void frmAbout::StartSysInfo()
+{
+    QString program;
+    if (!GetKeyValue(registry::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
+                     QStringLiteral("PATH"), program)) {
+        QString folder;
+        if (GetKeyValue(registry::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
+                        QStringLiteral("MSINFO"), folder))
+            program = QDir(folder).filePath(QStringLiteral("MSINFO32.EXE"));
+    }
+    // Started directly, never through a shell, and only when it is there.
+    const QFileInfo file(program);
+    if (program.isEmpty() || !file.isFile() || !file.isExecutable() ||
+        !QProcess::startDetached(file.absoluteFilePath(), {}))
+        platform::dialogs().messageBox(QStringLiteral("System Information Is Unavailable At This Time"),
+                                       platform::vbOKOnly);
+}
 
 void frmAbout::Load_Product_Picture(const QString &resourceName)
 {

@@ -28,6 +28,12 @@ public:
     void Display_Phidgets();
     void Show_sources();
     void Display_Local_IP() {}
+    // Starts the system information program named in the registry store (MSINFO "PATH", else
+    // "MSINFO" of the shared tools location with "MSINFO32.EXE"); tells the operator when there is none.
+    void StartSysInfo();
+    // One value of the registry store as text (a 32-bit number in decimal); false with an empty
+    // text when the key or the value is missing.
+    static bool GetKeyValue(int32_t rootKey, const QString &keyName, const QString &valueName, QString &keyValue);
     void Load_Product_Picture(const QString &resourceName);
     void Load_Company_Picture(const QString &resourceName);
     void Set_Position(int left, int top);

@@ -23,12 +23,16 @@ struct ReplayWindow {
     // Marathon layout after "Go!".
     std::function<void()> setMarathonStartSize;
     std::function<void()> activateMarathon;
+    // Makes the boat detection window visible.
+    std::function<void()> showAutoDetect;
     // The window itself (owner of the set-time window); nullptr while not loaded.
     std::function<QWidget *()> window;
 };
 
 // The capture station `Form_capture_multi_file`.
 struct CaptureStation {
+    // Makes the capture station window visible.
+    std::function<void()> show;
     // Stops and releases the camera object (exit).
     std::function<void()> terminateCamera;
     // Stops the camera object when one exists.

@@ -9,6 +9,7 @@
 #include "app/common/trace.h"
 #include "app/common/window_helpers.h"
 #include "app/crop_settings.h"
+#include "app/header_test.h"
 #include "app/later_windows.h"
 #include "app/performance.h"
 #include "app/settings_window.h"
@@ -143,7 +144,10 @@ void Form_Strivela_Full_Startup::buildMenus()
             later_windows::marathon().setHeatWindowVisible(m_marathonRegister->isChecked());
     });
     m_marathonRegister->setCheckable(true);
-    add(m_menuDebug, QStringLiteral("Auto Detetect"), "item_auto_detect", [] {});
+    add(m_menuDebug, QStringLiteral("Auto Detetect"), "item_auto_detect", [] {
+        if (later_windows::replay().showAutoDetect)
+            later_windows::replay().showAutoDetect();
+    });
     add(m_menuDebug, QStringLiteral("Kanot_2"), "item_kanot2", [] {
         if (later_windows::replay().show)
             later_windows::replay().show();
@@ -157,7 +161,8 @@ void Form_Strivela_Full_Startup::buildMenus()
     add(m_menuDebug, QStringLiteral("Taskbar state"), "item", [] {
         platform::dialogs().messageBox(Taskbar_State_Text(), platform::vbOKOnly, QStringLiteral("TaskBar state"));
     });
-    add(m_menuDebug, QStringLiteral("KX3_header_test"), "item_kx3_header_test", [] {});
+    add(m_menuDebug, QStringLiteral("KX3_header_test"), "item_kx3_header_test",
+        [] { header_test::Run_KX3_header_test(); });
 }
 
 void Form_Strivela_Full_Startup::formLoad()
@@ -273,7 +278,8 @@ void Form_Strivela_Full_Startup::Command_Go_Click()
         bool ok = false;
         const int format = globals::m_saved_Video_prop_num.trimmed().toInt(&ok);
         if (ok && format >= 0) {
-            // the capture station shows itself once it is built; until then nothing opens here
+            if (later_windows::captureStation().show)
+                later_windows::captureStation().show();
             WindowRegistry::instance().unload(this);
             Trace_Line(QStringLiteral("*Command_go_Click, end"));
             return;

@@ -7,6 +7,7 @@
 #include "app/common/ini_access.h"
 #include "app/common/trace.h"
 #include "app/common/window_registry.h"
+#include "app/form_calibrate.h"
 #include "app/initialization.h"
 #include "app/later_windows.h"
 #include "app/legacy_start_window.h"
@@ -20,6 +21,7 @@
 #include "capture/form_select_video.h"
 #include "capture/source_selection.h"
 #include "platform/capture_source.h"
+#include "platform/dialogs.h"
 #include "replay/attach_time.h"
 #include "replay/elapsed_time.h"
 #include "replay/frm_kanot_2.h"
@@ -34,6 +36,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 
 #include <cstdio>
@@ -43,6 +46,8 @@ namespace program_setup {
 namespace {
 
 WindowRegistry &registry() { return WindowRegistry::instance(); }
+
+QString plainCaption(QString text) { return text.remove(QLatin1Char('&')); }
 
 // The capture station window; loading it runs its load step (capture folder, event name, panels).
 Form_capture_multi_file &stationWindow() { return form<Form_capture_multi_file>(); }
@@ -61,6 +66,40 @@ void bringUp(QWidget &window)
     window.activateWindow();
 }
 
+// The measurements of the shell that the replay window's "Specials" menu offers; added once, and
+// only where the window does not offer them itself.
+void addSpecialsCommands(Frm_kanot_2 &replay)
+{
+    QMenu *specials = replay.findChild<QMenu *>(QStringLiteral("menu_specials"));
+    if (!specials)
+        return;
+    auto offers = [specials](const QString &caption) {
+        for (const QAction *action : specials->actions())
+            if (plainCaption(action->text()) == caption)
+                return true;
+        return false;
+    };
+    if (!offers(QStringLiteral("Calibrate clock"))) {
+        QAction *calibrate = specials->addAction(QStringLiteral("Calibrate clock"));
+        calibrate->setObjectName(QStringLiteral("item_calibrate_clock"));
+        QObject::connect(calibrate, &QAction::triggered, &replay, [&replay] {
+            auto *window = replay.findChild<Form_calibrate *>();
+            if (!window)
+                window = new Form_calibrate(&replay);
+            bringUp(*window);
+        });
+    }
+    if (!offers(QStringLiteral("Disk performance"))) {
+        QAction *disk = specials->addAction(QStringLiteral("Disk performance"));
+        disk->setObjectName(QStringLiteral("item_disk_performance"));
+        QObject::connect(disk, &QAction::triggered, &replay, [] {
+            const QString speed = Class_disk_mem_perf().DiskPerf();
+            if (!speed.isEmpty()) // a failure has been told already
+                platform::dialogs().messageBox(speed);
+        });
+    }
+}
+
 // Judging, results window, capture station and exit joined to a freshly loaded replay window.
 void joinReplay(Frm_kanot_2 &replay)
 {
@@ -70,6 +109,7 @@ void joinReplay(Frm_kanot_2 &replay)
     hooks.videoCapture = [] { showCaptureStation(); };
     hooks.exitProgram = [] { Strivela_exit(); };
     hooks.showMarathonWindows = [] { Show_Marathon_Windows(true); };
+    addSpecialsCommands(replay);
 }
 
 } // namespace
@@ -126,8 +166,6 @@ void showCaptureStation()
 
 namespace {
 
-QString plainCaption(QString text) { return text.remove(QLatin1Char('&')); }
-
 // Presses the button or menu command named step in the first visible window that has it.
 bool pressStep(const QString &step)
 {
@@ -183,6 +221,10 @@ void wireShell()
     initialization::setSettingsLoader([] { form<Form_Strivela_settings>().Load_Strivela_Settings(); });
     initialization::setQualityOptions(Form_Strivela_Full_Startup::qualityOptions());
     Form_HDMI_marathon_Startup::setAboutAction([] { Do_about(); });
+    frmAbout::setShowSpecialsMenu([] {
+        if (QMenu *specials = program_setup::replayWindow().findChild<QMenu *>(QStringLiteral("menu_specials")))
+            specials->menuAction()->setVisible(true);
+    });
     Form_HDMI_marathon_Startup::setBenchmarkAction([] {
         JPEG_bench_to_mess();
         JPEG_BENCH_to_MSGBOX();
@@ -213,6 +255,11 @@ void wireReplay()
                 hide();
             Show_Marathon_Windows(true);
         };
+    if (!replay.showAutoDetect)
+        replay.showAutoDetect = [] {
+            if (auto &show = program_setup::replayWindow().hooks().autoDetect.show)
+                show(true);
+        };
     if (!replay.window)
         replay.window = []() -> QWidget * { return WindowRegistry::instance().ifLoaded<Frm_kanot_2>(); };
 
@@ -241,6 +288,8 @@ void wireCaptureStation()
     });
 
     auto &station = later_windows::captureStation();
+    if (!station.show)
+        station.show = [] { program_setup::bringUp(program_setup::stationWindow()); };
     if (!station.terminateCamera)
         station.terminateCamera = [] {
             if (station::CaptureStation *st = program_setup::loadedStation()) {

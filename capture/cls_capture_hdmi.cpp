@@ -36,6 +36,10 @@ cls_Capture_HDMI::cls_Capture_HDMI(std::unique_ptr<platform::CaptureLibrary> lib
         Write_Event_Log(QStringLiteral("Capture: frames dropped, handling fell behind; dropped this run = %1").arg(total));
         emit framesDropped(total);
     });
+    connect(m_library.get(), &platform::CaptureLibrary::sourceFailed, this, [this](const QString& why) {
+        m_LastError = why;
+        Write_Event_Log(QStringLiteral("Capture: the source stopped delivering frames: ") + why);
+    });
 }
 
 cls_Capture_HDMI::~cls_Capture_HDMI()

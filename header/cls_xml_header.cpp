@@ -2,6 +2,7 @@
 
 #include "app/common/conversions.h"
 #include "app/common/error_handler.h"
+#include "app/common/error_trap.h"
 #include "app/common/file_folder_helpers.h"
 #include "app/common/globals.h"
 #include "app/common/kxv_error.h"
@@ -36,10 +37,7 @@ void Cls_XML_header::showMessage(const QString &text) const {
 
 // Trapped procedures report in the built program; a development run stops loudly.
 void Cls_XML_header::reportTrapped(const std::exception &e, const QString &location) const {
-    if (const auto *kxv = dynamic_cast<const KxvError *>(&e))
-        KXV_Error_Handler(*kxv, 0, location);
-    else
-        KXV_Error_Handler(QString::fromUtf8(e.what()), 0, 0, location);
+    Report_Trapped_Error(e, 0, location);
 }
 
 // ---------------------------------------------------------------- text in and out

@@ -14,10 +14,6 @@ std::function<NewHeaderValues()> &source() {
     return s;
 }
 
-QString text(const QString &value) { return value; }
-template <typename N>
-QString text(N number) { return QString::number(number); }
-
 // The program's own running time (the computer's uptime would be a wrong answer here).
 QString programUptimeText() {
     const uint32_t elapsed = uint32_t(Mill_Time()) - uint32_t(globals::g_Program_Start_Tick);
@@ -39,10 +35,10 @@ NewHeaderValues currentNewHeaderValues() {
     v.cpuBitness = g_CPU_Bitness;
     v.physMemory = g_Phys_Memory;
     v.osBitness = g_OS_Bitness;
-    v.captureProperty = text(g_Capture_Property);
-    v.actualSample = text(g_Actual_Sample);
+    v.captureProperty = g_Capture_Property;
+    v.actualSample = g_Actual_Sample;
     v.manufacturerModel = m_Manufacturer_Model;
-    v.phidgetSerial = text(g_Phidget_Serial);
+    v.phidgetSerial = g_Phidget_Serial;
     v.programId = g_Program_ID;
     v.exeName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     v.progVersion = g_Compiled ? QStringLiteral("Compiled") : QStringLiteral("IDE");

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <iterator>
 
 namespace platform {
 
@@ -30,7 +31,10 @@ void FrameQueue::prepare(int64_t bytesPerFrame, int slotCount)
     std::lock_guard lock(m_mutex);
     m_ready.clear();
     m_free.clear();
+    ++m_generation;
     if (bytesPerFrame != m_bytesPerFrame || int(m_storage.size()) != slotCount) {
+        if (m_delivering) // the sink still reads a frame of the old pool
+            std::move(m_storage.begin(), m_storage.end(), std::back_inserter(m_retired));
         m_storage.clear();
         for (int i = 0; i < slotCount; ++i)
             m_storage.push_back(std::make_unique<uint8_t[]>(size_t(bytesPerFrame)));
@@ -61,7 +65,7 @@ void FrameQueue::commit(uint8_t* buffer, int64_t byteSize, int width, int height
 {
     {
         std::lock_guard lock(m_mutex);
-        Ready r{buffer, CaptureFrame{buffer, byteSize, width, height, stride, ++m_sequence}};
+        Ready r{buffer, CaptureFrame{buffer, byteSize, width, height, stride, ++m_sequence}, m_generation};
         m_ready.push_back(r);
     }
     postDrain();
@@ -108,9 +112,12 @@ int FrameQueue::drain()
         ++count;
         if (m_sink)
             m_sink->onRgbFrame(next.frame);
-        release(next.buffer);
+        std::lock_guard lock(m_mutex);
+        if (next.generation == m_generation) // not when the pool was prepared afresh meanwhile
+            m_free.push_back(next.buffer);
     }
     m_delivering = false;
+    m_retired.clear();
     return count;
 }
 
@@ -242,6 +249,10 @@ bool CaptureLibrary::selectSource(int number)
     if (m_fpsLimit > 0)
         m_source->setFpsLimit(m_fpsLimit);
     connect(m_source.get(), &CaptureSource::framesDropped, this, &CaptureLibrary::framesDropped);
+    connect(m_source.get(), &CaptureSource::sourceFailed, this, [this](const QString& why) {
+        m_lastError = why;
+        emit sourceFailed(why);
+    });
     m_lastError.clear();
     return true;
 }

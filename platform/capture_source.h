@@ -86,12 +86,17 @@ private:
     struct Ready {
         uint8_t* buffer;
         CaptureFrame frame;
+        uint64_t generation; // of the pool the buffer came from
     };
     void postDrain();
 
     QObject* m_context;
     CaptureFrameSink* m_sink = nullptr;
     std::vector<std::unique_ptr<uint8_t[]>> m_storage;
+    // A pool replaced while a frame of it is being delivered lives until the delivery ends,
+    // and its buffers never return to the new pool.
+    std::vector<std::unique_ptr<uint8_t[]>> m_retired;
+    uint64_t m_generation = 0; // guarded by m_mutex
     int64_t m_bytesPerFrame = 0;
     std::mutex m_mutex;
     std::vector<uint8_t*> m_free;
@@ -139,6 +144,8 @@ public:
 
 signals:
     void framesDropped(quint64 total);
+    // The source stopped delivering for good (a device unplugged); why, for the log.
+    void sourceFailed(const QString& why);
 
 protected:
     void setLastError(const QString& text) { m_lastError = text; }
@@ -215,6 +222,8 @@ public:
 signals:
     // A frame was dropped because the sink fell behind; total since the source was run.
     void framesDropped(quint64 total);
+    // The selected source stopped delivering for good.
+    void sourceFailed(const QString& why);
 
 private:
     std::unique_ptr<CaptureSource> m_source;

@@ -3,9 +3,11 @@
 #include "platform/jpeg_lib.h"
 
 #include <QDir>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <libv4l2.h>
@@ -61,6 +63,94 @@ bool offers1080(int fd, uint32_t pixelFormat)
 
 } // namespace
 
+QList<CaptureFormat> v4l2FormatsFor1080(const std::vector<V4l2FormatOffer>& offers)
+{
+    QList<CaptureFormat> result;
+    for (const V4l2FormatOffer& o : offers) {
+        if (o.emulated || !o.has1080)
+            continue;
+        CaptureFormat f;
+        f.width = kWidth;
+        f.height = kHeight;
+        f.pixelFormat = fourcc(o.fourcc);
+        const std::vector<double> rates = o.rates.empty() ? std::vector<double>{25.0} : o.rates;
+        for (double fps : rates) {
+            if (!(fps > 0.0))
+                continue;
+            f.fps = fps;
+            f.minInterval100ns = f.maxInterval100ns = std::llround(1e7 / fps);
+            result.append(f);
+        }
+    }
+    return result;
+}
+
+int v4l2DefaultFormat(const QList<CaptureFormat>& formats)
+{
+    auto compressed = [](const CaptureFormat& f) {
+        return f.pixelFormat == QLatin1String("MJPG") || f.pixelFormat == QLatin1String("JPEG");
+    };
+    auto better = [&](const CaptureFormat& a, const CaptureFormat& b) { // a before b
+        const bool aFast = a.fps >= 24.0 - 1e-6, bFast = b.fps >= 24.0 - 1e-6;
+        if (aFast != bFast)
+            return aFast;
+        if (aFast && compressed(a) != compressed(b))
+            return !compressed(a);
+        if (std::abs(a.fps - b.fps) > 1e-6)
+            return a.fps > b.fps;
+        return !compressed(a) && compressed(b);
+    };
+    int best = 0;
+    for (int i = 1; i < formats.size(); ++i)
+        if (better(formats[i], formats[best]))
+            best = i;
+    return best;
+}
+
+QString v4l2FormatRefusal(uint32_t width, uint32_t height, uint32_t pixelFormat, bool mjpeg)
+{
+    if (width != uint32_t(kWidth) || height != uint32_t(kHeight))
+        return QStringLiteral("The device gives %1x%2 instead of 1920x1080").arg(width).arg(height);
+    const bool ok = mjpeg ? (pixelFormat == V4L2_PIX_FMT_MJPEG || pixelFormat == V4L2_PIX_FMT_JPEG)
+                          : pixelFormat == V4L2_PIX_FMT_BGR24;
+    if (!ok)
+        return QStringLiteral("The device gives pixel format %1 instead of %2")
+            .arg(fourcc(pixelFormat), mjpeg ? QStringLiteral("MJPG") : QStringLiteral("BGR3"));
+    return {};
+}
+
+bool v4l2FrameToBgr(const uint8_t* raw, size_t length, bool mjpeg, uint32_t bytesPerLine, int width, int height,
+                    uint8_t* dst, int dstStride)
+{
+    if (!raw || !dst || width <= 0 || height <= 0 || dstStride < width * 3)
+        return false;
+    const size_t rowBytes = size_t(width) * 3;
+    if (mjpeg) {
+        // A JPEG of another size would be scaled or leave rows of an older frame behind.
+        JpegLib& lib = jpegLib(); // one per thread: the device thread has its own
+        JpegLib::Params p;
+        if (length == 0 || lib.init() != 0 || lib.readParams(raw, length, p) != 0 || p.width != width || p.height != height)
+            return false;
+        return lib.readImage(raw, length, dst, width, height, dstStride, false) == 0;
+    }
+    if (bytesPerLine < rowBytes || length < size_t(bytesPerLine) * size_t(height - 1) + rowBytes)
+        return false; // a short read: not a whole frame
+    for (int y = 0; y < height; ++y)
+        std::memcpy(dst + size_t(y) * size_t(dstStride), raw + size_t(y) * bytesPerLine, rowBytes);
+    return true;
+}
+
+bool FrameRateThinner::keep()
+{
+    if (m_limit <= 0 || !(m_source > m_limit))
+        return true;
+    m_credit += m_limit;
+    if (m_credit < m_source)
+        return false;
+    m_credit -= m_source;
+    return true;
+}
+
 QList<V4l2DeviceInfo> listV4l2Devices(const QString& devDir)
 {
     QDir dir(devDir);
@@ -89,6 +179,7 @@ QList<V4l2DeviceInfo> listV4l2Devices(const QString& devDir)
 V4l2Source::V4l2Source(V4l2DeviceInfo device, QObject* parent) : CaptureSource(parent), m_device(std::move(device))
 {
     enumerateFormats();
+    m_formatIndex = v4l2DefaultFormat(m_formats);
 }
 
 V4l2Source::~V4l2Source()
@@ -96,7 +187,6 @@ V4l2Source::~V4l2Source()
     stop();
 }
 
-// One format per native pixel format and frame interval at 1920x1080.
 void V4l2Source::enumerateFormats()
 {
     const int fd = v4l2_open(m_device.path.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK);
@@ -104,35 +194,30 @@ void V4l2Source::enumerateFormats()
         setLastError(errnoText("open"));
         return;
     }
+    std::vector<V4l2FormatOffer> offers;
     v4l2_fmtdesc desc{};
     desc.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     for (desc.index = 0; xioctl(fd, VIDIOC_ENUM_FMT, &desc) == 0; ++desc.index) {
-        if ((desc.flags & V4L2_FMT_FLAG_EMULATED) || !offers1080(fd, desc.pixelformat))
-            continue;
-        CaptureFormat f;
-        f.width = kWidth;
-        f.height = kHeight;
-        f.pixelFormat = fourcc(desc.pixelformat);
-        v4l2_frmivalenum iv{};
-        iv.pixel_format = desc.pixelformat;
-        iv.width = kWidth;
-        iv.height = kHeight;
-        bool any = false;
-        for (iv.index = 0; xioctl(fd, VIDIOC_ENUM_FRAMEINTERVALS, &iv) == 0; ++iv.index) {
-            if (iv.type != V4L2_FRMIVAL_TYPE_DISCRETE || iv.discrete.numerator == 0 || iv.discrete.denominator == 0)
-                break;
-            f.fps = double(iv.discrete.denominator) / iv.discrete.numerator;
-            f.minInterval100ns = f.maxInterval100ns = int64_t(1e7 * iv.discrete.numerator / iv.discrete.denominator);
-            m_formats.append(f);
-            any = true;
+        V4l2FormatOffer offer;
+        offer.fourcc = desc.pixelformat;
+        offer.emulated = (desc.flags & V4L2_FMT_FLAG_EMULATED) != 0;
+        offer.has1080 = !offer.emulated && offers1080(fd, desc.pixelformat);
+        if (offer.has1080) {
+            v4l2_frmivalenum iv{};
+            iv.pixel_format = desc.pixelformat;
+            iv.width = kWidth;
+            iv.height = kHeight;
+            for (iv.index = 0; xioctl(fd, VIDIOC_ENUM_FRAMEINTERVALS, &iv) == 0; ++iv.index) {
+                if (iv.type != V4L2_FRMIVAL_TYPE_DISCRETE)
+                    break; // a range: the device keeps its own rate
+                if (iv.discrete.numerator != 0 && iv.discrete.denominator != 0)
+                    offer.rates.push_back(double(iv.discrete.denominator) / iv.discrete.numerator);
+            }
         }
-        if (!any) {
-            f.fps = 25.0;
-            f.minInterval100ns = f.maxInterval100ns = 400000;
-            m_formats.append(f);
-        }
+        offers.push_back(std::move(offer));
     }
     v4l2_close(fd);
+    m_formats = v4l2FormatsFor1080(offers);
 }
 
 bool V4l2Source::setFormat(int index)
@@ -149,6 +234,7 @@ bool V4l2Source::run()
 {
     if (isRunning())
         return true;
+    closeDevice(); // after a device failure: start afresh
     const CaptureFormat want = currentFormat();
     if (!want.isValid()) {
         setLastError(QStringLiteral("The device offers no 1920x1080 format"));
@@ -159,16 +245,21 @@ bool V4l2Source::run()
         setLastError(errnoText("open"));
         return false;
     }
-    const bool mjpeg = want.pixelFormat == QLatin1String("MJPG");
+    const bool mjpeg = want.pixelFormat == QLatin1String("MJPG") || want.pixelFormat == QLatin1String("JPEG");
     v4l2_format fmt{};
     fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     fmt.fmt.pix.width = kWidth;
     fmt.fmt.pix.height = kHeight;
     fmt.fmt.pix.pixelformat = mjpeg ? V4L2_PIX_FMT_MJPEG : V4L2_PIX_FMT_BGR24;
     fmt.fmt.pix.field = V4L2_FIELD_ANY;
-    if (xioctl(fd, VIDIOC_S_FMT, &fmt) != 0 || fmt.fmt.pix.width != uint32_t(kWidth)
-        || fmt.fmt.pix.height != uint32_t(kHeight)) {
-        setLastError(QStringLiteral("The device refused 1920x1080 %1").arg(want.pixelFormat));
+    if (xioctl(fd, VIDIOC_S_FMT, &fmt) != 0) {
+        setLastError(errnoText("VIDIOC_S_FMT"));
+        v4l2_close(fd);
+        return false;
+    }
+    const QString refusal = v4l2FormatRefusal(fmt.fmt.pix.width, fmt.fmt.pix.height, fmt.fmt.pix.pixelformat, mjpeg);
+    if (!refusal.isEmpty()) {
+        setLastError(refusal);
         v4l2_close(fd);
         return false;
     }
@@ -185,6 +276,7 @@ bool V4l2Source::run()
     m_queue.resetCounts();
     m_fd = fd;
     m_stop = false;
+    m_failed = false;
     m_thread = std::thread(&V4l2Source::readLoop, this, want, bytesPerLine, sizeImage, mjpeg, fpsLimit());
     setLastError({});
     return true;
@@ -192,51 +284,64 @@ bool V4l2Source::run()
 
 void V4l2Source::stop()
 {
-    if (!isRunning())
-        return;
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-    v4l2_close(m_fd);
-    m_fd = -1;
+    closeDevice();
     m_queue.discardQueued();
 }
 
-// Device thread: reads, converts into a free queue buffer, commits. Touches no program state.
+void V4l2Source::closeDevice()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_fd >= 0)
+        v4l2_close(m_fd);
+    m_fd = -1;
+}
+
+// Device thread: reads, converts into a free queue buffer, commits. Touches no program state;
+// a device that stops answering (unplugged) ends the thread and is reported on the UI thread.
 void V4l2Source::readLoop(CaptureFormat format, uint32_t bytesPerLine, uint32_t sizeImage, bool mjpeg, int limit)
 {
+    constexpr int kMaxFailedReads = 100;
     std::vector<uint8_t> raw(sizeImage);
     const int stride = format.stride();
-    int keep = 0; // even thinning to the rate limit
+    FrameRateThinner thinner(format.fps, limit);
+    int failedReads = 0;
     while (!m_stop) {
         pollfd p{m_fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, 200);
-        if (ready <= 0)
+        if (::poll(&p, 1, 200) <= 0)
             continue;
         const ssize_t n = v4l2_read(m_fd, raw.data(), raw.size());
-        if (n <= 0)
-            continue;
-        if (limit > 0 && format.fps > limit) {
-            keep += limit;
-            if (keep < format.fps)
+        if (n <= 0) {
+            const int err = errno;
+            const bool troubled = (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+            if (n < 0 && (err == EINTR || (err == EAGAIN && !troubled)))
                 continue;
-            keep -= int(format.fps);
+            if (err == ENODEV || ++failedReads >= kMaxFailedReads) {
+                const QString why = QStringLiteral("%1: reading stopped: %2")
+                                        .arg(m_device.path, QString::fromLocal8Bit(std::strerror(err)));
+                m_failed = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, why] {
+                        setLastError(why);
+                        emit sourceFailed(why);
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
+            ::usleep(10000); // no busy loop on a device in trouble
+            continue;
         }
+        failedReads = 0;
+        if (!thinner.keep())
+            continue;
         uint8_t* slot = m_queue.acquire();
         if (!slot) {
             m_queue.countDrop();
             continue;
         }
-        bool ok = true;
-        if (mjpeg) {
-            ok = jpegLib().readImage(raw.data(), size_t(n), slot, format.width, format.height, stride, false) == 0;
-        } else if (size_t(n) >= size_t(bytesPerLine) * format.height) {
-            for (int y = 0; y < format.height; ++y)
-                std::memcpy(slot + size_t(y) * stride, raw.data() + size_t(y) * bytesPerLine, size_t(format.width) * 3);
-        } else {
-            ok = false; // a short read: not a whole frame
-        }
-        if (!ok) {
+        if (!v4l2FrameToBgr(raw.data(), size_t(n), mjpeg, bytesPerLine, format.width, format.height, slot, stride)) {
             m_queue.release(slot);
             m_queue.countDrop();
             continue;

@@ -9,14 +9,33 @@
 
 namespace platform::image_lib {
 
+namespace {
+// One pixel of three bytes.
+inline void copyPixel(uint8_t *out, const uint8_t *in)
+{
+    out[0] = in[0];
+    out[1] = in[1];
+    out[2] = in[2];
+}
+
+// One pixel moved as four bytes: the fourth byte written is overwritten by
+// the next pixel, and the fourth byte read belongs to the same buffer.
+inline void copyPixelWide(uint8_t *out, const uint8_t *in)
+{
+    uint32_t v;
+    std::memcpy(&v, in, 4);
+    std::memcpy(out, &v, 4);
+}
+} // namespace
+
 void Rotate90(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t)
 {
     if (!src || !dst || srcWidth <= 0 || srcHeight <= 0)
         return;
-    const int32_t srcStride = bytesPerRow(srcWidth);
+    const size_t srcStride = size_t(bytesPerRow(srcWidth));
     const int32_t dstWidth = srcHeight;
     const int32_t dstHeight = srcWidth;
-    const int32_t dstStride = bytesPerRow(dstWidth);
+    const size_t dstStride = size_t(bytesPerRow(dstWidth));
     // Clockwise in picture terms. With bottom-up rows: destination row r
     // (from the bottom) takes source column c = srcWidth - 1 - r, and its
     // pixel x takes source row x (from the bottom).
@@ -26,16 +45,19 @@ void Rotate90(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHei
         const int32_t r1 = std::min(r0 + tile, dstHeight);
         for (int32_t x0 = 0; x0 < dstWidth; x0 += tile) {
             const int32_t x1 = std::min(x0 + tile, dstWidth);
+            // A row's last pixel goes byte by byte so nothing past it is written.
+            const int32_t wideEnd = (x1 == dstWidth) ? x1 - 1 : x1;
             for (int32_t r = r0; r < r1; ++r) {
                 uint8_t *out = dst + size_t(r) * dstStride + size_t(x0) * 3;
                 const uint8_t *in = src + size_t(srcWidth - 1 - r) * 3 + size_t(x0) * srcStride;
-                for (int32_t x = x0; x < x1; ++x) {
-                    out[0] = in[0];
-                    out[1] = in[1];
-                    out[2] = in[2];
-                    out += 3;
-                    in += srcStride;
+                int32_t x = x0;
+                // Row 0 reads the source's last column, whose fourth byte may lie past the buffer.
+                if (r != 0) {
+                    for (; x < wideEnd; ++x, out += 3, in += srcStride)
+                        copyPixelWide(out, in);
                 }
+                for (; x < x1; ++x, out += 3, in += srcStride)
+                    copyPixel(out, in);
             }
         }
     }

@@ -1,7 +1,7 @@
 #include "replay/attach_time.h"
 
 #include "app/common/conversions.h"
-#include "app/common/error_handler.h"
+#include "app/common/error_trap.h"
 #include "app/common/globals.h"
 #include "app/common/time_text.h"
 #include "platform/clock.h"
@@ -19,18 +19,6 @@ namespace judging {
 namespace {
 ResultsDisplay *g_resultsDisplay = nullptr;
 
-template <class F> bool trapped(const QString &location, F &&body, const QString &extra = {})
-{
-    try {
-        body();
-        return true;
-    } catch (const KxvError &e) {
-        KXV_Error_Handler(e, 0, location, extra);
-    } catch (const std::exception &e) {
-        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 0, 0, location, extra);
-    }
-    return false;
-}
 
 void call(const std::function<void()> &f)
 {
@@ -93,7 +81,7 @@ AttachOutcome Judging::Attach_Time(int16_t lane, int32_t code, bool plus)
         return AttachOutcome::UnreadFrame;
     }
     AttachOutcome outcome = AttachOutcome::Failed;
-    trapped(
+    Run_Trapped(
         QStringLiteral("Attach_Time of Form frm_kanot_2"),
         [&] {
             if (m_file.Read_only()) {
@@ -128,13 +116,13 @@ AttachOutcome Judging::Attach_Time(int16_t lane, int32_t code, bool plus)
             call(ops.showDisplayedField);
             outcome = AttachOutcome::Attached;
         },
-        QStringLiteral("p_Active_Result = 1Lane = ") + QString::number(lane));
+        0, QStringLiteral("p_Active_Result = 1Lane = ") + QString::number(lane));
     return outcome;
 }
 
 void Judging::Complete_Result_Array()
 {
-    trapped(QStringLiteral("laha of Form Frm_kanot_2"), [&] {
+    Run_Trapped(QStringLiteral("laha of Form Frm_kanot_2"), [&] {
         Load_All_Heats_Array_from_File(m_file, 1);
         Copy_Active_Heat();
         g_Heat_Correction_Mill = m_file.Heat_Start_Correction(1);
@@ -156,7 +144,7 @@ void Judging::Fill_Results()
     m_realTimesShown = 0;
     if (!m_file.File_open())
         return;
-    trapped(QStringLiteral("fill_results of Form Frm_kanot_2"), [&] {
+    Run_Trapped(QStringLiteral("fill_results of Form Frm_kanot_2"), [&] {
         for (int k = 1; k <= m_lanes.Count(); ++k)
             m_lanes.Item(k).time(0);
         // Markers follow every record up to the first without result (also beyond row twelve).
@@ -189,7 +177,7 @@ void Judging::Clear_All_Results()
 
 void Judging::Update_Frame_Time()
 {
-    trapped(QStringLiteral("Update_frame_time of Form frm_kanot_2"), [&] {
+    Run_Trapped(QStringLiteral("Update_frame_time of Form frm_kanot_2"), [&] {
         const auto captions =
             m_elapsed.Update_Frame_Time(ElapsedTimeState::inputFromRecording(m_file), globals::g_Marathon_Mode);
         if (ops.showTimes)
@@ -209,7 +197,7 @@ bool Judging::Set_Top_Delimiter(double overlayY)
 {
     if (refuseWithoutRecording())
         return false;
-    return trapped(QStringLiteral("Picture_large_MouseDown of Form frm_kanot_2"), [&] {
+    return Run_Trapped(QStringLiteral("Picture_large_MouseDown of Form frm_kanot_2"), [&] {
         // A whole number reads back under every locale.
         const QString text = QString::number(roundHalfEven(overlayY));
         m_file.setHdr_spare1(text);
@@ -225,7 +213,7 @@ void Judging::item_heat_start()
 {
     if (refuseWithoutRecording())
         return;
-    trapped(QStringLiteral("item_heat_start_Click of Form Frm_kanot_2"), [&] {
+    Run_Trapped(QStringLiteral("item_heat_start_Click of Form Frm_kanot_2"), [&] {
         m_file.setStart_PC_mill(1, 0); // the object's old heat start, which is always 0
         m_file.Write_XML_Header();
     });
@@ -235,7 +223,7 @@ void Judging::itemLocalheatstart()
 {
     if (refuseWithoutRecording())
         return;
-    trapped(QStringLiteral("itemLocalheatstart_Click of Form Frm_kanot_2"), [&] {
+    Run_Trapped(QStringLiteral("itemLocalheatstart_Click of Form Frm_kanot_2"), [&] {
         m_file.setStart_local_mill(1, 38793000);
         m_file.Write_XML_Header();
     });
@@ -246,7 +234,7 @@ void Judging::item_set_heat_id()
     if (refuseWithoutRecording())
         return;
     const QString answer = platform::dialogs().inputBox(QStringLiteral("Give Heat ID!"));
-    trapped(QStringLiteral("item_set_heat_id_Click of Form Frm_kanot_2"), [&] {
+    Run_Trapped(QStringLiteral("item_set_heat_id_Click of Form Frm_kanot_2"), [&] {
         m_file.setHeat_ID(1, answer);
         m_file.Write_XML_Header();
     });
@@ -257,7 +245,7 @@ void Judging::setEventAsked(const QString &prompt, const char *location)
     if (refuseWithoutRecording())
         return;
     const QString answer = platform::dialogs().inputBox(prompt);
-    trapped(QString::fromLatin1(location), [&] {
+    Run_Trapped(QString::fromLatin1(location), [&] {
         m_file.setEvent_name(answer);
         m_file.Write_XML_Header();
     });
@@ -275,7 +263,7 @@ void Judging::item_update_event()
     if (refuseWithoutRecording())
         return;
     const QString answer = platform::dialogs().inputBox(QStringLiteral("Give event name"));
-    trapped(QStringLiteral("item_update_event_Click of Form frm_kanot_2"), [&] { m_file.setEvent_name(answer); });
+    Run_Trapped(QStringLiteral("item_update_event_Click of Form frm_kanot_2"), [&] { m_file.setEvent_name(answer); });
 }
 
 void Judging::item_set_lanenums()
@@ -290,7 +278,7 @@ void Judging::item_set_lanenums()
         platform::dialogs().messageBox(kLaneCountRange, platform::vbOKOnly);
         return;
     }
-    trapped(QStringLiteral("item_set_lanenums_Click of Form Frm_kanot_2"),
+    Run_Trapped(QStringLiteral("item_set_lanenums_Click of Form Frm_kanot_2"),
             [&] { m_file.setLane_count(int16_t(count)); });
 }
 

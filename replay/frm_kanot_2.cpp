@@ -1,5 +1,4 @@
 #include "replay/frm_kanot_2.h"
-#include "replay/frm_kanot_2_trap.h"
 
 #include "app/common/conversions.h"
 #include "app/common/error_handler.h"
@@ -89,14 +88,6 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, QRect g
     return l;
 }
 
-template <class T> T readOr(const std::function<T()> &read, T fallback)
-{
-    try {
-        return read();
-    } catch (const std::exception &) {
-        return fallback;
-    }
-}
 } // namespace
 
 void Frm_kanot_2::setCommandLine(const QString &text)
@@ -556,19 +547,19 @@ void Frm_kanot_2::Handle_Open_File(const QString &fileName)
         Cls_XML_header &header = player.header();
         LaneModel &model = laneModel();
         model.displayMode = 10;
-        const int16_t laneCount = readOr<int16_t>([&] { return header.Num_Lanes(); }, 0);
+        const int16_t laneCount = Read_Or<int16_t>([&] { return header.Num_Lanes(); }, 0);
         if (laneCount > 0)
             model.lanesInUse = laneCount;
         const bool marathonRecording =
-            readOr<QString>([&] { return header.Marathon_mode(); }, QString()) == QLatin1String("y");
+            Read_Or<QString>([&] { return header.Marathon_mode(); }, QString()) == QLatin1String("y");
         m_marathonRecording = marathonRecording;
         if (!marathonRecording)
             Load_Lanes_from_File(model, header);
         Set_Focus();
         takeOptionsFromHeader();
-        m_Label_heatID->setText(readOr<QString>([&] { return header.Heat_ID(1); }, QString()));
+        m_Label_heatID->setText(Read_Or<QString>([&] { return header.Heat_ID(1); }, QString()));
         m_Label_heatID->setToolTip(player.File_name());
-        const int32_t startLocal = readOr<int32_t>([&] { return header.Start_local_mill(1); }, 0);
+        const int32_t startLocal = Read_Or<int32_t>([&] { return header.Start_local_mill(1); }, 0);
         m_Label_start_time->setText(replay::startTimeText(startLocal));
         if (m_hooks.setOrigStartLocalTime)
             m_hooks.setOrigStartLocalTime(startLocal);
@@ -606,9 +597,9 @@ void Frm_kanot_2::Handle_Open_File(const QString &fileName)
 void Frm_kanot_2::takeOptionsFromHeader()
 {
     Cls_XML_header &header = obj_KX3_Player().header();
-    const bool goal = readOr<bool>([&] { return header.Show_goalline(); }, true);
-    const bool flip = readOr<bool>([&] { return header.Lanes_flipped(); }, false);
-    const bool lanes = readOr<bool>([&] { return header.Lanes_Visible(); }, true);
+    const bool goal = Read_Or<bool>([&] { return header.Show_goalline(); }, true);
+    const bool flip = Read_Or<bool>([&] { return header.Lanes_flipped(); }, false);
+    const bool lanes = Read_Or<bool>([&] { return header.Lanes_Visible(); }, true);
     const QSignalBlocker b1(m_Chk_Show_Goalline), b2(m_Chk_Flip_Lanemarks), b3(m_Chk_Show_lanemarks);
     m_Chk_Show_Goalline->setChecked(goal);
     globals::g_Goalline_Shown = goal;
@@ -637,12 +628,12 @@ void Frm_kanot_2::Open_multi_file(const QString &fileName)
         }
         Cls_XML_header &header = player.header();
         Load_Recording_Goalline(laneModel(), header);
-        const bool rotated = readOr<bool>([&] { return header.RGB_Rotated(); }, player.Display_Rotated());
+        const bool rotated = Read_Or<bool>([&] { return header.RGB_Rotated(); }, player.Display_Rotated());
         const replay::PictureSize picture = replay::pictureSizeOf(player.Width(), player.Height(), rotated);
         globals::g_Image_Size = SizeWH{int16_t(picture.width), int16_t(picture.height)};
         Create_obj_Graphics();
-        const int32_t fps = readOr<int32_t>([&] { return int32_t(cInt16(header.RGB_fps())); }, 0);
-        const bool interlaced = readOr<bool>([&] { return header.RGB_interlaced(); }, true);
+        const int32_t fps = Read_Or<int32_t>([&] { return int32_t(cInt16(header.RGB_fps())); }, 0);
+        const bool interlaced = Read_Or<bool>([&] { return header.RGB_interlaced(); }, true);
         const int32_t frames = player.num_Frames();
         const int32_t fields = interlaced ? 2 * frames : frames;
         m_Slider_play->setMinimum(1);
@@ -659,7 +650,7 @@ void Frm_kanot_2::Open_multi_file(const QString &fileName)
         m_Lbl_Frame_size->setText(replay::frameSizeText(picture, rotated));
         Set_Focus();
         Update_Form_Caption();
-        const int16_t segments = readOr<int16_t>([&] { return header.Segments_no(); }, 0);
+        const int16_t segments = Read_Or<int16_t>([&] { return header.Segments_no(); }, 0);
         m_Lbl_filesize->setText(replay::fileSizeText(segments, player.File_size()));
     });
 }

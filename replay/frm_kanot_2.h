@@ -1,6 +1,7 @@
 #pragma once
 // The replay window: shows the open recording field by field or frame by frame with the lane
 // markers and goal line over it. One instance for the run: form<Frm_kanot_2>().
+#include "app/common/error_trap.h"
 #include "app/common/window_registry.h"
 #include "replay/replay_hooks.h"
 #include "replay/replay_navigation.h"
@@ -151,7 +152,10 @@ private:
     void item_dock_results_Click();
     void runAutoDetectHooks();
     void Lbl_lane_result_MouseDown();
-    template <class F> void trapped(const char *location, F &&body);
+    template <class F> void trapped(const char *location, F &&body)
+    {
+        Run_Trapped(location, std::forward<F>(body));
+    }
 
     // controls
     PictureBox *m_Picture_large = nullptr;

@@ -1,6 +1,6 @@
 #include "replay/judging_input.h"
 
-#include "app/common/error_handler.h"
+#include "app/common/error_trap.h"
 #include "app/common/globals.h"
 #include "platform/key_state.h"
 #include "replay/attach_time.h"
@@ -24,17 +24,6 @@ namespace judging {
 namespace {
 constexpr int kVkF = 70;
 constexpr int kVkF1 = 112;
-
-template <class F> void trapped(const char *location, F &&body)
-{
-    try {
-        body();
-    } catch (const KxvError &e) {
-        KXV_Error_Handler(e, 0, QString::fromLatin1(location));
-    } catch (const std::exception &e) {
-        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 0, 0, QString::fromLatin1(location));
-    }
-}
 
 // A finish picture exists only for a place with a real time; position 0 means none.
 void showFinishPicture(const InputOps &ops, int32_t position)
@@ -90,7 +79,7 @@ bool Slider_play_KeyDown(Judging &judging, const InputOps &ops, int vk)
     const KeyDecision d = interpretSliderKey(vk, keys.alt(), keys.ctrl());
     if (d.action == KeyAction::None)
         return false;
-    trapped("Slider_play_KeyDown of Form frm_kanot_2", [&] {
+    Run_Trapped("Slider_play_KeyDown of Form frm_kanot_2", [&] {
         switch (d.action) {
         case KeyAction::ShowLaneFinish:
             showFinishPicture(ops, Go_to_Goal_field(Lane_To_Place(d.number)));
@@ -114,7 +103,7 @@ void Picture_large_MouseDown(Judging &judging, LaneModel &model, const InputOps 
     cls_VideoFile_handler &file = judging.file();
     if (!file.File_open())
         return;
-    trapped("Picture_large_MouseDown of Form frm_kanot_2", [&] {
+    Run_Trapped("Picture_large_MouseDown of Form frm_kanot_2", [&] {
         const platform::KeyState &keys = platform::keyState();
         ClickState state;
         state.button = button;
@@ -237,7 +226,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == &m_w.Lbl_delta_time() && event->type() == QEvent::MouseButtonPress) {
-            trapped("Lbl_delta_time_Click of Form frm_kanot_2", [] { judge().Lbl_delta_time_Click(); });
+            Run_Trapped("Lbl_delta_time_Click of Form frm_kanot_2", [] { judge().Lbl_delta_time_Click(); });
             return true;
         }
         return QObject::eventFilter(watched, event);

@@ -120,24 +120,26 @@ void Copy_Active_Heat()
         lane_active_heat_array[lane + 1] = lane_all_heats_array(1, lane);
 }
 
-void Lane_Active_Heat_Array_Sort()
+namespace {
+void sortActiveHeat(void (*sort)(std::array<LaneResult, kLaneCount> &))
 {
     std::array<LaneResult, kLaneCount> records;
     for (int i = 0; i < kLaneCount; ++i)
         records[size_t(i)] = lane_active_heat_array[i + 1];
-    sortIntoPlaces(records);
+    sort(records);
     for (int i = 0; i < kLaneCount; ++i)
         lane_active_heat_array[i + 1] = records[size_t(i)];
+}
+} // namespace
+
+void Lane_Active_Heat_Array_Sort()
+{
+    sortActiveHeat(sortIntoPlaces);
 }
 
 void Lane_Active_Heat_Array_Sort_on_lanes()
 {
-    std::array<LaneResult, kLaneCount> records;
-    for (int i = 0; i < kLaneCount; ++i)
-        records[size_t(i)] = lane_active_heat_array[i + 1];
-    sortOnLanes(records);
-    for (int i = 0; i < kLaneCount; ++i)
-        lane_active_heat_array[i + 1] = records[size_t(i)];
+    sortActiveHeat(sortOnLanes);
 }
 
 void Lane_all_Heats_Array_Initalize()

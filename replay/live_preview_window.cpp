@@ -2,6 +2,7 @@
 
 #include "app/common/conversions.h"
 #include "app/common/error_handler.h"
+#include "app/common/error_trap.h"
 #include "app/common/globals.h"
 #include "app/common/ini_access.h"
 #include "app/common/key_helpers.h"
@@ -46,11 +47,7 @@ const QString kLocationSuffix = QStringLiteral(" of Form Frm_fullscreen");
 template <class Step>
 void trapped(const char* stepName, Step&& step)
 {
-    try {
-        step();
-    } catch (const KxvError& e) {
-        KXV_Error_Handler(e, 10, QString::fromLatin1(stepName) + kLocationSuffix);
-    }
+    Run_Trapped(QString::fromLatin1(stepName) + kLocationSuffix, std::forward<Step>(step), 10);
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, bool checked)

@@ -1,6 +1,7 @@
 #include "replay/place_helpers.h"
 
-#include "app/common/error_handler.h"
+#include "app/common/error_trap.h"
+#include "app/common/file_name_helpers.h"
 #include "app/common/time_text.h"
 #include "replay/judging_tables.h"
 #include "replay/lane_collection.h"
@@ -13,15 +14,7 @@ const QString kModule = QStringLiteral(" of Module Module_Strivela");
 
 template <class F> bool trapped(const char *procedure, F &&body)
 {
-    try {
-        body();
-        return true;
-    } catch (const KxvError &e) {
-        KXV_Error_Handler(e, 0, QString::fromLatin1(procedure) + kModule);
-    } catch (const std::exception &e) {
-        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 0, 0, QString::fromLatin1(procedure) + kModule);
-    }
-    return false;
+    return Run_Trapped(QString::fromLatin1(procedure) + kModule, std::forward<F>(body));
 }
 } // namespace
 
@@ -42,8 +35,10 @@ int16_t Time_Component(const QString &unit, int32_t ms)
     return 0;
 }
 
-QString Heat_number_from_Filename(const QString &name)
+QString Heat_number_from_Filename(const QString &path)
 {
+    // Only the file's own name: a folder called "Heat1_x" must not lend the heat number.
+    const QString name = ParsePath(path, kPathPartFileName);
     qsizetype p = name.lastIndexOf(QLatin1String("Heat"));
     if (p < 0)
         p = name.lastIndexOf(QLatin1String("heat"));

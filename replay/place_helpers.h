@@ -13,8 +13,9 @@ namespace judging {
 // "h", "m", "s", "t" (hundredths, truncated) of ms modulo one day (sign kept); 0 for any other unit.
 int16_t Time_Component(const QString &unit, int32_t ms);
 
-// The text between the last "Heat" (else the last "heat") and the next "_"; empty when either is missing.
-QString Heat_number_from_Filename(const QString &name);
+// The text between the last "Heat" (else the last "heat") of the file's name (a full path may be
+// given; its folders are not searched) and the next "_"; empty when either is missing.
+QString Heat_number_from_Filename(const QString &path);
 
 // The place (1 to 16) of the first record holding the lane, in the active table;
 // 0 when none, or when that record holds a code or no result.

@@ -1,5 +1,6 @@
 #include "replay/recording_lanes.h"
 
+#include "app/common/error_trap.h"
 #include "app/common/kxv_error.h"
 #include "header/cls_xml_header.h"
 #include "replay/lane_model.h"
@@ -10,20 +11,12 @@ namespace {
 constexpr int32_t kDefaultX = 20;
 constexpr int32_t kDefaultY = 30;
 
-template <class Read> auto readOr(Read read, decltype(read()) fallback)
-{
-    try {
-        return read();
-    } catch (const std::exception &) {
-        return fallback;
-    }
-}
 } // namespace
 
 void Load_Lanes_from_File(LaneModel &model, const Cls_XML_header &header)
 {
-    const int16_t count = readOr([&] { return header.Num_Lanes(); }, int16_t(0));
-    const int16_t startLane = readOr([&] { return header.Start_lane(); }, int16_t(1));
+    const int16_t count = Read_Or([&] { return header.Num_Lanes(); }, int16_t(0));
+    const int16_t startLane = Read_Or([&] { return header.Start_lane(); }, int16_t(1));
     const int n = std::clamp<int>(count, 0, Lane_collection::Max_Markers);
     model.lanes.Clear();
     for (int i = 1; i <= n; ++i) {

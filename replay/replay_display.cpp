@@ -1,6 +1,5 @@
 // The replay window's picture at the slider: display, paced playback, focus and small drawings.
 #include "replay/frm_kanot_2.h"
-#include "replay/frm_kanot_2_trap.h"
 
 #include "app/common/event_log.h"
 #include "app/common/picture_box.h"

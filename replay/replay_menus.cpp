@@ -1,9 +1,9 @@
 // The replay window's menu bar: what each entry of these menus runs, and the hidden menus.
 #include "replay/frm_kanot_2.h"
-#include "replay/frm_kanot_2_trap.h"
 
 #include "app/common/globals.h"
 #include "app/common/ini_access.h"
+#include "app/common/menu_helpers.h"
 #include "app/common/picture_box.h"
 #include "app/common/trace.h"
 #include "platform/dialogs.h"
@@ -19,14 +19,7 @@
 void Frm_kanot_2::buildMenus()
 {
     auto add = [this](QMenu *menu, const QString &name, const QString &text, auto handler,
-                      const QKeySequence &keys = {}) {
-        QAction *action = menu->addAction(text);
-        action->setObjectName(name);
-        if (!keys.isEmpty())
-            action->setShortcut(keys);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
+                      const QKeySequence &keys = {}) { return addMenuItem(menu, this, name, text, handler, keys); };
     m_menu_form = menuBar()->addMenu(QStringLiteral("Form"));
     m_menu_form->setObjectName(QStringLiteral("menu_form"));
     connect(m_menu_form, &QMenu::aboutToShow, this, [this] { menu_form_Click(); });

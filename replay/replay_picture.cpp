@@ -1,6 +1,5 @@
 // The replay picture's overlay, option boxes, magnifier, pixel probe and single lane result.
 #include "replay/frm_kanot_2.h"
-#include "replay/frm_kanot_2_trap.h"
 
 #include "app/common/conversions.h"
 #include "app/common/globals.h"

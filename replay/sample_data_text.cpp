@@ -2,6 +2,7 @@
 
 #include "app/common/conversions.h"
 #include "app/common/time_text.h"
+#include "app/common/error_trap.h"
 #include "videofile/cls_videofile_handler.h"
 
 #include <QFontMetrics>
@@ -15,28 +16,20 @@ namespace {
 QString num(int64_t v) { return QString::number(v); }
 QString time(int64_t ms) { return Display_Mill_Time(int32_t(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX)), false); }
 
-template <class T> T readOr(const std::function<T()> &read, T fallback)
-{
-    try {
-        return read();
-    } catch (const std::exception &) {
-        return fallback;
-    }
-}
 } // namespace
 
 SampleDataValues sampleDataOf(cls_VideoFile_handler &file, bool fieldMode)
 {
     SampleDataValues v;
-    v.creationDate = readOr<QString>([&] { return file.Creation_date(); }, QString());
-    v.lastCapture = readOr<int32_t>([&] { return cInt32(file.Last_Capture_time()); }, 0);
+    v.creationDate = Read_Or<QString>([&] { return file.Creation_date(); }, QString());
+    v.lastCapture = Read_Or<int32_t>([&] { return cInt32(file.Last_Capture_time()); }, 0);
     v.quality = file.KX3_Compression_Quality();
-    v.fps = readOr<int16_t>([&] { return file.Measured_fps(); }, 0);
+    v.fps = Read_Or<int16_t>([&] { return file.Measured_fps(); }, 0);
     v.fieldMode = fieldMode;
     v.jpegSize = file.KX3_JPEG_Size();
-    v.startEvents = readOr<int32_t>([&] { return file.Start_HDMI_events(1); }, 0);
-    v.startLocal = readOr<int32_t>([&] { return file.Start_local_Mill_Time(1); }, 0);
-    v.startClock = readOr<int32_t>([&] { return file.Start_PC_Mill_time(1); }, 0);
+    v.startEvents = Read_Or<int32_t>([&] { return file.Start_HDMI_events(1); }, 0);
+    v.startLocal = Read_Or<int32_t>([&] { return file.Start_local_Mill_Time(1); }, 0);
+    v.startClock = Read_Or<int32_t>([&] { return file.Start_PC_Mill_time(1); }, 0);
     v.captureLocal = file.KX3_Capture_local();
     v.frameClock = file.KX3_Capture_mill();
     v.captureEvents = file.Capture_HDMI_events();
@@ -52,7 +45,7 @@ SampleDataValues sampleDataOf(cls_VideoFile_handler &file, bool fieldMode)
     in.frameClock = v.frameClock;
     in.frameTimeOfDay = v.captureLocal;
     in.fieldToShow = file.Field_To_Show();
-    v.timings = readOr<judging::FrameTimings>(
+    v.timings = Read_Or<judging::FrameTimings>(
         [&] { return judging::Calculate_Timings(in, judging::millPerFrameEvent(in.measuredFps)); }, {});
     return v;
 }

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "replay/place_helpers.h"
+
 namespace {
 const QString kResultPrefix = QStringLiteral("SV_Result_Heat");
 
@@ -51,19 +53,8 @@ QString csvFileName(const QString &heatId, const QString &alternativeName)
 QString heatNumberFromFileName(const QString &recordingPath)
 {
     // Only the base name: a folder called "Heat1" must not lend its text.
-    QString name = recordingPath;
-    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    if (slash >= 0)
-        name = name.mid(slash + 1);
-    qsizetype p = name.lastIndexOf(QLatin1String("Heat"));
-    if (p < 0)
-        p = name.lastIndexOf(QLatin1String("heat"));
-    if (p < 0)
-        return {};
-    const qsizetype q = name.indexOf(QLatin1Char('_'), p);
-    if (q < 0)
-        return {};
-    return name.mid(p + 4, std::max<qsizetype>(0, q - p - 4));
+    const qsizetype slash = std::max(recordingPath.lastIndexOf(QLatin1Char('/')), recordingPath.lastIndexOf(QLatin1Char('\\')));
+    return judging::Heat_number_from_Filename(slash >= 0 ? recordingPath.mid(slash + 1) : recordingPath);
 }
 
 QString xmlFileName(const QString &recordingPath)

@@ -11,10 +11,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStorageInfo>
 #include <QTextEdit>
 
+#include "app/common/menu_helpers.h"
 #include "app/common/error_handler.h"
+#include "app/common/error_trap.h"
 #include "app/common/drawing_helpers.h"
 #include "app/common/globals.h"
 #include "app/common/key_helpers.h"
@@ -31,6 +32,7 @@
 #include "replay/judging_tables.h"
 #include "replay/place_helpers.h"
 #include "replay/program_video_file.h"
+#include "results/export_drive_kind.h"
 #include "results/heat_correction.h"
 #include "videofile/cls_videofile_handler.h"
 
@@ -96,33 +98,6 @@ QCursor frameCursor()
     return QCursor(picture, 0, 0);
 }
 
-// The kind of drive a folder lies on: "Removable", "Local", or a network drive's share name;
-// empty for another kind (the box then keeps what it showed).
-QString driveKindText(const QString &folder)
-{
-    const QStorageInfo storage(folder);
-    if (!storage.isValid() || !storage.isReady())
-        return {};
-    const QByteArray type = storage.fileSystemType();
-    static const QList<QByteArray> network{"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p"};
-    if (network.contains(type))
-        return QString::fromLocal8Bit(storage.device());
-    const QString device = QString::fromLocal8Bit(storage.device());
-    if (!device.startsWith(QLatin1String("/dev/")))
-        return {};
-    QString name = device.mid(5);
-    // A partition's removable flag is its disk's.
-    for (int tries = 0; tries < 2; ++tries) {
-        QFile flag(QStringLiteral("/sys/class/block/%1/removable").arg(name));
-        if (flag.open(QIODevice::ReadOnly))
-            return flag.readAll().trimmed() == "1" ? QStringLiteral("Removable") : QStringLiteral("Local");
-        QFile partition(QStringLiteral("/sys/class/block/%1/../removable").arg(name));
-        if (partition.open(QIODevice::ReadOnly))
-            return partition.readAll().trimmed() == "1" ? QStringLiteral("Removable") : QStringLiteral("Local");
-    }
-    return QStringLiteral("Local");
-}
-
 ExporterIdentity thisComputer()
 {
     ExporterIdentity who;
@@ -134,17 +109,6 @@ ExporterIdentity thisComputer()
     return who;
 }
 } // namespace
-
-template <class F> void Frm_results::trapped(const char *location, F &&body)
-{
-    try {
-        body();
-    } catch (const KxvError &e) {
-        KXV_Error_Handler(e, 0, QString::fromLatin1(location));
-    } catch (const std::exception &e) {
-        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 0, 0, QString::fromLatin1(location));
-    }
-}
 
 Frm_results::Frm_results() : m_exporter(globals::g_INI_Path)
 {
@@ -344,7 +308,7 @@ void Frm_results::buildExportFrame()
         option->setGeometry(twips::rect(240, k == 1 ? 240 : 600, 1095, 300));
         option->setFont(sansSerif(9.6, true));
         connect(option, &QRadioButton::clicked, this, [this, k] {
-            trapped("Opt_exp_format_Click of Form Frm_results", [this, k] {
+            Run_Trapped("Opt_exp_format_Click of Form Frm_results", [this, k] {
                 m_exporter.setFormat(k == 1 ? ExportFormat::Csv : ExportFormat::Xml);
                 if (Frm_kanot_2 *replay = replayWindow())
                     replay->Set_Focus();
@@ -382,14 +346,7 @@ void Frm_results::buildExportFrame()
 void Frm_results::buildMenus()
 {
     auto add = [this](QMenu *menu, const QString &name, const QString &text, auto handler,
-                      const QKeySequence &keys = {}) {
-        QAction *action = menu->addAction(text);
-        action->setObjectName(name);
-        if (!keys.isEmpty())
-            action->setShortcut(keys);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
+                      const QKeySequence &keys = {}) { return addMenuItem(menu, this, name, text, handler, keys); };
     m_menu_form = menuBar()->addMenu(QStringLiteral("Form"));
     m_menu_form->setObjectName(QStringLiteral("menu_form"));
     add(m_menu_form, QStringLiteral("item_clear_all_results"), QStringLiteral("Clear all results"),
@@ -418,7 +375,7 @@ void Frm_results::formLoad()
         Trace_Items("*Frm_results, Form_Load, ending = true");
         return;
     }
-    trapped("Form_Load of Form Frm_results", [this] {
+    Run_Trapped("Form_Load of Form Frm_results", [this] {
         setWindowTitle(QStringLiteral("Strivela Results"));
         const Frm_kanot_2 *replay = replayWindow();
         move(replay ? replay->frameGeometry().right() + 1 : 0, 0);
@@ -443,7 +400,7 @@ void Frm_results::formLoad()
 
 bool Frm_results::formQueryUnload()
 {
-    trapped("Form_QueryUnload of Form Frm_results", [this] {
+    Run_Trapped("Form_QueryUnload of Form Frm_results", [this] {
         Store_Form_Pos(kFormName, twips::fromPixels(x()), twips::fromPixels(y()), 0, 0);
         Trace_Items("*Frm_results,Form_QueryUnload, end ");
     });
@@ -466,7 +423,7 @@ void Frm_results::Set_Captions()
 
 void Frm_results::Create_Result_Objects()
 {
-    trapped("Create_Result_Objects of Form Frm_results", [this] {
+    Run_Trapped("Create_Result_Objects of Form Frm_results", [this] {
         if (m_rank[1] != nullptr)
             return;
         QWidget *central = centralWidget();
@@ -506,7 +463,7 @@ void Frm_results::showRow(int i)
 
 void Frm_results::Clear_Results()
 {
-    trapped("Clear_Results of Form Frm_results", [this] {
+    Run_Trapped("Clear_Results of Form Frm_results", [this] {
         results::clearRows(m_rows);
         for (int i = 0; i < results::kResultRows; ++i)
             showRow(i);
@@ -561,7 +518,7 @@ bool placeHasRealTime(int row)
 
 void Frm_results::Lbl_result_rank_MouseDown(int row)
 {
-    trapped("Lbl_result_rank_MouseDown of Form Frm_results", [this, row] {
+    Run_Trapped("Lbl_result_rank_MouseDown of Form Frm_results", [this, row] {
         if (!recordingOpen() || !placeHasRealTime(row))
             return;
         GoTo_Field(int16_t(row));
@@ -631,7 +588,7 @@ bool Frm_results::refuseReadOnly()
 
 void Frm_results::Lbl_hms_correction_Click(int box)
 {
-    trapped("Lbl_hms_correction_Click of Form Frm_results", [this, box] {
+    Run_Trapped("Lbl_hms_correction_Click of Form Frm_results", [this, box] {
         if (!recordingOpen())
             return;
         Deselect_Correction_Items();
@@ -642,7 +599,7 @@ void Frm_results::Lbl_hms_correction_Click(int box)
 
 void Frm_results::resetCorrection()
 {
-    trapped("Lbl_hms_correction_MouseDown of Form Frm_results", [this] {
+    Run_Trapped("Lbl_hms_correction_MouseDown of Form Frm_results", [this] {
         if (!recordingOpen() || refuseReadOnly())
             return;
         Deselect_Correction_Items();
@@ -658,12 +615,14 @@ void Frm_results::Cmd_time_MouseDown(int index)
     // A second press while one is held (another button) would nest a second stepping loop.
     if (m_buttonHeld)
         return;
-    trapped("Cmd_time_MouseDown of Form Frm_results", [this, index] {
+    Run_Trapped("Cmd_time_MouseDown of Form Frm_results", [this, index] {
         if (!recordingOpen() || refuseReadOnly())
             return;
         m_buttonHeld = true;
         m_repeatDelay = results::kFirstRepeatDelay;
-        while (m_buttonHeld) {
+        // The recording may be closed while the button is held: its release is then never
+        // taken, and the stepping must not go on against no recording.
+        while (m_buttonHeld && recordingOpen()) {
             judging::g_Heat_Correction_Mill =
                 results::steppedCorrection(judging::g_Heat_Correction_Mill, m_correctionStep, index == 0);
             Do_Sleep(m_repeatDelay, false);
@@ -671,12 +630,13 @@ void Frm_results::Cmd_time_MouseDown(int index)
             m_repeatDelay = results::nextRepeatDelay(m_repeatDelay);
             Display_Compensate_Mill();
         }
+        m_buttonHeld = false;
     });
 }
 
 void Frm_results::Cmd_time_MouseUp()
 {
-    trapped("Cmd_time_MouseUp of Form Frm_results", [this] {
+    Run_Trapped("Cmd_time_MouseUp of Form Frm_results", [this] {
         if (!recordingOpen() || !m_buttonHeld)
             return;
         m_buttonHeld = false;
@@ -705,7 +665,7 @@ void Frm_results::Load_Export_format()
 
 void Frm_results::Load_Export_Folder()
 {
-    trapped("Load_Export_Folder of Form Frm_results", [this] {
+    Run_Trapped("Load_Export_Folder of Form Frm_results", [this] {
         m_exporter.loadFolder();
         Wrap_Text(*m_Pict_export_folder, m_exporter.exportFolder());
         m_Pict_export_folder->setToolTip(m_exporter.exportFolder());
@@ -715,7 +675,7 @@ void Frm_results::Load_Export_Folder()
 
 void Frm_results::Pict_export_folder_Click()
 {
-    trapped("Pict_export_folder_Click of Form Frm_results", [this] {
+    Run_Trapped("Pict_export_folder_Click of Form Frm_results", [this] {
         if (m_exporter.chooseFolder())
             Load_Export_Folder();
         Update_capture_folder_Remote();
@@ -726,7 +686,7 @@ bool Frm_results::Check_Export_Folder() { return m_exporter.checkExportFolder();
 
 void Frm_results::Update_capture_folder_Remote()
 {
-    const QString text = driveKindText(m_exporter.exportFolder());
+    const QString text = driveKindOfFolder(m_exporter.exportFolder());
     if (!text.isEmpty())
         Wrap_Text(*m_Pict_remote, text);
 }
@@ -746,18 +706,18 @@ void Frm_results::exportFinished(bool written)
 
 void Frm_results::Export_CSV_file()
 {
-    trapped("Export_CSV_file of Frm_results", [this] { exportFinished(m_exporter.exportCsv(exportData(), thisComputer())); });
+    Run_Trapped("Export_CSV_file of Frm_results", [this] { exportFinished(m_exporter.exportCsv(exportData(), thisComputer())); });
 }
 
 void Frm_results::Export_New_XML_File()
 {
-    trapped("Export_New_XML_File of Form Frm_results",
+    Run_Trapped("Export_New_XML_File of Form Frm_results",
             [this] { exportFinished(m_exporter.exportXml(exportData(), thisComputer())); });
 }
 
 void Frm_results::Cmd_export_Click()
 {
-    trapped("Cmd_export_Click of Form Frm_results", [this] {
+    Run_Trapped("Cmd_export_Click of Form Frm_results", [this] {
         if (Alt_Down())
             m_exporter.askAlternativeName(m_Lbl_heat->text());
         exportFinished(m_exporter.exportResults(exportData(), thisComputer()));
@@ -768,7 +728,7 @@ void Frm_results::Cmd_export_Click()
 
 void Frm_results::item_clear_all_results_Click()
 {
-    trapped("item_clear_all_results_Click of Form Frm_results", [this] {
+    Run_Trapped("item_clear_all_results_Click of Form Frm_results", [this] {
         cls_VideoFile_handler &player = obj_KX3_Player();
         if (!player.File_open()) {
             QApplication::beep();
@@ -834,7 +794,7 @@ bool Frm_results::eventFilter(QObject *watched, QEvent *event)
         if (press)
             Lbl_result_rank_MouseDown(i);
         else if (type == QEvent::MouseMove)
-            trapped("Lbl_result_rank_MouseMove of Form Frm_results", [this, i] {
+            Run_Trapped("Lbl_result_rank_MouseMove of Form Frm_results", [this, i] {
                 if (recordingOpen() && placeHasRealTime(i))
                     m_rank[size_t(i)]->setCursor(frameCursor());
                 else

@@ -127,7 +127,6 @@ private:
     bool refuseReadOnly();
     Frm_kanot_2 *replayWindow() const;
     bool recordingOpen() const;
-    template <class F> void trapped(const char *location, F &&body);
 
     QLabel *m_lbl_event_name = nullptr;
     QLabel *m_Lbl_heat = nullptr;

@@ -1,7 +1,9 @@
 #include "station/capture_station.h"
 
+#include "app/common/error_handler.h"
 #include "app/common/globals.h"
 #include "app/common/ini_access.h"
+#include "app/common/kxv_error.h"
 #include "app/common/time_text.h"
 #include "app/common/trace.h"
 #include "capture/capture_fault.h"
@@ -183,6 +185,26 @@ void CaptureStation::Load_capture_folder()
 {
     const QString folder = Read_INI(QStringLiteral("canoe"), QStringLiteral("save_folder1"), globals::g_INI_Path);
     m_captureFolder = folder == QLatin1String("N/A") ? QStringLiteral("NoFolder") : folder;
+}
+
+bool CaptureStation::Lbl_capture_folder_Click()
+{
+    try {
+        const QString chosen =
+            platform::dialogs().chooseFolder(QStringLiteral("Capture folder"), globals::g_Current_Folder);
+        if (chosen.isEmpty())
+            return false;
+        globals::g_Current_Folder = chosen;
+        // Not checked here: New file refuses a folder that does not exist.
+        Write_INI(QStringLiteral("Canoe"), QStringLiteral("save_folder1"), chosen, globals::g_INI_Path);
+        Load_capture_folder();
+        return true;
+    } catch (const KxvError &e) {
+        if (!globals::g_Compiled)
+            throw;
+        KXV_Error_Handler(e, 10, QStringLiteral("Lbl_capture_folder_Click of Form Form_capture_multi_file"));
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- activation and replay

@@ -63,6 +63,9 @@ public:
     void setCaptureFolder(const QString &folder) { m_captureFolder = folder; }
     // [Canoe] save_folder1; "NoFolder" when not set.
     void Load_capture_folder();
+    // The operator picks the capture folder (a click on the folder label): stored in [Canoe] save_folder1
+    // and shown; a cancelled pick changes nothing (false).
+    bool Lbl_capture_folder_Click();
 
     // ---- heat lifecycle
     void Command_newFile_Click(int index);

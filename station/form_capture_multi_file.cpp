@@ -123,7 +123,9 @@ void Form_capture_multi_file::buildStationControls()
     m_Frame_event->setGeometry(tw(120, 840, 5775, 855));
     m_Text_Event_name = new QLineEdit(m_Frame_event);
     m_Text_Event_name->setGeometry(tw(120, 300, 5500, 400));
-    connect(m_Text_Event_name, &QLineEdit::editingFinished, this, [this] { save_Event(); });
+    // Saved when the box loses the focus (Text_Event_name_LostFocus); the folder label is clicked to pick a folder.
+    m_Text_Event_name->installEventFilter(this);
+    m_Lbl_capture_folder->installEventFilter(this);
     auto *pcFrame = new QGroupBox(QStringLiteral("PC time"), c);
     pcFrame->setGeometry(tw(7200, 960, 1500, 700));
     m_Label_PC_Time = label(pcFrame, QStringLiteral("12:37"), tw(120, 300, 1200, 330));
@@ -288,6 +290,15 @@ int Form_capture_multi_file::panelOf(QObject *widget) const
 
 bool Form_capture_multi_file::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_Text_Event_name && event->type() == QEvent::FocusOut) {
+        save_Event();
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (watched == m_Lbl_capture_folder && event->type() == QEvent::MouseButtonRelease) {
+        if (m_Lbl_capture_folder->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            Lbl_capture_folder_Click();
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         const int i = panelOf(watched);
         if (i >= 0) {
@@ -377,6 +388,12 @@ void Form_capture_multi_file::Load_Event_name()
                                   QStringLiteral("NOEVENT"));
     m_Text_Event_name->setText(name);
     globals::g_Event_Name = name;
+}
+
+void Form_capture_multi_file::Lbl_capture_folder_Click()
+{
+    if (m_station.Lbl_capture_folder_Click())
+        m_Lbl_capture_folder->setText(m_station.captureFolder());
 }
 
 void Form_capture_multi_file::save_Event()

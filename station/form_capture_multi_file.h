@@ -30,7 +30,10 @@ public:
     void Form_Activate();
     void Arrange_Frames();
     void Load_Event_name();
+    // The event name box lost the focus: its text stored, read back ("NOEVENT" when emptied).
     void save_Event();
+    // A click on the capture folder label: the folder picker.
+    void Lbl_capture_folder_Click();
 
     // ---- controls tests and other windows read
     struct PanelControls {

@@ -6,7 +6,8 @@
 namespace station {
 
 // folder + "/" + event name + "Heat" + Heat ID + " " + "yyyy-mm-dd hh:nn:ss" + ".kx3", with every ":", "-"
-// and "," of the file-name part turned into "_" (the folder is kept as it is, so it stays findable).
+// and "," of the file-name part turned into "_" (the folder is kept as it is, so it stays findable); a "/" or
+// "\" in the event name or the Heat ID becomes "_" too.
 QString Heat_File_Name(const QString &folder, const QString &eventName, const QString &heatId, const QDateTime &when);
 
 } // namespace station

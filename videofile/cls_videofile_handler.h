@@ -327,6 +327,12 @@ public:
     void A_Blend(PictureBox &box);
     void setOverlay(int16_t v) { m_Overlay = v; }
     void setBlend_faktor(int16_t v) { m_Blend_Faktor = v; }
+    void set_Synchtype(int16_t v) { m_Synch_Type = v; }
+    int16_t Synch_type() const { return m_Synch_Type; }
+    // The screen's drawing context handed over by the capture station and the
+    // replay window; kept for the older-format display, nothing is made from it here.
+    void Set_Screen_HDC(quintptr hdc) { m_Screen_HDC = hdc; }
+    quintptr Screen_HDC() const { return m_Screen_HDC; }
     // The overlay bitmaps the older-format display sizes and fills.
     cDIBSection &Overlay_Source() { return m_OL_Source; }
     cDIBSection &Overlay_Target() { return m_OL_Target; }
@@ -388,6 +394,8 @@ private:
     int16_t m_Video_Offset = 0;
     int16_t m_Overlay = 0;
     int16_t m_Blend_Faktor = 50;
+    int16_t m_Synch_Type = 0;
+    quintptr m_Screen_HDC = 0;
     cDIBSection m_OL_Source{QStringLiteral("obj_DIB_OL_source")};
     cDIBSection m_OL_Target{QStringLiteral("obj_DIB_OL_target")};
     cDIBSection m_OL_First_Frame{QStringLiteral("obj_DIB_OL_first_frame")};

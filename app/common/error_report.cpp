@@ -15,24 +15,13 @@
 
 namespace error_report {
 
-namespace {
-std::function<int()> &displayModeSource()
-{
-    static std::function<int()> source;
-    return source;
-}
-
-} // namespace
-
-void setDisplayModeSource(std::function<int()> source) { displayModeSource() = std::move(source); }
-
 Context currentContext()
 {
     Context c;
     c.nowText = Now_Text();
     c.programId = globals::g_Program_ID;
     c.version = globals::g_Version;
-    c.displayMode = displayModeSource() ? displayModeSource()() : 0;
+    c.displayMode = globals::g_Display_Mode;
     c.buildStamp = globals::BUILD_STAMP;
     c.fileDate = FileDate();
     c.appPath = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());

@@ -70,7 +70,4 @@ struct PrintedLine {
 // The printed page, line by line.
 QList<PrintedLine> printedPage(const QString &programId, const QStringList &lines, const QString &comment);
 
-// Where the display mode comes from (the windows that keep it register themselves).
-void setDisplayModeSource(std::function<int()> source);
-
 } // namespace error_report

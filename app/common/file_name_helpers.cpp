@@ -1,5 +1,6 @@
 #include "app/common/file_name_helpers.h"
 
+#include "app/common/error_handler.h"
 #include "app/common/globals.h"
 #include "app/common/kxv_error.h"
 #include "app/common/text_helpers.h"
@@ -77,12 +78,25 @@ QString Safe_Name(const QString &text)
 
 QString FileDate()
 {
+    return FileDate(QCoreApplication::applicationFilePath());
+}
+
+QString FileDate(const QString &exePath)
+{
     if (!globals::g_Compiled)
         return QStringLiteral("(development run)");
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    if (!exe.exists())
-        return {};
-    return General_Date_Time(exe.lastModified());
+    const QFileInfo exe(exePath);
+    if (exe.isFile())
+        return General_Date_Time(exe.lastModified());
+    // The error report itself shows FileDate: a failure while reporting this one stays quiet.
+    static bool reporting = false;
+    if (!reporting) {
+        reporting = true;
+        KXV_Error_Handler(QStringLiteral("File not found: ") + exePath, kxv_err::FileNotFound, 0,
+                          QStringLiteral("FileDate of Module Non_dependant"));
+        reporting = false;
+    }
+    return {};
 }
 
 QString Computer_Name()

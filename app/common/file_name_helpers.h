@@ -25,8 +25,10 @@ int64_t File_Size(const QString &path);
 QString Safe_Name(const QString &text);
 
 // Date and time of the program's executable in the general date-time form;
-// a marker text in a development run, empty when it cannot be read.
+// a marker text in a development run. When the file cannot be read the error
+// goes to the error handler and the result is empty.
 QString FileDate();
+QString FileDate(const QString &exePath);
 
 // The computer's name.
 QString Computer_Name();

@@ -81,7 +81,8 @@ void resetToDefaults()
     g_Phidget_Library_Version.clear();
     g_Current_File_Name.clear();
     g_Capture_Property.clear();
-    g_Actual_Sample = 0;
+    g_Actual_Sample.clear();
+    g_Display_Mode = 0;
     g_Last_Captured_File.clear();
     g_Current_Folder.clear();
     g_Lanes_Shown = false;

@@ -91,13 +91,15 @@ inline QString g_Phidget_Serial;
 inline QString g_Phidget_Library_Version;
 inline QString g_Current_File_Name;
 inline QString g_Capture_Property;
-inline int32_t g_Actual_Sample = 0;
+inline QString g_Actual_Sample; // "<frame size>, <n> fps" of the last New file, empty before
 inline QString g_Last_Captured_File;
 inline QString g_Current_Folder;
 inline bool g_Lanes_Shown = false;
 inline bool g_Goalline_Shown = false;
 inline QString g_DV_Fourcc; // always empty in this program
 inline int16_t g_Preread_Option = 0;
+// What the picture area shows: 1 live preview, 10 an opened recording, 0 otherwise.
+inline int16_t g_Display_Mode = 0;
 
 // Puts every value back to its default (tests, and a restart of the program).
 void resetToDefaults();

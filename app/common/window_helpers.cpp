@@ -6,6 +6,7 @@
 #include "app/common/window_registry.h"
 
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QScrollBar>
 #include <QWidget>
@@ -53,6 +54,53 @@ void Remove_Close_Menu(QWidget *window)
     window->setWindowFlag(Qt::WindowCloseButtonHint, false);
     if (visible)
         window->show();
+}
+
+void Remove_Close_Item(QWidget *window, bool revert)
+{
+    if (!window)
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowCloseButtonHint, revert);
+    if (visible)
+        window->show();
+}
+
+namespace {
+// Refuses the close of a window whose Close command is greyed.
+class CloseRefuser : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+} // namespace
+
+int16_t Enable_Close_Button(QWidget *window, bool enable)
+{
+    if (!window)
+        return -1;
+    auto *refuser = window->findChild<CloseRefuser *>(QString(), Qt::FindDirectChildrenOnly);
+    if (enable == (refuser == nullptr))
+        return 0; // already in the asked state
+    if (enable) {
+        delete refuser;
+    } else {
+        refuser = new CloseRefuser(window);
+        window->installEventFilter(refuser);
+    }
+    Remove_Close_Item(window, enable);
+    return 0;
+}
+
+bool Close_Button_Greyed(const QWidget *window)
+{
+    return window && window->findChild<CloseRefuser *>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
 void Scroll_To_Bottom(QWidget *window)

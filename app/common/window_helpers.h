@@ -17,6 +17,13 @@ QString Taskbar_State_Text();
 
 void Set_Topmost(QWidget *window);
 void Remove_Close_Menu(QWidget *window);
+// Removes the window's Close command and close box; revert true gives them back.
+void Remove_Close_Item(QWidget *window, bool revert);
+// Greys (enable false) or restores (enable true) the window's Close command: while greyed the
+// window refuses to close. 0 when done or already in that state, -1 when there is no window.
+int16_t Enable_Close_Button(QWidget *window, bool enable);
+// True while the window's Close command is greyed.
+bool Close_Button_Greyed(const QWidget *window);
 // Scrolls a scrollable window (a message log) to its end.
 void Scroll_To_Bottom(QWidget *window);
 float Right_Edge(const QWidget *widget);

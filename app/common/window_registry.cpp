@@ -1,5 +1,8 @@
 #include "app/common/window_registry.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
@@ -22,7 +25,7 @@ void WindowRegistry::setOnEmpty(std::function<void()> onEmpty) { m_onEmpty = std
 
 void WindowRegistry::add(std::type_index key, QWidget *widget, FormLifecycle *lifecycle)
 {
-    m_entries[key] = Entry{widget, lifecycle, false};
+    m_entries[key] = Entry{widget, lifecycle, false, ++m_loadCount};
     widget->installEventFilter(this);
     connect(widget, &QObject::destroyed, this, [this](QObject *o) { forget(o); });
     lifecycle->formLoad();
@@ -46,10 +49,15 @@ bool WindowRegistry::isLoaded(const QString &objectName) const
 
 QList<QWidget *> WindowRegistry::windows() const
 {
-    QList<QWidget *> list;
+    // In the order the windows were loaded: the last loaded is the first to go.
+    std::vector<const Entry *> loaded;
     for (const auto &[key, entry] : m_entries)
         if (entry.widget)
-            list.append(entry.widget);
+            loaded.push_back(&entry);
+    std::sort(loaded.begin(), loaded.end(), [](const Entry *a, const Entry *b) { return a->loadOrder < b->loadOrder; });
+    QList<QWidget *> list;
+    for (const Entry *entry : loaded)
+        list.append(entry->widget);
     return list;
 }
 

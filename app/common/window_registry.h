@@ -55,6 +55,7 @@ public:
 
     // Loaded windows by object name.
     bool isLoaded(const QString &objectName) const;
+    // The loaded windows in the order they were loaded.
     QList<QWidget *> windows() const;
     int count() const;
 
@@ -75,6 +76,7 @@ private:
         QPointer<QWidget> widget;
         FormLifecycle *lifecycle = nullptr;
         bool unloading = false;
+        quint64 loadOrder = 0;
     };
     void add(std::type_index key, QWidget *widget, FormLifecycle *lifecycle);
     Entry *entryOf(QWidget *widget);
@@ -83,6 +85,7 @@ private:
 
     std::map<std::type_index, Entry> m_entries;
     std::function<void()> m_onEmpty;
+    quint64 m_loadCount = 0;
 };
 
 // The window of class W, loaded on first use.

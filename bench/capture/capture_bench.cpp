@@ -1,13 +1,12 @@
 // The camera object's cost per frame: crop + turn + compress against TurboJPEG alone, and
 // the synthetic camera run through the camera object in real time.
 #include "app/common/globals.h"
+#include "bench/common/bench_app.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/capture_synthetic.h"
 #include "videofile/jpeg_codec.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -138,14 +137,5 @@ BENCHMARK(BM_SyntheticCameraRealTime)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("STRIVELA_CAPTURE", "synthetic");
-    QApplication app(argc, argv);
-    QTemporaryDir data;
-    globals::setDataFolder(data.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -136,7 +136,7 @@ void BM_OpenRecording(benchmark::State &state)
 
 BENCHMARK(BM_RawTurboJpegDecode)->Args({440, 1080})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDecodeDeinterlace)->Args({440, 1080})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rotate90)->Args({440, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rotate90)->Args({440, 1080})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Append)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenRecording)->Unit(benchmark::kMillisecond);

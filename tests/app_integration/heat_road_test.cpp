@@ -26,6 +26,7 @@
 #include "results/frm_results.h"
 #include "station/form_capture_multi_file.h"
 #include "station/station_links.h"
+#include "tests/app_startup/program_test_state.h"
 #include "tests/support/test_support.h"
 #include "videofile/cls_videofile_handler.h"
 
@@ -49,20 +50,11 @@ protected:
     {
         qputenv("STRIVELA_CAPTURE", "synthetic");
         qputenv("STRIVELA_SYNTHETIC_MANUAL", "1");
-        globals::resetToDefaults();
-        later_windows::clearAll();
-        station::resetLinks();
-        capture_station_link::resetHooks();
-        platform::setDataDirOverride(m_dir.path());
-        platform::setDialogs(&m_dialogs);
-        platform::setClock(&m_clock);
-        time_text::setSleepSliceHook([this] { m_clock.advance(10); });
-        time_text::setDateTimeSource([] { return QDateTime(QDate(2024, 6, 1), QTime(10, 20, 30)); });
-        platform::keyState().clear();
+        strivela::test::enterProgramState(m_dir.path(), m_dialogs, m_clock,
+                                          QDateTime(QDate(2024, 6, 1), QTime(10, 20, 30)));
         WindowRegistry::instance().setOnEmpty([this] { m_lastWindowGone = true; });
         initialization::setMissingLibraries({});
         initialization::setControlBoxLibraryVersion({});
-        shutdown::resetProgramEnded();
         shutdown::setEndNow([this](int code) { m_endedWith = code; });
         Form_HDMI_marathon_Startup::setAnimate(false);
         Frm_kanot_2::setCommandLine({});
@@ -73,27 +65,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_export));
     }
 
-    void TearDown() override
-    {
-        globals::g_Exiting = true; // no exit question while cleaning up
-        auto &registry = WindowRegistry::instance();
-        for (QWidget *w : registry.windows())
-            registry.unload(w);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        registry.setOnEmpty({});
-        time_text::setSleepSliceHook({});
-        time_text::setDateTimeSource({});
-        platform::keyState().clear();
-        platform::setClock(nullptr);
-        platform::setDialogs(nullptr);
-        platform::setDataDirOverride({});
-        shutdown::setEndNow({});
-        shutdown::resetProgramEnded();
-        station::resetLinks();
-        capture_station_link::resetHooks();
-        later_windows::clearAll();
-        globals::resetToDefaults();
-    }
+    void TearDown() override { strivela::test::leaveProgramState(); }
 
     template <class W> static W *loaded() { return WindowRegistry::instance().ifLoaded<W>(); }
     template <class W> static bool shown() { return loaded<W>() != nullptr && loaded<W>()->isVisible(); }

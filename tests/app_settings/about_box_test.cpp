@@ -1,6 +1,7 @@
 #include "app/about_box.h"
 #include "app/common/globals.h"
 #include "app/initialization.h"
+#include "app/registry_access.h"
 #include "tests/app_settings/app_settings_support.h"
 
 #include <QLabel>
@@ -80,6 +81,68 @@ TEST_F(AboutBox, HiddenMenuTexts)
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(dates[i].startsWith(starts[i])) << dates[i].toStdString();
     EXPECT_TRUE(form<frmAbout>().videoSourcesText().contains("\r\nPC1\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+class AboutSysInfo : public strivela::test::AppSettingsTest {
+protected:
+    void SetUp() override
+    {
+        AppSettingsTest::SetUp();
+        registry::setStorePath(m_dir.file("registry.store"));
+    }
+    void TearDown() override
+    {
+        registry::setStorePath({});
+        AppSettingsTest::TearDown();
+    }
+    static QByteArray text(const QString &s) { return s.toLatin1() + '\0'; }
+};
+
+TEST_F(AboutSysInfo, GetKeyValueReadsTextAndNumberAndReportsMissing)
+{
+    const QString key = "SOFTWARE\\Strivela\\Test";
+    ASSERT_TRUE(registry::writeRaw(registry::HKEY_LOCAL_MACHINE, key, "name", registry::REG_SZ, text("finish")));
+    ASSERT_TRUE(registry::writeRaw(registry::HKEY_LOCAL_MACHINE, key, "count", registry::REG_DWORD,
+                                   QByteArray::fromHex("2a000000")));
+    QString value = "stale";
+    EXPECT_TRUE(frmAbout::GetKeyValue(registry::HKEY_LOCAL_MACHINE, key, "name", value));
+    EXPECT_EQ(value, "finish");
+    EXPECT_TRUE(frmAbout::GetKeyValue(registry::HKEY_LOCAL_MACHINE, key, "count", value));
+    EXPECT_EQ(value, "42");
+    EXPECT_FALSE(frmAbout::GetKeyValue(registry::HKEY_LOCAL_MACHINE, key, "missing", value));
+    EXPECT_EQ(value, "");
+    EXPECT_FALSE(frmAbout::GetKeyValue(registry::HKEY_LOCAL_MACHINE, "SOFTWARE\\None", "name", value));
+    EXPECT_TRUE(m_dialogs.questions().empty()); // a missing key is an answer, not a message
+}
+
+TEST_F(AboutSysInfo, StartSysInfoWithoutProgramTellsTheOperator)
+{
+    const QString location = "SOFTWARE\\Microsoft\\Shared Tools Location";
+    const struct { const char *what; bool writeLocation; } cases[] = {{"nothing stored", false},
+                                                                      {"folder without the program", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.writeLocation) {
+            ASSERT_TRUE(registry::writeRaw(registry::HKEY_LOCAL_MACHINE, location, "MSINFO", registry::REG_SZ,
+                                           text(m_dir.path())));
+        }
+        const size_t before = m_dialogs.questions().size();
+        frmAbout about;
+        about.StartSysInfo();
+        ASSERT_EQ(m_dialogs.questions().size(), before + 1);
+        EXPECT_EQ(m_dialogs.questions().back().text, "System Information Is Unavailable At This Time");
+    }
+}
+
+TEST_F(AboutSysInfo, CaptureLayerBuildFollowsVexaCap)
+{
+    frmAbout about;
+    about.Display_VexaCap();
+    EXPECT_EQ(about.findChild<QLabel *>("Lbl_vexacap")->text(), "VexaCap: " + globals::BUILD_STAMP);
 }
 
 } // namespace

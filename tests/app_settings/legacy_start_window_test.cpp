@@ -1,10 +1,14 @@
 #include "app/common/globals.h"
+#include "app/header_test.h"
 #include "app/initialization.h"
 #include "app/legacy_start_window.h"
 #include "app/later_windows.h"
 #include "app/settings_window.h"
 #include "tests/app_settings/app_settings_support.h"
+#include "videofile/cls_videofile_handler.h"
 
+#include <QAction>
+#include <QFile>
 #include <QRadioButton>
 #include <QTest>
 
@@ -97,6 +101,54 @@ TEST_F(LegacyStartWindow, CancelledCustomCropKeepsTheStoredOne)
     m_dialogs.addAnswer("640*1400");
     w.Command_custom_Click();
     EXPECT_EQ(iniValue("settings", "customcrop"), "640*1400");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LegacyStartWindow, HeaderTestLeavesAnEmptyRecordingWithItsHeader)
+{
+    // A file of that name left from an earlier run is replaced, not appended to.
+    QFile stale(m_dir.file("testfile.kx3"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("not a recording");
+    stale.close();
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const header_test::Outcome outcome = header_test::Run_KX3_header_test(m_dir.path());
+        EXPECT_EQ(outcome.path, m_dir.file("testfile.kx3"));
+        EXPECT_EQ(outcome.eventNameRead, "test_event");
+        EXPECT_FALSE(outcome.rotatedStored); // no stream record in a header of this program
+        cls_VideoFile_handler check;
+        ASSERT_TRUE(check.Open_File(outcome.path));
+        EXPECT_EQ(check.Event_name(), "test_event");
+        check.Close_File();
+    }
+}
+
+TEST_F(LegacyStartWindow, DebugItemsReachTheirWindowsAndTheHeaderTest)
+{
+    int autoDetectShown = 0;
+    int stationShown = 0;
+    later_windows::replay().showAutoDetect = [&] { ++autoDetectShown; };
+    later_windows::captureStation().show = [&] { ++stationShown; };
+    auto &w = form<Form_Strivela_Full_Startup>();
+    auto *autoDetect = w.findChild<QAction *>("item_auto_detect");
+    auto *headerTest = w.findChild<QAction *>("item_kx3_header_test");
+    ASSERT_NE(autoDetect, nullptr);
+    ASSERT_NE(headerTest, nullptr);
+    EXPECT_EQ(autoDetect->text(), "Auto Detetect");
+    autoDetect->trigger();
+    EXPECT_EQ(autoDetectShown, 1);
+    headerTest->trigger();
+    EXPECT_TRUE(QFile::exists(m_dir.file("testfile.kx3")));
+
+    // Go with "Capture files" and a saved format opens the capture station.
+    globals::m_saved_Video_prop_num = "0";
+    w.Command_Go_Click();
+    EXPECT_EQ(stationShown, 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/app_startup/startup_fixture.h"
+#include "tests/app_startup/program_test_state.h"
 
 #include "app/common/globals.h"
 #include "app/common/ini_access.h"
@@ -18,42 +19,17 @@
 
 void StartupTest::SetUp()
 {
-    globals::resetToDefaults();
-    later_windows::clearAll();
-    platform::setDataDirOverride(m_dir.path());
-    platform::setDialogs(&m_dialogs);
-    platform::setClock(&m_clock);
-    time_text::setSleepSliceHook([this] { m_clock.advance(10); });
-    time_text::setDateTimeSource([] { return kNow; });
-    platform::keyState().clear();
+    strivela::test::enterProgramState(m_dir.path(), m_dialogs, m_clock, kNow);
     WindowRegistry::instance().setOnEmpty([] {});
     Wire_Program();
     initialization::setMissingLibraries({});
     initialization::setControlBoxLibraryVersion({});
     later_windows::captureStation().foundFriendly = [] { return globals::m_saved_Friendly_name == "HDMI stick"; };
-    shutdown::resetProgramEnded();
     shutdown::setEndNow([this](int code) { m_endedWith = code; });
     Form_HDMI_marathon_Startup::setAnimate(false);
 }
 
-void StartupTest::TearDown()
-{
-    globals::g_Exiting = true; // no exit question while cleaning up
-    auto &registry = WindowRegistry::instance();
-    for (QWidget *w : registry.windows())
-        registry.unload(w);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    time_text::setSleepSliceHook({});
-    time_text::setDateTimeSource({});
-    platform::keyState().clear();
-    platform::setClock(nullptr);
-    platform::setDialogs(nullptr);
-    platform::setDataDirOverride({});
-    shutdown::setEndNow({});
-    shutdown::resetProgramEnded();
-    later_windows::clearAll();
-    globals::resetToDefaults();
-}
+void StartupTest::TearDown() { strivela::test::leaveProgramState(); }
 
 QString StartupTest::iniPath() const { return m_dir.file(globals::kIniFileName); }
 

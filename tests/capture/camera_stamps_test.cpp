@@ -166,3 +166,12 @@ TEST(CaptureRules, NumberRules)
     EXPECT_EQ(ladder(80), (std::vector<int>{80, 64, 51, 41, 33, 26, 21, 17, 14, 11, 9, 7, 6, 5, 4, 3, 2}));
     EXPECT_EQ(ladder(90), (std::vector<int>{90, 72, 58, 46, 37, 30, 24, 19, 15, 12, 10, 8, 6, 5, 4, 3, 2}));
 }
+
+TEST_F(CameraStamps, SourceThatStopsDeliveringIsLoggedNotSilent)
+{
+    camera->Capture_Run();
+    emit source().sourceFailed(QStringLiteral("/dev/video0: reading stopped: No such device"));
+    EXPECT_EQ(camera->Last_Error(), QStringLiteral("/dev/video0: reading stopped: No such device"));
+    EXPECT_TRUE(eventLog().contains(
+        QStringLiteral("Capture: the source stopped delivering frames: /dev/video0: reading stopped: No such device")));
+}

@@ -96,6 +96,47 @@ TEST(FrameQueue, FramesWithoutAFreeBufferAreCountedAndReported)
     EXPECT_EQ(sink.tags.back(), 9);
 }
 
+// The sink restarts the source from inside a frame (the capture station does so when its
+// window becomes active while events run): the frame being handled must not come back into
+// the new pool twice, nor be freed while it is read.
+TEST(FrameQueue, PreparingAgainInsideTheSinkKeepsThePoolSound)
+{
+    struct RestartingSink : CaptureFrameSink {
+        FrameQueue* q = nullptr;
+        int64_t newSize = 0;
+        std::vector<int> firstBytes, lastBytes;
+        void onRgbFrame(const CaptureFrame& frame) override
+        {
+            firstBytes.push_back(frame.pixels[0]);
+            if (firstBytes.size() == 1)
+                q->prepare(newSize, 2);
+            lastBytes.push_back(frame.pixels[frame.byteSize - 1]); // still readable
+        }
+    };
+    for (const int64_t newSize : {int64_t(12), int64_t(24)}) {
+        QObject context;
+        FrameQueue q(&context);
+        q.prepare(12, 2);
+        RestartingSink sink;
+        sink.q = &q;
+        sink.newSize = newSize;
+        q.setSink(&sink);
+        produce(q, 7);
+        q.drain();
+        EXPECT_EQ(sink.firstBytes, std::vector<int>{7});
+        EXPECT_EQ(sink.lastBytes, std::vector<int>{7});
+        // Two buffers, each once.
+        uint8_t* a = q.acquire();
+        uint8_t* b = q.acquire();
+        EXPECT_NE(a, nullptr);
+        EXPECT_NE(b, nullptr);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(q.acquire(), nullptr) << newSize;
+        EXPECT_EQ(q.bytesPerFrame(), newSize);
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST(FrameQueue, DiscardReturnsQueuedBuffers)
 {
     QObject context;

@@ -1,6 +1,8 @@
 #include "app/common/error_handler.h"
 #include "app/common/error_report.h"
 #include "app/common/error_report_window.h"
+#include "app/common/error_trap.h"
+#include "app/common/file_name_helpers.h"
 #include "app/common/globals.h"
 #include "app/common/printer_target.h"
 #include "app/common/window_registry.h"
@@ -8,6 +10,8 @@
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
@@ -15,7 +19,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 // Receives the mail links the window opens, instead of a mail program.
 class MailCatcher : public QObject {
@@ -211,6 +217,68 @@ TEST_F(ErrorWindowTest, ContinueHidesExitEndsCloseUnloads)
     KXV_Error_Handler("after close", 2, 2, "X of Module Y"); // loads it again
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(window()->textArray()[1], "error description: 2, after close");
+}
+
+TEST_F(ErrorWindowTest, UnreadableProgramFileDateIsReportedAndGivesEmptyText)
+{
+    globals::g_Compiled = true;
+    EXPECT_EQ(FileDate(m_dir.file("no-such-program")), QString());
+    ASSERT_NE(window(), nullptr);
+    const QStringList a = window()->textArray();
+    EXPECT_EQ(a[1], "error description: 53, File not found: " + m_dir.file("no-such-program"));
+    EXPECT_EQ(a[2], "Location of error: FileDate of Module Non_dependant, line: 0");
+    // The report's own first line ends with the readable program file's date.
+    EXPECT_FALSE(a[0].endsWith(" Filedate: ")) << a[0].toStdString();
+
+    globals::g_Compiled = false;
+    EXPECT_EQ(FileDate(m_dir.file("no-such-program")), "(development run)");
+}
+
+TEST_F(ErrorWindowTest, ReportNamesTheCurrentDisplayMode)
+{
+    globals::g_Display_Mode = 10;
+    KXV_Error_Handler("x", 1, 1, "X of Module Y");
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->textArray()[0].contains(" rm10 Compile date: ")) << window()->textArray()[0].toStdString();
+}
+
+TEST_F(ErrorWindowTest, TrappedStepReportsItsErrorAndLocation)
+{
+    struct Case {
+        std::function<void()> body;
+        bool ok;
+        QString descriptionLine;
+    };
+    const Case cases[] = {
+        {[] {}, true, {}},
+        {[] { throw KxvError(kxv_err::TypeMismatch, "Type mismatch"); }, false, "error description: 13, Type mismatch"},
+        {[] { throw std::runtime_error("disk full"); }, false, "error description: 0, disk full"},
+    };
+    globals::g_Compiled = true;
+    for (const Case &c : cases) {
+        EXPECT_EQ(Run_Trapped("Cmd_save_Click of Form Frm_x", c.body, 7, "file=a"), c.ok);
+        if (c.ok)
+            continue;
+        ASSERT_NE(window(), nullptr);
+        const QStringList a = window()->textArray();
+        EXPECT_EQ(a[1], c.descriptionLine);
+        EXPECT_EQ(a[2], "Location of error: Cmd_save_Click of Form Frm_x, line: 7");
+        EXPECT_EQ(a[3], "Routine specific information: file=a");
+    }
+    EXPECT_EQ(Read_Or([]() -> int { throw KxvError(6, "Overflow"); }, -1), -1);
+    EXPECT_EQ(Read_Or([] { return 5; }, -1), 5);
+}
+
+TEST_F(ErrorWindowTest, CopyFormPutsThePictureOfTheWindowOnTheClipboard)
+{
+    KXV_Error_Handler("x", 1, 1, "X of Module Y");
+    ASSERT_NE(window(), nullptr);
+    QApplication::clipboard()->setText("old");
+    click("Command_copy_clipboard");
+    const QImage picture = QApplication::clipboard()->image();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), window()->grab().size());
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
 }
 
 } // namespace

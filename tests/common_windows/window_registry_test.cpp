@@ -1,3 +1,4 @@
+#include "app/common/window_helpers.h"
 #include "app/common/window_registry.h"
 
 #include <QApplication>
@@ -99,6 +100,39 @@ TEST_F(WindowRegistryTest, ProgramEndsOnlyWhenTheLastWindowUnloads)
     form<SampleWindow>();
     EXPECT_EQ(SampleWindow::counts.loads, 2);
     WindowRegistry::instance().unloadAll();
+    runDeferred();
+}
+
+class ThirdWindow : public QWidget, public FormLifecycle {
+public:
+    ThirdWindow() { setObjectName("Third_form"); }
+};
+
+TEST_F(WindowRegistryTest, IsLoadedIgnoresCaseAndUnloadAllStopsAtARefusingWindow)
+{
+    EXPECT_FALSE(IsLoaded("Other_form"));
+    // Loaded in this order; the last loaded goes first.
+    form<OtherWindow>();
+    form<SampleWindow>();
+    form<ThirdWindow>();
+    EXPECT_EQ(WindowRegistry::instance().windows(),
+              (QList<QWidget *>{&form<OtherWindow>(), &form<SampleWindow>(), &form<ThirdWindow>()}));
+    for (const char *name : {"Other_form", "OTHER_FORM", "other_form", "third_FORM"})
+        EXPECT_TRUE(IsLoaded(name)) << name;
+    for (const char *name : {"Other", "Other_form ", ""})
+        EXPECT_FALSE(IsLoaded(name)) << name;
+
+    SampleWindow::counts.allowUnload = false;
+    Unload_All_Forms();
+    EXPECT_FALSE(IsLoaded("Third_form"));
+    EXPECT_TRUE(IsLoaded("Sample_form"));
+    EXPECT_TRUE(IsLoaded("Other_form")) << "windows loaded before the refusing one stay";
+    EXPECT_EQ(m_emptied, 0);
+
+    SampleWindow::counts.allowUnload = true;
+    Unload_All_Forms();
+    EXPECT_EQ(WindowRegistry::instance().count(), 0);
+    EXPECT_EQ(m_emptied, 1);
     runDeferred();
 }
 

@@ -27,6 +27,9 @@ TEST(PlaceHelpers, HeatNumberFromFileName)
         {"Heat_1", ""},
         {"RegattaHeat12.kx3", ""},
         {"Regatta_12.kx3", ""},
+        {"/data/Heat1_x/Regatta 2020_01_08.kx3", ""}, // a folder's "Heat" is not the recording's
+        {"C:\\Heat1_x\\Cup Heat3_b.kx3", "3"},
+        {"/data/Heat1_x/Cup Heat3_b.kx3", "3"},
     };
     for (auto [name, expected] : cases)
         EXPECT_EQ(Heat_number_from_Filename(QString::fromLatin1(name)), QString::fromLatin1(expected)) << name;

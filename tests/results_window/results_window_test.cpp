@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -354,6 +355,59 @@ TEST_F(ResultsWindowTest, NothingChangesTheCorrectionWithoutARecording)
     EXPECT_EQ(results().correctionStep(), 0);
     press(results().Cmd_time(0)); // returns at once: nothing is held
     EXPECT_EQ(judging::g_Heat_Correction_Mill, 0);
+}
+
+TEST_F(ResultsWindowTest, ClosingTheRecordingWhileAButtonIsHeldEndsTheSteppingAndStoresNothing)
+{
+    const QString path = openHeat(2000);
+    judgeExampleHeat();
+    click(results().Lbl_hms_correction(2));
+    platform::ManualClock clock(5000);
+    platform::setClock(&clock);
+    bool closed = false;
+    // The replay window closes the recording 300 ms into the hold; no release ever reaches the button.
+    time_text::setSleepSliceHook([&] {
+        clock.advance(10);
+        if (!closed && clock.nowMs() - 5000 >= 300) {
+            closed = true;
+            closeFile();
+        }
+    });
+    press(results().Cmd_time(0)); // must return without a release
+    time_text::setSleepSliceHook({});
+    platform::setClock(nullptr);
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(obj_KX3_Player().File_open());
+    EXPECT_EQ(judging::g_Heat_Correction_Mill, 0);
+    EXPECT_EQ(results().Lbl_hms_correction(2).text(), "00");
+    // The late release stores nothing, and the recording keeps its own correction.
+    release(results().Cmd_time(0));
+    EXPECT_EQ(storedCorrection(path), 2000);
+    // A later hold on a reopened recording steps again.
+    openHeat(2000);
+    judgeExampleHeat();
+    click(results().Lbl_hms_correction(2));
+    holdTriangle(0, 100);
+    EXPECT_EQ(judging::g_Heat_Correction_Mill, 3000);
+}
+
+TEST_F(ResultsWindowTest, TheDebugMenuIsHiddenInTheBuiltProgramUnlessCtrlIsHeldAtLoad)
+{
+    const bool compiled = globals::g_Compiled;
+    struct Cases {
+        bool compiled;
+        bool ctrl;
+        bool shown;
+    };
+    for (const Cases &c : {Cases{true, false, false}, Cases{true, true, true}, Cases{false, false, true}}) {
+        globals::g_Compiled = c.compiled;
+        platform::keyState().setKeyDown(Qt::Key_Control, c.ctrl);
+        results().formLoad();
+        platform::keyState().clear();
+        EXPECT_EQ(results().menu_debug().menuAction()->isVisible(), c.shown) << c.compiled << c.ctrl;
+    }
+    globals::g_Compiled = compiled;
+    EXPECT_EQ(results().windowTitle(), "Strivela Results");
 }
 
 TEST_F(ResultsWindowTest, ExportWritesTheHeatResultCsvOfTheShownRows)

@@ -40,6 +40,19 @@ Opened reopen(const QString &path)
     f.Close_File();
     return o;
 }
+
+// The recording opens as the replay opens it: the counts, every record valid, one record size throughout.
+Opened expectCleanRecording(const QString &path, int frames, int segments)
+{
+    const Opened o = reopen(path);
+    EXPECT_EQ(o.frames, frames);
+    EXPECT_EQ(o.segments, segments);
+    EXPECT_FALSE(o.sizeError);
+    EXPECT_FALSE(o.countError);
+    EXPECT_TRUE(o.allValid);
+    EXPECT_EQ(QFileInfo(path).size(), kx3::kHeaderBlockSize + frames * int64_t(o.sampleSize));
+    return o;
+}
 } // namespace
 
 TEST_F(StationTest, WholeHeatSegmentsAreAppendedAndCounted)
@@ -60,17 +73,11 @@ TEST_F(StationTest, WholeHeatSegmentsAreAppendedAndCounted)
     frames(2); // a short segment counts too
     st->Handle_Capture_End(0);
 
-    const Opened o = reopen(path);
-    EXPECT_EQ(o.frames, 12);
-    EXPECT_EQ(o.segments, 2);
-    EXPECT_FALSE(o.sizeError);
-    EXPECT_FALSE(o.countError);
-    EXPECT_TRUE(o.allValid);
+    const Opened o = expectCleanRecording(path, 12, 2);
     ASSERT_EQ(o.events.size(), 12u);
     EXPECT_EQ(o.events.front(), startEvents + 1);
     EXPECT_EQ(o.events.at(10), startEvents + 15); // the 4 frames between the segments are skipped
     EXPECT_EQ(o.mills.at(1) - o.mills.at(0), 20);
-    EXPECT_EQ(QFileInfo(path).size(), kx3::kHeaderBlockSize + 12 * int64_t(o.sampleSize));
     EXPECT_TRUE(st->panel(0).fileSizeText.startsWith(QStringLiteral("2/")));
 
     st->Command_Finish_Click(0);
@@ -148,13 +155,7 @@ TEST_F(StationTest, ThreeSegmentsOfHeatAWhileHeatBStartsKeepEachRecordSize)
         st->Handle_Capture_End(0);
         frames(3);
     }
-    const Opened oa = reopen(a);
-    EXPECT_EQ(oa.frames, 24);
-    EXPECT_EQ(oa.segments, 3);
-    EXPECT_FALSE(oa.sizeError);
-    EXPECT_FALSE(oa.countError);
-    EXPECT_TRUE(oa.allValid);
-    EXPECT_EQ(QFileInfo(a).size(), kx3::kHeaderBlockSize + 24 * int64_t(oa.sampleSize));
+    const Opened oa = expectCleanRecording(a, 24, 3);
     EXPECT_EQ(st->fileHandler().Dropped_frames(), 0);
     {
         cls_VideoFile_handler fb;
@@ -169,19 +170,13 @@ TEST_F(StationTest, ThreeSegmentsOfHeatAWhileHeatBStartsKeepEachRecordSize)
     st->Handle_Capture_Start(1);
     frames(5);
     st->Handle_Capture_End(1);
-    const Opened ob = reopen(b);
-    EXPECT_EQ(ob.frames, 5);
-    EXPECT_FALSE(ob.sizeError);
-    EXPECT_TRUE(ob.allValid);
+    expectCleanRecording(b, 5, 1);
     // A again: still its own size.
     st->Set_Active_heat(0);
     st->Handle_Capture_Start(0);
     frames(4);
     st->Handle_Capture_End(0);
-    const Opened oa2 = reopen(a);
-    EXPECT_EQ(oa2.frames, 28);
-    EXPECT_EQ(oa2.sampleSize, oa.sampleSize);
-    EXPECT_TRUE(oa2.allValid);
+    EXPECT_EQ(expectCleanRecording(a, 28, 4).sampleSize, oa.sampleSize);
 }
 
 TEST_F(StationTest, StartFrameCountStaysValidAcrossCameraRestart)

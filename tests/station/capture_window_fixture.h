@@ -36,12 +36,8 @@ protected:
     void TearDown() override
     {
         form.reset();
-        station::resetLinks();
-        platform::setDialogs(nullptr);
-        platform::setClock(nullptr);
-        time_text::setDateTimeSource({});
+        station_test::releaseSeams();
         time_text::setSleepSliceHook({});
-        capture_fault::setFlushEvents({});
     }
     void frames(int n) { station_test::frames(form->station(), clock, n); }
     const Form_capture_multi_file::PanelControls &pc(int i) const { return form->panelControls(i); }

@@ -1,6 +1,8 @@
 // The capture window driven as the operator does, offscreen.
 #include "tests/station/capture_window_fixture.h"
 
+#include <QFileInfo>
+
 using namespace station;
 
 TEST_F(CaptureWindowTest, LoadShowsThreePanelsWithPanelAActive)
@@ -92,4 +94,73 @@ TEST_F(CaptureWindowTest, ViewLastFinishedHeatEndsTheSegmentAndOpensTheReplay)
     f.Open_RGB_File();
     EXPECT_EQ(f.KX3_Num_fields(), 5);
     f.Close_File();
+}
+
+TEST_F(CaptureWindowTest, TheFolderLabelClickPicksTheCaptureFolderAndCancelKeepsIt)
+{
+    const QString chosen = QDir(dataDir.path()).filePath(QStringLiteral("heats"));
+    QDir().mkpath(chosen);
+    globals::g_Current_Folder = QStringLiteral("/start/here");
+    dialogs.addAnswer(QStringLiteral("folder:") + chosen);
+    QTest::mouseClick(&form->Lbl_capture_folder(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(dialogs.questions().back().kind, platform::Dialogs::Kind::Folder);
+    EXPECT_EQ(dialogs.questions().back().text, QStringLiteral("/start/here")); // the picker starts in the current folder
+    EXPECT_EQ(form->Lbl_capture_folder().text(), chosen);
+    EXPECT_EQ(globals::g_Current_Folder, chosen);
+    EXPECT_EQ(Read_INI(QStringLiteral("Canoe"), QStringLiteral("save_folder1"), globals::g_INI_Path), chosen);
+
+    // The next recording goes into the chosen folder.
+    QTest::keyClicks(pc(0).heatId, QStringLiteral("7"));
+    QTest::mouseClick(pc(0).newFile, Qt::LeftButton);
+    const QString path = chosen + QStringLiteral("/REGATTAHeat7 2020_01_08 10_11_12.kx3");
+    EXPECT_EQ(pc(0).fileLabel->text(), path);
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    dialogs.answerCancel();
+    QTest::mouseClick(&form->Lbl_capture_folder(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.questions().size(), 2u);
+    EXPECT_EQ(dialogs.questions().back().text, chosen);
+    EXPECT_EQ(form->Lbl_capture_folder().text(), chosen);
+    EXPECT_EQ(globals::g_Current_Folder, chosen);
+    EXPECT_EQ(Read_INI(QStringLiteral("Canoe"), QStringLiteral("save_folder1"), globals::g_INI_Path), chosen);
+    EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty());
+}
+
+TEST_F(CaptureWindowTest, TheEventNameIsStoredWhenItsBoxLosesTheFocus)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QLineEdit &box = form->Text_Event_name();
+    EXPECT_EQ(box.text(), QStringLiteral("REGATTA"));
+    box.setFocus();
+    box.selectAll();
+    QTest::keyClicks(&box, QStringLiteral("SPRINT"));
+    EXPECT_EQ(globals::g_Event_Name, QStringLiteral("REGATTA")); // nothing stored while typing
+    // Pressing on the Heat ID box takes the focus: the name is stored before New file builds the name.
+    QTest::mouseClick(pc(0).heatId, Qt::LeftButton);
+    QTest::keyClicks(pc(0).heatId, QStringLiteral("1"));
+    EXPECT_EQ(Read_INI(QStringLiteral("Canoe"), QStringLiteral("event_name"), globals::g_INI_Path), QStringLiteral("SPRINT"));
+    EXPECT_EQ(globals::g_Event_Name, QStringLiteral("SPRINT"));
+    QTest::mouseClick(pc(0).newFile, Qt::LeftButton);
+    EXPECT_TRUE(pc(0).fileLabel->text().endsWith(QStringLiteral("/SPRINTHeat1 2020_01_08 10_11_12.kx3")));
+
+    // An emptied box shows "NOEVENT" again, and the next recording begins with it.
+    box.setFocus();
+    box.clear();
+    QTest::mouseClick(pc(1).heatId, Qt::LeftButton);
+    EXPECT_EQ(box.text(), QStringLiteral("NOEVENT"));
+    EXPECT_EQ(globals::g_Event_Name, QStringLiteral("NOEVENT"));
+    QTest::keyClicks(pc(1).heatId, QStringLiteral("2"));
+    clock.advance(2500);
+    QTest::mouseClick(pc(1).newFile, Qt::LeftButton);
+    EXPECT_TRUE(pc(1).fileLabel->text().endsWith(QStringLiteral("/NOEVENTHeat2 2020_01_08 10_11_12.kx3")));
+}
+
+TEST_F(CaptureWindowTest, WithNoCaptureFolderStoredTheLabelReadsNoFolder)
+{
+    Write_INI(QStringLiteral("Canoe"), QStringLiteral("save_folder1"), QString(), globals::g_INI_Path);
+    Form_capture_multi_file second;
+    second.formLoad();
+    EXPECT_EQ(second.Lbl_capture_folder().text(), QStringLiteral("NoFolder"));
 }

@@ -19,9 +19,16 @@ TEST(HeatFileName, BuildsNameAndReplacesOnlyInTheFileName)
         // "," and "-" of the Heat ID become "_"; a separator in it cannot move the recording elsewhere.
         {"/cap", "", "A,1-2", "/cap/HeatA_1_2 2020_01_08 10_11_12.kx3"},
         {"/cap", "X", "../up", "/cap/XHeat.._up 2020_01_08 10_11_12.kx3"},
+        {"/cap", "A/B\\C", "1", "/cap/A_B_CHeat1 2020_01_08 10_11_12.kx3"},
+        // A folder that ends in a separator gets no second one.
+        {"/cap/", "EV", "3", "/cap/EVHeat3 2020_01_08 10_11_12.kx3"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Heat_File_Name(c.folder, c.event, c.id, when), QString::fromUtf8(c.expected)) << c.id;
+    // The afternoon on the 24-hour clock.
+    EXPECT_EQ(Heat_File_Name(QStringLiteral("/cap"), QStringLiteral("EV"), QStringLiteral("3"),
+                             QDateTime(QDate(2021, 12, 31), QTime(13, 5, 9))),
+              QStringLiteral("/cap/EVHeat3 2021_12_31 13_05_09.kx3"));
 }
 
 TEST(ActiveHeats, StartedValueRoundTripsAndOddValuesAreNotStarted)

@@ -24,11 +24,7 @@ protected:
     void TearDown() override
     {
         st.reset();
-        station::resetLinks();
-        platform::setDialogs(nullptr);
-        platform::setClock(nullptr);
-        time_text::setDateTimeSource({});
-        capture_fault::setFlushEvents({});
+        station_test::releaseSeams();
     }
     void frames(int n) { station_test::frames(*st, clock, n); }
     // Camera running with a measured rate, heat ID typed, New file pressed.

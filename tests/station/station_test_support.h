@@ -42,6 +42,16 @@ inline platform::SyntheticCamera *synthetic(station::CaptureStation &st)
     return st.camera() ? qobject_cast<platform::SyntheticCamera *>(st.camera()->library().source()) : nullptr;
 }
 
+// Gives the program's seams back after a test: no links, dialogs, clock or date source of the test stay set.
+inline void releaseSeams()
+{
+    station::resetLinks();
+    platform::setDialogs(nullptr);
+    platform::setClock(nullptr);
+    time_text::setDateTimeSource({});
+    capture_fault::setFlushEvents({});
+}
+
 // n frames, 20 ms apart on the manual clock.
 inline void frames(station::CaptureStation &st, platform::ManualClock &clock, int n)
 {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 using namespace platform::image_lib;
 
 namespace {
@@ -26,6 +29,38 @@ TEST(ImageLib, Rotate90TurnsClockwise)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 2; ++x)
             EXPECT_EQ(get(dst, x, y), expected[y][x]) << x << "," << y;
+}
+
+namespace {
+// The pixel-by-pixel turn the tiled one must equal, padding bytes included.
+void rotate90Plain(const uint8_t *src, uint8_t *dst, int w, int h)
+{
+    const size_t srcStride = size_t(bytesPerRow(w)), dstStride = size_t(bytesPerRow(h));
+    for (int r = 0; r < w; ++r)
+        for (int x = 0; x < h; ++x)
+            for (int b = 0; b < 3; ++b)
+                dst[size_t(r) * dstStride + size_t(x) * 3 + size_t(b)] =
+                    src[size_t(x) * srcStride + size_t(w - 1 - r) * 3 + size_t(b)];
+}
+} // namespace
+
+TEST(ImageLib, Rotate90EqualsThePlainTurnOnAnySize)
+{
+    // Odd sizes, sizes around the tile edge, rows with and without padding.
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 7}, {7, 1}, {4, 4}, {5, 3}, {31, 33}, {32, 32},
+                                         {33, 65}, {64, 31}, {97, 45}, {440, 108}, {121, 440}};
+    std::mt19937 random(7);
+    for (const auto &[w, h] : sizes) {
+        // Exact-size buffers so a read or write past the end shows under the sanitizers.
+        std::vector<uint8_t> src(size_t(bytesPerRow(w)) * size_t(h));
+        for (uint8_t &b : src)
+            b = uint8_t(random());
+        std::vector<uint8_t> expected(size_t(bytesPerRow(h)) * size_t(w), 0xA5);
+        std::vector<uint8_t> turned(expected.size(), 0xA5);
+        rotate90Plain(src.data(), expected.data(), w, h);
+        Rotate90(src.data(), turned.data(), w, h, 0);
+        EXPECT_EQ(turned, expected) << w << "x" << h;
+    }
 }
 
 TEST(ImageLib, DeinterlaceTakesOneFieldAtFullHeight)

@@ -1,0 +1,57 @@
+#include "tests/app_startup/program_test_state.h"
+
+#include "app/capture_station_link.h"
+#include "app/common/globals.h"
+#include "app/common/time_text.h"
+#include "app/common/window_registry.h"
+#include "app/later_windows.h"
+#include "app/shutdown.h"
+#include "platform/data_dir.h"
+#include "platform/key_state.h"
+#include "station/station_links.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace strivela::test {
+
+void enterProgramState(const QString &dataDir, platform::ScriptedDialogs &dialogs, platform::ManualClock &clock,
+                       const QDateTime &now)
+{
+    globals::resetToDefaults();
+    later_windows::clearAll();
+    station::resetLinks();
+    capture_station_link::resetHooks();
+    platform::setDataDirOverride(dataDir);
+    platform::setDialogs(&dialogs);
+    platform::setClock(&clock);
+    time_text::setSleepSliceHook([&clock] { clock.advance(10); });
+    time_text::setDateTimeSource([now] { return now; });
+    platform::keyState().clear();
+    shutdown::resetProgramEnded();
+}
+
+void leaveProgramState()
+{
+    globals::g_Exiting = true; // no exit question while cleaning up
+    auto &registry = WindowRegistry::instance();
+    for (QWidget *w : registry.windows())
+        registry.unload(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    registry.setOnEmpty({});
+    time_text::setSleepSliceHook({});
+    time_text::setDateTimeSource({});
+    platform::keyState().clear();
+    platform::setClock(nullptr);
+    platform::setDialogs(nullptr);
+    platform::setDataDirOverride({});
+    shutdown::setEndNow({});
+    shutdown::resetProgramEnded();
+    station::resetLinks();
+    capture_station_link::resetHooks();
+    later_windows::clearAll();
+    globals::resetToDefaults();
+}
+
+} // namespace strivela::test
