@@ -20,7 +20,9 @@
 #include "capture/cls_capture_hdmi.h"
 #include "capture/form_select_video.h"
 #include "capture/source_selection.h"
+#include "marathon/marathon_windows.h"
 #include "platform/capture_source.h"
+#include "platform/data_dir.h"
 #include "platform/dialogs.h"
 #include "replay/attach_time.h"
 #include "replay/elapsed_time.h"
@@ -114,26 +116,13 @@ void joinReplay(Frm_kanot_2 &replay)
 
 } // namespace
 
-QString recordingArgument(const QStringList &arguments)
-{
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments[i].startsWith(QLatin1Char('-'))) {
-            if (arguments[i] == QLatin1String("--data-dir"))
-                ++i; // its value
-            continue;
-        }
-        return arguments[i];
-    }
-    return {};
-}
-
 Frm_kanot_2 &replayWindow()
 {
     if (Frm_kanot_2 *loaded = registry().ifLoaded<Frm_kanot_2>())
         return *loaded;
     // The window's own load step would open the named recording before the judging and the
     // results window are joined; it is opened here right after instead.
-    const QString recording = recordingArgument(QCoreApplication::arguments());
+    const QString recording = platform::firstPlainArgument(QCoreApplication::arguments());
     Frm_kanot_2::setCommandLine({});
     Frm_kanot_2 &replay = form<Frm_kanot_2>();
     joinReplay(replay);
@@ -363,4 +352,12 @@ void Wire_Program()
     wireShell();
     wireReplay();
     wireCaptureStation();
+
+    auto &marathon = later_windows::marathon();
+    if (!marathon.setHeatWindowVisible)
+        marathon.setHeatWindowVisible = marathon_windows::setHeatWindowVisible;
+    if (!marathon.setSetTimeVisible)
+        marathon.setSetTimeVisible = marathon_windows::setSetTimeVisible;
+    if (!marathon.setTimeVisible)
+        marathon.setTimeVisible = marathon_windows::setTimeVisible;
 }

@@ -12,10 +12,6 @@ void Wire_Program();
 
 namespace program_setup {
 
-// The recording named on the command line: the first argument after the program's own name that
-// is no option (the value after "--data-dir" is skipped); empty when there is none.
-QString recordingArgument(const QStringList &arguments);
-
 // The replay window, loaded hidden on first use and joined to the judging, the results window,
 // the capture station and the exit; a recording named on the command line opens once it is joined.
 Frm_kanot_2 &replayWindow();

@@ -102,4 +102,17 @@ bool applyDataDirArgument(const QStringList &arguments, QString *error)
     return true;
 }
 
+QString firstPlainArgument(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].startsWith(u'-')) {
+            if (arguments[i] == QLatin1String("--data-dir"))
+                ++i; // its value
+            continue;
+        }
+        return arguments[i];
+    }
+    return {};
+}
+
 } // namespace platform

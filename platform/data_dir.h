@@ -25,4 +25,8 @@ std::optional<QString> dataDirArgument(const QStringList &arguments, QString *er
 // into the override. False, with *error, when the option has no folder.
 bool applyDataDirArgument(const QStringList &arguments = {}, QString *error = nullptr);
 
+// The first argument after the program's own name that is no option (the value after a lone
+// "--data-dir" is skipped): the recording named on the command line. Empty when there is none.
+QString firstPlainArgument(const QStringList &arguments);
+
 } // namespace platform

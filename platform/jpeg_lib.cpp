@@ -121,6 +121,7 @@ int JpegLib::writeImage(const uint8_t *pixels, int width, int height, int pitch,
 JpegLib &jpegLib()
 {
     thread_local JpegLib lib;
+    lib.init(); // a failure shows again in the caller's own init() or call
     return lib;
 }
 

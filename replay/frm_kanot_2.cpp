@@ -11,8 +11,10 @@
 #include "app/common/time_text.h"
 #include "app/common/trace.h"
 #include "app/common/twips.h"
+#include "app/common/window_helpers.h"
 #include "app/common/window_positions.h"
 #include "header/cls_xml_header.h"
+#include "platform/data_dir.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/key_state.h"
@@ -68,16 +70,7 @@ QString programCommandLine()
 {
     if (commandLineGiven())
         return commandLineOverride();
-    const QStringList arguments = QCoreApplication::arguments();
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments[i].startsWith(QLatin1Char('-'))) {
-            if (arguments[i] == QLatin1String("--data-dir"))
-                ++i; // its value
-            continue;
-        }
-        return arguments[i];
-    }
-    return {};
+    return platform::firstPlainArgument(QCoreApplication::arguments());
 }
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, QRect geometry)
@@ -265,6 +258,7 @@ void Frm_kanot_2::formLoad()
         m_Slider_play->setTickPosition(QSlider::TicksBelow);
         m_Slider_play->setGeometry(1, m_Slider_play->y(), m_Frm_play->width() - 4, 20);
         m_Chk_Show_lanemarks->setText(QStringLiteral("Show lane\nmarkers"));
+        Remove_Close_Item(this, false); // the program is left through its Exit command
         Trace_Items("*Frm_kanot, Frm_load end");
     });
 }
@@ -546,7 +540,7 @@ void Frm_kanot_2::Handle_Open_File(const QString &fileName)
         }
         Cls_XML_header &header = player.header();
         LaneModel &model = laneModel();
-        model.displayMode = 10;
+        globals::g_Display_Mode = 10;
         const int16_t laneCount = Read_Or<int16_t>([&] { return header.Num_Lanes(); }, 0);
         if (laneCount > 0)
             model.lanesInUse = laneCount;

@@ -66,6 +66,7 @@ LaneDrawOptions LaneDrawOptions::fromGlobals()
     options.laneLineLength = globals::g_Lane_Line_Length;
     options.lanesShown = globals::g_Lanes_Shown;
     options.goalLineShown = globals::g_Goalline_Shown;
+    options.displayMode = globals::g_Display_Mode;
     return options;
 }
 

@@ -14,8 +14,8 @@ class QPainter;
 // RGB(128, 128, 128): the overlay's transparent colour.
 constexpr QRgb Overlay_Key_Colour = 0xFF808080u;
 
-// What the drawing reads besides the model. fromGlobals() fills the first
-// four from the program-wide values; the window sets the other two.
+// What the drawing reads besides the model. fromGlobals() fills all but the
+// goal line's inversion, which the window sets, from the program-wide values.
 struct LaneDrawOptions {
     bool marathonMode = false;    // no lane markers in marathon mode
     int laneLineLength = 200;     // Lanelinelength

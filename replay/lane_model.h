@@ -36,7 +36,8 @@ public:
     TopDelimiter topDelimiter;
     PreviewOptions options;
     bool optionsLoading = false; // true only while Load_options runs
-    int displayMode = 0;
+    // The display mode itself is program-wide (globals::g_Display_Mode): 1 while the live preview
+    // shows, 10 once the replay window has opened a recording, 0 otherwise.
 
     // Hit-test results.
     int16_t currentLane = -1;     // lane number of the marker hit, -1 for none

@@ -359,7 +359,7 @@ void Frm_fullscreen::closeForm()
         const QSignalBlocker block(m_fullPreview);
         m_fullPreview->setChecked(false);
     }
-    laneModel().displayMode = 0;
+    globals::g_Display_Mode = 0;
     WindowRegistry::instance().unload(this);
 }
 
@@ -387,12 +387,12 @@ void Frm_fullscreen::Show_Preview()
         const QSignalBlocker block(m_fullPreview);
         m_fullPreview->setChecked(true);
     }
-    laneModel().displayMode = LaneModel::Display_Mode_Camera;
+    globals::g_Display_Mode = LaneModel::Display_Mode_Camera;
 }
 
 void Frm_fullscreen::Hide_Preview()
 {
-    laneModel().displayMode = 0;
+    globals::g_Display_Mode = 0;
     hide();
 }
 
@@ -512,7 +512,6 @@ void Frm_fullscreen::Preview_Graphics()
         if (m_overlay.size() != pictureSize())
             m_overlay = New_Overlay(pictureSize());
         LaneDrawOptions drawOptions = LaneDrawOptions::fromGlobals();
-        drawOptions.displayMode = model.displayMode;
 
         Clear_Graphics(m_overlay);
         if (model.options.showLanes) {
@@ -629,7 +628,7 @@ PlacementContext Frm_fullscreen::placementContext() const
     context.topDelimiterBox = m_topDelimiter->isChecked();
     context.lanesShown = globals::g_Lanes_Shown;
     context.showGoalline = model.options.showGoalline;
-    context.displayMode = model.displayMode;
+    context.displayMode = globals::g_Display_Mode;
     return context;
 }
 

@@ -38,7 +38,6 @@ void Frm_kanot_2::Draw_Graphics(bool refresh, bool lanesOff)
         Clear_Graphics(m_overlay);
         LaneDrawOptions options = LaneDrawOptions::fromGlobals();
         options.goalLineInverted = m_goalLineInverted;
-        options.displayMode = laneModel().displayMode;
         if (!lanesOff) {
             Draw_Goal_line(m_overlay, laneModel(), options);
             if (obj_KX3_Player().File_open())

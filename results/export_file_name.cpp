@@ -52,9 +52,7 @@ QString csvFileName(const QString &heatId, const QString &alternativeName)
 
 QString heatNumberFromFileName(const QString &recordingPath)
 {
-    // Only the base name: a folder called "Heat1" must not lend its text.
-    const qsizetype slash = std::max(recordingPath.lastIndexOf(QLatin1Char('/')), recordingPath.lastIndexOf(QLatin1Char('\\')));
-    return judging::Heat_number_from_Filename(slash >= 0 ? recordingPath.mid(slash + 1) : recordingPath);
+    return judging::Heat_number_from_Filename(recordingPath); // searches the file's own name only
 }
 
 QString xmlFileName(const QString &recordingPath)

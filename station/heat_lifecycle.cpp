@@ -45,6 +45,9 @@ void CaptureStation::Command_newFile_Click(int index)
     Hide_Video_preview();
     globals::g_Capture_Property = m_camera->Current_FriendlyName() + QStringLiteral(" / ") +
                                   m_camera->Current_PropertyString();
+    if (const int32_t tenFrames = m_camera->HDMI_10_mill(); tenFrames > 0) // else the former text stays
+        globals::g_Actual_Sample = m_camera->HDMI_Sample_Dimensions() + QStringLiteral(", ") +
+                                   QString::number(10000 / tenFrames) + QStringLiteral(" fps");
 
     HeatPanel &h = p(index);
     if (!QFileInfo(m_captureFolder).isDir()) {

@@ -5,6 +5,7 @@
 #include "app/common/trace.h"
 #include "capture/cls_capture_hdmi.h"
 #include "capture/source_selection.h"
+#include "replay/lane_model.h"
 #include "station/capture_station.h"
 #include "station/station_links.h"
 #include "station/station_sounds.h"
@@ -74,6 +75,7 @@ void CaptureStation::item_preview_Click()
     if (m_videoPreviewChecked) {
         if (links().showPreview)
             links().showPreview();
+        globals::g_Display_Mode = LaneModel::Display_Mode_Camera;
     } else if (links().hidePreview) {
         links().hidePreview();
     }

@@ -17,6 +17,12 @@ void setInitialisationHook(std::function<void()> hook)
 {
     initialisationHook() = std::move(hook);
 }
+
+void runInitialisation()
+{
+    if (initialisationHook())
+        initialisationHook()();
+}
 } // namespace ini_access
 
 QString Read_INI(const QString &section, const QString &key, const QString &path, const QString &def)

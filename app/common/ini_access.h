@@ -23,4 +23,6 @@ namespace ini_access {
 // The one-time initialisation that Read_INI runs when it is called before the
 // settings file is known; the start-up registers it.
 void setInitialisationHook(std::function<void()> hook);
+// Runs that initialisation; nothing while none is registered.
+void runInitialisation();
 } // namespace ini_access

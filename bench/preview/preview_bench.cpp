@@ -4,14 +4,13 @@
 #include "app/common/globals.h"
 #include "app/common/picture_box.h"
 #include "app/common/window_registry.h"
+#include "bench/common/bench_app.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/capture_synthetic.h"
 #include "replay/lane_model.h"
 #include "replay/live_preview_window.h"
 #include "replay/replay_globals.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -100,17 +99,10 @@ BENCHMARK(BM_FrameCallWithPreviewShown)->Args({1920, 1080})->Args({440, 1080})->
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("STRIVELA_CAPTURE", "synthetic");
-    QApplication app(argc, argv);
-    QTemporaryDir data;
-    globals::setDataFolder(data.path());
-    WindowRegistry::instance().setOnEmpty([] {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    globals::g_Exiting = true;
-    WindowRegistry::instance().unloadAll();
-    return 0;
+    return bench::runBenchmarks(
+        argc, argv, [] { WindowRegistry::instance().setOnEmpty([] {}); },
+        [] {
+            globals::g_Exiting = true;
+            WindowRegistry::instance().unloadAll();
+        });
 }

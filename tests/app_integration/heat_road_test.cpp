@@ -283,21 +283,4 @@ TEST_F(HeatRoadTest, OneHeatFromFirstStartToExit)
     EXPECT_EQ(stored.header().Heat_ID(1), "7");
 }
 
-TEST(RecordingArgument, FirstArgumentThatIsNoOption)
-{
-    struct Case {
-        QStringList arguments;
-        QString recording;
-    };
-    const Case cases[] = {
-        {{"strivela"}, ""},
-        {{"strivela", "/r/heat.kx3"}, "/r/heat.kx3"},
-        {{"strivela", "--data-dir", "/d", "/r/heat.kx3"}, "/r/heat.kx3"},
-        {{"strivela", "--data-dir", "/d"}, ""},
-        {{"strivela", "--reverse", "\"/r/a b.kx3\""}, "\"/r/a b.kx3\""},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(program_setup::recordingArgument(c.arguments), c.recording) << c.arguments.join(' ').toStdString();
-}
-
 } // namespace

@@ -5,6 +5,7 @@
 #include "videofile/jpeg_codec.h"
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -51,11 +52,17 @@ protected:
     }
     int jpegSize(const QByteArray& frame, int16_t cropW, int16_t cropH, int16_t q)
     {
+        EXPECT_EQ(frame.size(), kW * kH * 3);
+        if (frame.size() != kW * kH * 3)
+            return -1;
+        // Copied out of the QByteArray: reading through its pointer lets the compiler suspect
+        // the shared empty array behind it.
+        const std::vector<uint8_t> pixels(frame.begin(), frame.end());
         cDIBSection dib;
         dib.Create(cropW, cropH);
         const int x0 = kW / 2 - cropW / 2, y0 = kH / 2 - cropH / 2;
         for (int r = 0; r < cropH; ++r)
-            memcpy(dib.row(cropH - 1 - r), frame.constData() + ((y0 + r) * kW + x0) * 3, size_t(cropW) * 3);
+            memcpy(dib.row(cropH - 1 - r), pixels.data() + ((y0 + r) * kW + x0) * 3, size_t(cropW) * 3);
         std::vector<uint8_t> out(size_t(cropW) * cropH * 3);
         int32_t size = int32_t(out.size());
         mIntelJPEGLibrary::Encode_DIB_to_JPG(dib, out.data(), size, q);

@@ -112,7 +112,7 @@ TEST_F(LivePreview, LoadShowsThePictureAtScaleOneAndWritesLaneCountAndFirstLane)
     EXPECT_EQ(w.previewScale(), 1.0f);
     EXPECT_EQ(w.picture().size(), QSize(440, 500));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Strivela Sprint mode Live Preview 440*500"));
-    EXPECT_EQ(laneModel().displayMode, LaneModel::Display_Mode_Camera);
+    EXPECT_EQ(globals::g_Display_Mode, LaneModel::Display_Mode_Camera);
     EXPECT_EQ(child<QLabel>("Lbl_num_lanes")->text(), QStringLiteral("6"));
     EXPECT_EQ(read("Lane_num"), QStringLiteral("6"));
     EXPECT_EQ(read("Lane_Zero"), QStringLiteral("False"));
@@ -231,7 +231,7 @@ TEST_F(LivePreview, MovesSurviveAWindowSwitchAndTheCloseQuestionSavesOrDropsThem
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(WindowRegistry::instance().isLoaded<Frm_fullscreen>());
         EXPECT_EQ(questions().last(), QStringLiteral("Strivela Settings: Lanes or goal line has been moved. Save your changes?"));
-        EXPECT_EQ(laneModel().displayMode, 0);
+        EXPECT_EQ(globals::g_Display_Mode, 0);
         const bool saved = QByteArray(answer) == "OK";
         EXPECT_EQ(read("Lanes").startsWith(QStringLiteral("01300080")), saved);
 
@@ -253,7 +253,7 @@ TEST_F(LivePreview, HidingKeepsTheWindowLoadedAndAsksNothing)
     w.Hide_Preview();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(WindowRegistry::instance().isLoaded<Frm_fullscreen>());
-    EXPECT_EQ(laneModel().displayMode, 0);
+    EXPECT_EQ(globals::g_Display_Mode, 0);
     EXPECT_TRUE(questions().isEmpty());
     EXPECT_EQ(marker(1), QPoint(130, 80));
     EXPECT_TRUE(w.settingsChanged());

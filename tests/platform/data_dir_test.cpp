@@ -105,3 +105,21 @@ TEST(DataDir, FolderThatCannotBeMadeGivesEmptyPathAndError)
         EXPECT_TRUE(error.contains(dir)) << error.toStdString();
     }
 }
+
+TEST(DataDir, FirstPlainArgumentIsTheRecording)
+{
+    struct Case {
+        QStringList arguments;
+        QString recording;
+    };
+    const Case cases[] = {
+        {{"strivela"}, ""},
+        {{"strivela", "/r/heat.kx3"}, "/r/heat.kx3"},
+        {{"strivela", "--data-dir", "/d", "/r/heat.kx3"}, "/r/heat.kx3"},
+        {{"strivela", "--data-dir=/d", "/r/heat.kx3"}, "/r/heat.kx3"},
+        {{"strivela", "--data-dir", "/d"}, ""},
+        {{"strivela", "--reverse", "\"/r/a b.kx3\""}, "\"/r/a b.kx3\""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(platform::firstPlainArgument(c.arguments), c.recording) << c.arguments.join(' ').toStdString();
+}

@@ -217,11 +217,13 @@ TEST_F(ReplayWindowTest, CommandLineOpensOnlyExistingRecordings)
 TEST_F(ReplayWindowTest, OpeningMessagesAndClosing)
 {
     const QString missing = s_data->file(QStringLiteral("gone.kx3"));
+    globals::g_Display_Mode = LaneModel::Display_Mode_Camera; // the live preview was shown
     m_dialogs.addAnswer(QStringLiteral("OK"));
     window().Handle_Open_File(missing);
     ASSERT_EQ(m_dialogs.questions().size(), 1u);
     EXPECT_EQ(m_dialogs.questions()[0].text, QStringLiteral("File does not exist!\r\n") + missing);
     EXPECT_FALSE(obj_KX3_Player().File_open());
+    EXPECT_EQ(globals::g_Display_Mode, LaneModel::Display_Mode_Camera); // only an opened recording changes it
 
     // The open dialog cancelled: nothing opens, nothing is said.
     m_dialogs.addAnswer(QStringLiteral("open:<cancel>"));
@@ -248,6 +250,7 @@ TEST_F(ReplayWindowTest, OpeningMessagesAndClosing)
     m_dialogs.addAnswer(QStringLiteral("open:") + small);
     window().findChild<QAction *>(QStringLiteral("item_open"))->trigger();
     ASSERT_TRUE(obj_KX3_Player().File_open());
+    EXPECT_EQ(globals::g_Display_Mode, 10);
     globals::g_Event_Name = QStringLiteral("NOEVENT");
     window().findChild<QAction *>(QStringLiteral("item_close"))->trigger();
     EXPECT_FALSE(obj_KX3_Player().File_open());
@@ -328,4 +331,10 @@ TEST_F(ReplayWindowTest, LongInterlacedRecordingReachesEveryField)
     EXPECT_EQ(window().Lbl_frameno().text(), QStringLiteral("32800"));
     EXPECT_EQ(obj_KX3_Player().KX3_Displayed_Frame(), 16400);
     EXPECT_EQ(obj_KX3_Player().KX3_Displayed_Field(), 2);
+}
+
+TEST_F(ReplayWindowTest, LoadedWindowHasNoCloseCommand)
+{
+    ASSERT_TRUE(window().isVisible());
+    EXPECT_FALSE(window().windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }

@@ -1,5 +1,6 @@
 // The capture window's timer labels, menus, load wait and Esc abort, driven through its widgets.
 #include "platform/key_state.h"
+#include "replay/lane_model.h"
 #include "tests/station/capture_window_fixture.h"
 #include "tests/station/sound_recorder.h"
 
@@ -122,9 +123,11 @@ TEST_F(CaptureWindowTest, VideoPreviewIsUncheckedByNewFileUnlessAllowedWhileCapt
     form->item_select_source().trigger();
     EXPECT_EQ(sourceWindow, 1);
 
+    EXPECT_EQ(globals::g_Display_Mode, 0);
     form->item_preview().trigger();
     EXPECT_TRUE(form->item_preview().isChecked());
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(globals::g_Display_Mode, LaneModel::Display_Mode_Camera);
     QTest::keyClicks(pc(0).heatId, QStringLiteral("4"));
     QTest::mouseClick(pc(0).newFile, Qt::LeftButton);
     EXPECT_EQ(hidden, 1);

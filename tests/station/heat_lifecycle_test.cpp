@@ -189,3 +189,22 @@ TEST_F(StationTest, FinishMarksTheHeatAndTheLastCapturedFile)
     EXPECT_EQ(globals::g_Last_Captured_File, big);
     EXPECT_EQ(Read_INI(QStringLiteral("Canoe"), QStringLiteral("last_captured_file"), globals::g_INI_Path), big);
 }
+
+TEST_F(StationTest, NewFileRecordsFrameSizeAndWholeFramesPerSecondInTheHeader)
+{
+    // Frames 35 ms apart: 350 ms for ten frames, 28.57 frames a second, of which the whole part counts.
+    for (int i = 0; i < 140; ++i) {
+        clock.advance(35);
+        station_test::synthetic(*st)->step(1);
+    }
+    ASSERT_EQ(st->camera()->HDMI_10_mill(), 350);
+    const QString expected = st->camera()->HDMI_Sample_Dimensions() + QStringLiteral(", 28 fps");
+    newFile(0, QStringLiteral("4"));
+    EXPECT_EQ(globals::g_Actual_Sample, expected);
+
+    cls_VideoFile_handler file;
+    file.setFile_name(st->panel(0).fileLabel);
+    file.Open_RGB_File();
+    ASSERT_TRUE(file.File_open());
+    EXPECT_EQ(file.Actual_sample(), expected);
+}
