@@ -17,7 +17,8 @@ const QStringList &presetCaptions()
 
 std::optional<SizeWH> parseCropText(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,5})\\s*\\*\\s*(\\d{1,5})\\s*$"));
+    // Width and height are the first two parts; any further "*" parts are ignored.
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,5})\\s*\\*\\s*(\\d{1,5})\\s*(\\*.*)?$"));
     const auto match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;

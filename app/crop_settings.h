@@ -15,7 +15,8 @@ constexpr int kCustomIndex = 7;
 constexpr int kDefaultIndex = 2;
 inline const QString kDefaultCustomCrop = QStringLiteral("440*1080");
 
-// "W*H" with W and H whole numbers from 1 to 32767 (blanks around the numbers are allowed).
+// "W*H" with W and H whole numbers from 1 to 32767 (blanks around the numbers are allowed);
+// further "*" parts are ignored.
 std::optional<SizeWH> parseCropText(const QString &text);
 
 struct AppliedCrop {

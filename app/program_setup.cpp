@@ -337,6 +337,18 @@ void wireCaptureStation()
     };
     links.selectSavedSource = [](cls_Capture_HDMI &camera) { return Set_Source_from_Saved(camera); };
     links.showSourceWindow = [] { program_setup::bringUp(form<Form_select_Video>()); };
+    links.sourceWindowCancelled = [] {
+        const Form_select_Video *w = WindowRegistry::instance().ifLoaded<Form_select_Video>();
+        return w != nullptr && w->m_was_Cancelled;
+    };
+    // Marathon mode: the heat window shown, the set-time window hidden; sprint mode: both hidden.
+    links.arrangeMarathonWindows = [](bool marathon) {
+        auto &windows = later_windows::marathon();
+        if (windows.setHeatWindowVisible)
+            windows.setHeatWindowVisible(marathon);
+        if (windows.setSetTimeVisible)
+            windows.setSetTimeVisible(false, nullptr);
+    };
     // The live preview closing itself unchecks the station's "Video preview".
     Frm_fullscreen::setHooks({[] {
         if (auto *w = WindowRegistry::instance().ifLoaded<Form_capture_multi_file>())

@@ -106,7 +106,7 @@ void Form_Strivela_settings::buildControls()
     cropLayout->addLayout(frames);
     auto *cropHelp = makeButton(QStringLiteral("What is this?"), QStringLiteral("Command_what_crop"), cropping);
     connect(cropHelp, &QPushButton::clicked, this,
-            [] { platform::dialogs().messageBox(cropHelpText(), platform::vbOKOnly); });
+            [] { platform::dialogs().messageBox(cropHelpText(), platform::vbOKOnly, globals::g_App_Title); });
     cropLayout->addWidget(cropHelp);
     m_rotatedLabel = new QLabel(QStringLiteral("Needs Rotated camera!"), cropping);
     m_rotatedLabel->setObjectName(QStringLiteral("Label_rotated"));
@@ -137,7 +137,7 @@ void Form_Strivela_settings::buildControls()
     m_qualityOptions[1]->setChecked(true);
     auto *qualityHelp = makeButton(QStringLiteral("What is this?"), QStringLiteral("Command_what_quality"), quality);
     connect(qualityHelp, &QPushButton::clicked, this,
-            [] { platform::dialogs().messageBox(qualityHelpText(), platform::vbOKOnly); });
+            [] { platform::dialogs().messageBox(qualityHelpText(), platform::vbOKOnly, globals::g_App_Title); });
     qualityLayout->addWidget(qualityHelp);
     row->addWidget(quality);
 

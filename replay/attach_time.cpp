@@ -75,11 +75,6 @@ AttachOutcome Judging::Attach_Time(int16_t lane, int32_t code, bool plus)
     // Never write a header without an open recording: a closed object would recreate its old file.
     if (refuseWithoutRecording())
         return AttachOutcome::NoRecording;
-    // A picture that failed to read has no time of its own: its elapsed time would be the last good one's.
-    if (code < kDisqualified && videofile::g_Read_Failure) {
-        platform::dialogs().messageBox(kUnreadFrame, platform::vbOKOnly);
-        return AttachOutcome::UnreadFrame;
-    }
     AttachOutcome outcome = AttachOutcome::Failed;
     Run_Trapped(
         QStringLiteral("Attach_Time of Form frm_kanot_2"),
@@ -87,6 +82,12 @@ AttachOutcome Judging::Attach_Time(int16_t lane, int32_t code, bool plus)
             if (m_file.Read_only()) {
                 platform::dialogs().messageBox(QStringLiteral("File is read-only!"), platform::vbOKOnly);
                 outcome = AttachOutcome::ReadOnly;
+                return;
+            }
+            // A picture that failed to read has no time of its own: its elapsed time would be the last good one's.
+            if (code < kDisqualified && videofile::g_Read_Failure) {
+                platform::dialogs().messageBox(kUnreadFrame, platform::vbOKOnly);
+                outcome = AttachOutcome::UnreadFrame;
                 return;
             }
             LaneResult &record = lane_all_heats_array(1, slotOfLane(lane));

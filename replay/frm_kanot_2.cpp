@@ -122,7 +122,7 @@ void Frm_kanot_2::buildControls()
 
     m_Frame_Controls = new QGroupBox(central);
     m_Frame_Controls->setObjectName(QStringLiteral("Frame_Controls"));
-    m_Frame_Controls->setGeometry(twips::rect(7200, 0, 2055, 9900));
+    m_Frame_Controls->setGeometry(twips::rect(7200, 0, 2055, 9132));
 
     m_Label_Program_version = label(m_Frame_Controls, QStringLiteral("Label_Program_version"), globals::g_Version,
                                     twips::rect(100, 150, 1812, 180));
@@ -321,6 +321,14 @@ void Frm_kanot_2::resizeEvent(QResizeEvent *event)
         Form_Resize();
 }
 
+void Frm_kanot_2::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Minimising raises no resize event of its own.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && !m_layingOut)
+        Form_Resize();
+}
+
 void Frm_kanot_2::Do_Resize() { Form_Resize(); }
 
 void Frm_kanot_2::Form_Resize()
@@ -328,6 +336,14 @@ void Frm_kanot_2::Form_Resize()
     if (globals::g_Exiting || m_layingOut)
         return;
     trapped("form_resize of Form Frm_kanot_2", [this] {
+        if (isMinimized()) {
+            if (m_hooks.hideResults)
+                m_hooks.hideResults();
+            if (globals::g_Taskbar_Hidden)
+                Taskbar_Visible(true);
+            // Nothing to lay out while minimised; docking would only show the results again.
+            return;
+        }
         Dock_Results();
         const int available = height() - menuBar()->sizeHint().height();
         const replay::PictureSize picture{globals::g_Image_Size.width, globals::g_Image_Size.height};

@@ -209,7 +209,7 @@ void Frm_kanot_2::Save_Lanes()
 {
     Cls_XML_header &header = obj_KX3_Player().header();
     const Lane_collection &lanes = laneModel().lanes;
-    for (int n = 1; n <= lanes.Count() && n < Lane_collection::Max_Markers; ++n)
+    for (int n = 1; n <= lanes.Count(); ++n)
         header.Lane_pos(int16_t(n), lanes.Item(n).X(), lanes.Item(n).Y());
 }
 

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -160,6 +161,7 @@ void Frm_results::buildControls()
     header->setFont(headerFont);
 
     buildRowZero();
+    buildPrinterFrame();
     buildCorrectionFrame();
     buildExportFrame();
 
@@ -209,6 +211,39 @@ void Frm_results::buildRowZero()
     m_delta[0] = make(QStringLiteral("Lbl_result_delta_time"), 2520, 1170, kDarkRed);
     m_rank[0]->setMouseTracking(true);
     m_rank[0]->installEventFilter(this);
+}
+
+void Frm_results::buildPrinterFrame()
+{
+    auto *frame = new QGroupBox(QStringLiteral("Printer"), centralWidget());
+    frame->setObjectName(QStringLiteral("Frm_printer"));
+    frame->setGeometry(twips::rect(2280, 360, 1935, 1575));
+    const std::array<QString, 2> captions{QStringLiteral("Preview"), QStringLiteral("Printer")};
+    for (int i = 0; i < 2; ++i) {
+        auto *option = new QRadioButton(captions[size_t(i)], frame);
+        option->setObjectName(QStringLiteral("Opt_printer_%1").arg(i));
+        option->setGeometry(twips::rect(120, i == 0 ? 360 : 720, 1695, 300));
+        option->setFont(sansSerif(7.8, true));
+        m_Opt_printer[size_t(i)] = option;
+    }
+    m_Opt_printer[0]->setChecked(true);
+}
+
+void Frm_results::showPrinterChoice()
+{
+    QRadioButton *printer = m_Opt_printer[1];
+    if (globals::g_Printer_Count > 0) {
+        QString name = QPrinterInfo::defaultPrinterName();
+        if (name.isEmpty() && !QPrinterInfo::availablePrinterNames().isEmpty())
+            name = QPrinterInfo::availablePrinterNames().constFirst();
+        printer->setText(name.isEmpty() ? QStringLiteral("Printer") : name);
+        printer->setEnabled(true);
+    } else {
+        printer->setText(QStringLiteral("No printer"));
+        printer->setEnabled(false);
+        m_Opt_printer[0]->setChecked(true);
+    }
+    printer->setToolTip(printer->text());
 }
 
 void Frm_results::buildCorrectionFrame()
@@ -386,6 +421,7 @@ void Frm_results::formLoad()
         m_menu_debug->menuAction()->setVisible(!globals::g_Compiled || Ctrl_Down());
         Load_Export_format();
         Load_Export_Folder();
+        showPrinterChoice();
         const int frameWidth = width() - twips::toPixels(200);
         m_Frm_export_mess->setGeometry(twips::toPixels(50), twips::toPixels(3480), frameWidth, twips::toPixels(3015));
         m_Text_export_mess->setGeometry(twips::toPixels(120), twips::toPixels(240), frameWidth - twips::toPixels(200),

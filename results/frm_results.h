@@ -101,6 +101,8 @@ public:
     QLabel &Lbl_Minus() const { return *m_Lbl_Minus; }
     QPushButton &Cmd_time(int i) const { return *m_Cmd_time.at(size_t(i)); }
     QRadioButton &Opt_exp_format(int k) const { return *m_Opt_exp_format.at(size_t(k - 1)); }
+    // Print target: 0 "Preview", 1 the printer (its device name, or "No printer").
+    QRadioButton &Opt_printer(int i) const { return *m_Opt_printer.at(size_t(i)); }
     PictureBox &Pict_export_folder() const { return *m_Pict_export_folder; }
     PictureBox &Pict_remote() const { return *m_Pict_remote; }
     PictureBox &Pict_temp() const { return *m_Pict_temp; }
@@ -115,6 +117,8 @@ protected:
 private:
     void buildControls();
     void buildRowZero();
+    void buildPrinterFrame();
+    void showPrinterChoice();
     void buildCorrectionFrame();
     void buildExportFrame();
     void buildMenus();
@@ -142,6 +146,7 @@ private:
     std::array<QPushButton *, 2> m_Cmd_time{};
     std::array<QGroupBox *, 4> m_correctionFrames{}; // start correction, original, correction, corrected
     std::array<QRadioButton *, 2> m_Opt_exp_format{};
+    std::array<QRadioButton *, 2> m_Opt_printer{};
     PictureBox *m_Pict_export_folder = nullptr;
     PictureBox *m_Pict_remote = nullptr;
     PictureBox *m_Pict_temp = nullptr;

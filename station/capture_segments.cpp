@@ -92,9 +92,9 @@ void CaptureStation::Handle_Capture_Start(int index)
     Trace_Line(QStringLiteral("*Handle_Capture_Start, end"));
 }
 
-void CaptureStation::Handle_Capture_End(int index)
+void CaptureStation::Handle_Capture_End(int /*index*/)
 {
-    Trace_Items("*Handle_Capture_End, begin ", index);
+    Trace_Line(QStringLiteral("*Handle_Capture_End, begin"));
     // The segment ends on the recording it was opened on, whichever panel is active now.
     endOpenSegment();
 }

@@ -58,9 +58,11 @@ void CaptureStation::Send_Active_Heat_Message()
     if (!validPanel(m_Active_Start_Heat))
         return;
     const HeatPanel &h = panel(m_Active_Start_Heat);
-    const QString state = h.startPcMill > 0 ? QStringLiteral("started") : QStringLiteral("initiated");
-    sendStartLink(Display_Mill_Time(Local_Mill_Time(), false) + QStringLiteral(" Active heat /") + h.heatId +
-                  QStringLiteral(" /") + state);
+    const QString state = h.startPcMill >= 1  ? QStringLiteral("/Started!")
+                          : h.fileInitiated   ? QStringLiteral("/Initiated")
+                                              : QStringLiteral("/Not Initiated");
+    sendStartLink(Time_Text() + QStringLiteral("Strivela Active Heat/") +
+                  (h.heatId.isEmpty() ? QStringLiteral("No ID") : h.heatId) + state);
 }
 
 // ---------------------------------------------------------------- camera
@@ -111,7 +113,10 @@ bool CaptureStation::Set_Source_and_Property()
         Set_OBJ_Capture_Crop();
         return true;
     }
-    if (links().showSourceWindow)
+    // A source window the operator has just cancelled is not forced on him again.
+    if (links().sourceWindowCancelled && links().sourceWindowCancelled())
+        message(QStringLiteral("No video source selected!"));
+    else if (links().showSourceWindow)
         links().showSourceWindow();
     return false;
 }
@@ -122,6 +127,7 @@ void CaptureStation::Start_Camera()
     if (!m_camera)
         Set_OBJ_Capture_Crop();
     m_events.cameraRestarting(m_camera->HDMI_events());
+    Trace_Line(QStringLiteral("*Form_capture_multi_file Start_Capture, begin"));
     m_camera->setDo_log_time(true);
     m_camera->setPost_linear(false);
     m_camera->setMaxFrames(1);
@@ -209,21 +215,24 @@ bool CaptureStation::Lbl_capture_folder_Click()
 
 // ---------------------------------------------------------------- activation and replay
 
-void CaptureStation::Activate()
+bool CaptureStation::Activate()
 {
     if (globals::g_Exiting)
-        return;
+        return false;
     if (!m_Activated)
         Offer_Reload();
     // No saved video format yet: the reload is offered again at the next activation.
     if (globals::m_saved_Video_prop_num.trimmed().toInt() < 0)
-        return;
+        return false;
     if (!Set_Source_and_Property()) {
         Trace_Line(QStringLiteral("*obj_Capture_HDMI.SourcePropFound = False"));
-        return;
+        return false;
     }
     Start_Camera();
+    if (links().arrangeMarathonWindows)
+        links().arrangeMarathonWindows(globals::g_Marathon_Mode);
     m_Activated = true;
+    return true;
 }
 
 void CaptureStation::Switch_to_Replay()

@@ -142,7 +142,8 @@ public:
     const StationLabels &labels() const { return m_labels; }
 
     // ---- activation of the window (after the one-time initialisation)
-    void Activate();
+    // True when it got through to the camera start (the steps after it then ran too).
+    bool Activate();
     bool activated() const { return m_Activated; }
 
     cls_VideoFile_handler &fileHandler() { return m_File; }
@@ -156,6 +157,7 @@ public:
     std::function<void()> onLabelsChanged;   // clock, frame rate or start-link status
     std::function<void()> onMenuChecksChanged;
     std::function<void()> onCameraStopped;   // "Stop Camera": clear the camera monitor
+    std::function<void(int panel)> onFocusStart; // New file made the recording: the Start button takes the focus
 
 private:
     struct Segment {

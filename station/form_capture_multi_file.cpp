@@ -105,6 +105,8 @@ Form_capture_multi_file::Form_capture_multi_file()
     m_station.onLabelsChanged = [this] { showLabels(); };
     m_station.onMenuChecksChanged = [this] { showMenuChecks(); };
     m_station.onCameraStopped = [this] { Clear_Picture(*m_Picture_HDMI_arm); };
+    // Enter or Space then starts the heat just prepared.
+    m_station.onFocusStart = [this](int i) { m_panels.at(size_t(i)).start->setFocus(); };
 
     m_Timer1 = new QTimer(this);
     m_Timer1->setInterval(3000);
@@ -368,8 +370,8 @@ void Form_capture_multi_file::showEvent(QShowEvent *event)
 
 void Form_capture_multi_file::Form_Activate()
 {
-    m_station.Activate();
-    m_Command_Video_Replay->setVisible(globals::g_Marathon_Mode);
+    if (m_station.Activate())
+        m_Command_Video_Replay->setVisible(globals::g_Marathon_Mode);
     showCapture();
 }
 

@@ -87,6 +87,8 @@ void CaptureStation::Command_newFile_Click(int index)
     Update_File_Size(index);
     ++globals::g_Init_Files_Count;
     changed(index);
+    if (onFocusStart)
+        onFocusStart(index);
     Send_Active_Heat_Message();
     if (globals::g_Marathon_Mode)
         Handle_Start_Event(index, false);
@@ -151,7 +153,7 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
     if (h.startPcMill > 0) {
         const QString text = caption + QStringLiteral(" already started! (m1)");
         if (links().startLinkConnected && links().startLinkConnected()) {
-            sendStartLink(Display_Mill_Time(local, false) + QLatin1Char(' ') + text + QLatin1Char('#'));
+            sendStartLink(Time_Text() + QLatin1Char(' ') + text + QLatin1Char('#'));
         } else {
             QApplication::beep();
             message(text);
@@ -215,7 +217,7 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
     file.Write_KX3_header();
     file.Close_File();
     changed(index);
-    sendStartLink(Display_Mill_Time(local, false) + QStringLiteral(" Heat /") + h.heatId + QStringLiteral(" /Started!"));
+    sendStartLink(Time_Text() + QStringLiteral(" Heat /") + h.heatId + QStringLiteral(" /Started!"));
     Trace_Items("******Handle_Start_Event,end index = ", index);
     active_heats::write(index, active_heats::startedValue(path, local, h.heatId, bufferSize));
     ++globals::g_Started_Heats_Count;
@@ -259,7 +261,7 @@ void CaptureStation::Handle_Abort(int index)
     // An aborted heat is not reloaded as started after an abnormal end.
     active_heats::write(index, active_heats::abortedValue(path));
     changed(index);
-    sendStartLink(Display_Mill_Time(Local_Mill_Time(), false) + QStringLiteral(" Heat /") + h.heatId +
+    sendStartLink(Time_Text() + QStringLiteral(" Heat /") + h.heatId +
                   QStringLiteral(" /Aborted!"));
 }
 

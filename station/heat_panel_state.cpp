@@ -45,8 +45,11 @@ QString fileSizeText(const QString &fileLabel, int16_t segments, int64_t fileByt
     if (fileLabel.isEmpty())
         return QStringLiteral("0 MB");
     const int64_t tenths = roundHalfEven(double(fileBytes) * 10.0 / 1048576.0);
-    const QString mb = tenths % 10 == 0 ? QLocale::system().toString(qlonglong(tenths / 10))
-                                        : QLocale::system().toString(double(tenths) / 10.0, 'f', 1);
+    // The region's decimal sign, but no thousands separator: a long heat passes 1000 MB.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString mb = tenths % 10 == 0 ? locale.toString(qlonglong(tenths / 10))
+                                        : locale.toString(double(tenths) / 10.0, 'f', 1);
     return QString::number(segments) + QLatin1Char('/') + mb + QStringLiteral("MB");
 }
 

@@ -20,6 +20,9 @@ struct StationLinks {
     std::function<void()> openLastInReplay;
     // Marathon mode: show the marathon windows beside the replay.
     std::function<void()> showMarathonWindows;
+    // At each activation that started the camera: marathon mode shows the marathon heat window and
+    // hides the set-time window; sprint mode hides both.
+    std::function<void(bool marathon)> arrangeMarathonWindows;
 
     // Live preview `Frm_fullscreen`.
     std::function<bool()> previewVisible;
@@ -33,6 +36,8 @@ struct StationLinks {
     std::function<bool(cls_Capture_HDMI &)> selectSavedSource;
     // Shows the source window after the saved source was not found.
     std::function<void()> showSourceWindow;
+    // The operator left the source window with Cancel (its m_was_Cancelled).
+    std::function<bool()> sourceWindowCancelled;
 
     // Start link (TCP): connected, and sending one message (without the closing "%").
     std::function<bool()> startLinkConnected;

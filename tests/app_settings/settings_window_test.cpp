@@ -5,6 +5,7 @@
 #include "capture/cls_capture_hdmi.h"
 #include "tests/app_settings/app_settings_support.h"
 
+#include <QAction>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,7 @@ TEST_F(SettingsWindow, SavedCropsApplyOrFallBackToTheDefault)
         {"6", nullptr, 6, {1080, 440}, {1080, 440}, false, "Cropping: 1080*440\r\n", nullptr},
         {"4", nullptr, 4, {1600, 600}, {600, 1600}, true, "Cropping: 600*1600 (Needs rotated camera!)\r\n", nullptr},
         {"7", "700*1080", 7, {700, 1080}, {700, 1080}, false, "Cropping: 700*1080\r\n", nullptr},
+        {"7", "500*1200*9", 7, {1200, 500}, {500, 1200}, true, "Cropping: 500*1200*9 (Needs rotated camera!)\r\n", nullptr},
         {"7", "700*1081", 7, {1081, 700}, {700, 1081}, true, "Cropping: 700*1081 (Needs rotated camera!)\r\n", nullptr},
         {"abc", nullptr, 2, {440, 1080}, {440, 1080}, false, "Cropping: 440*1080\r\n", "cropsizeindex = \"abc\""},
         {"9", nullptr, 2, {440, 1080}, {440, 1080}, false, "Cropping: 440*1080\r\n", "cropsizeindex = \"9\""},
@@ -208,6 +210,9 @@ TEST_F(SettingsWindow, HelpButtonsShowTheStoredTexts)
     ASSERT_EQ(m_dialogs.questions().size(), 2u);
     const QString crop = m_dialogs.questions()[0].text;
     const QString quality = m_dialogs.questions()[1].text;
+    // both carry the program's title
+    EXPECT_EQ(m_dialogs.questions()[0].caption, globals::g_App_Title);
+    EXPECT_EQ(m_dialogs.questions()[1].caption, "Strivela HDMI");
     EXPECT_TRUE(crop.startsWith("The HD cameras used for Strivela has an image size of 1920*1080 pixels.\r\n"));
     EXPECT_TRUE(crop.contains("the image received from the camera is \"cropped\" to a size"));
     EXPECT_TRUE(crop.endsWith("orientation is intended for Marathon operation.\r\n\r\n\r\n"));
@@ -215,6 +220,45 @@ TEST_F(SettingsWindow, HelpButtonsShowTheStoredTexts)
     EXPECT_TRUE(quality.startsWith("Strivela uses video compression (JPEG) to keep data volumes resaonable.\r\n"));
     EXPECT_TRUE(quality.contains("specify the desired quality, \r\nexpressed as a number."));
     EXPECT_EQ(quality.count("\r\n"), 10);
+}
+
+TEST_F(SettingsWindow, QualityChoiceIsSavedAndBecomesTheInitialQuality)
+{
+    window().Load_Strivela_Settings();
+    const struct {
+        int option;
+        const char *saved;
+        int16_t quality;
+    } cases[] = {{3, "90", 90}, {0, "70", 70}, {2, "85", 85}, {1, "80", 80}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.saved);
+        QRadioButton *o = option("quality", c.option);
+        ASSERT_NE(o, nullptr);
+        // on the indicator: the short captions leave the middle of the button unclickable
+        QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(4, o->height() / 2));
+        EXPECT_EQ(iniValue("settings", "initial_q"), c.saved);
+        EXPECT_EQ(globals::g_Initial_Quality, c.quality);
+    }
+}
+
+TEST_F(SettingsWindow, DebugMenuLoadsSettingsAndRunsTheMarathonOption)
+{
+    writeIni({"[settings]", "cropsizeindex=6", "videodelay=90"});
+    auto &w = window();
+    QAction *load = w.findChild<QAction *>("item_load_settings");
+    QAction *optionClick = w.findChild<QAction *>("item_option_click");
+    ASSERT_NE(load, nullptr);
+    ASSERT_NE(optionClick, nullptr);
+    EXPECT_EQ(load->text(), "Load settings");
+    EXPECT_EQ(optionClick->text(), "Option_click");
+    load->trigger();
+    EXPECT_TRUE(option("crop", 6)->isChecked());
+    EXPECT_EQ(child<QLineEdit>("Text_video_delay")->text(), "90");
+    globals::g_Marathon_Mode = false;
+    optionClick->trigger();
+    EXPECT_TRUE(globals::g_Marathon_Mode);
+    EXPECT_EQ(iniValue("settings", "operatingmode"), "Marathon");
+    EXPECT_TRUE(option("mode", 0)->isChecked()); // the handler runs, the option is not marked
 }
 
 TEST_F(SettingsWindow, CloseRunsTheStartWindowRefreshAndHides)

@@ -6,6 +6,7 @@
 #include "app/common/window_registry.h"
 #include "app/initialization.h"
 #include "app/later_windows.h"
+#include "app/settings_window.h"
 #include "app/shutdown.h"
 #include "app/startup_window.h"
 #include "platform/ini_file.h"
@@ -132,16 +133,42 @@ TEST_F(StartupTest, CurrentParametersPanelShowsCropModeAndSource)
 
 TEST_F(StartupTest, GoShowsTheReplayWindowAndMarathonWindowsInMarathonMode)
 {
-    writeIni({"settings/operatingmode=Marathon"});
-    QStringList calls;
-    auto &replay = later_windows::replay();
-    replay.show = [&] { calls << "show"; };
-    replay.setMarathonStartSize = [&] { calls << "size"; };
-    replay.activateMarathon = [&] { calls << "marathon"; };
+    const struct {
+        const char *mode;
+        QStringList calls;
+    } cases[] = {
+        {"Marathon", {"show", "size", "marathon"}},
+        {"Sprint", {"show"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        TearDown();
+        QFile::remove(iniPath());
+        SetUp();
+        writeIni({QStringLiteral("settings/operatingmode=%1").arg(QLatin1String(c.mode))});
+        QStringList calls;
+        auto &replay = later_windows::replay();
+        replay.show = [&] { calls << "show"; };
+        replay.setMarathonStartSize = [&] { calls << "size"; };
+        replay.activateMarathon = [&] { calls << "marathon"; };
+        auto &startup = showStartup();
+        QTest::mouseClick(startup.goButton(), Qt::LeftButton);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_FALSE(startup.isVisible());
+        replay = {};
+    }
+}
+
+TEST_F(StartupTest, ChangeParametersShowsTheSettingsWindow)
+{
+    writeIni({});
     auto &startup = showStartup();
-    QTest::mouseClick(startup.goButton(), Qt::LeftButton);
-    EXPECT_EQ(calls, (QStringList{"show", "size", "marathon"}));
-    EXPECT_FALSE(startup.isVisible());
+    EXPECT_EQ(startup.changeParamsButton()->text(), "Change parameters");
+    QTest::mouseClick(startup.changeParamsButton(), Qt::LeftButton);
+    auto *settings = WindowRegistry::instance().ifLoaded<Form_Strivela_settings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->windowTitle(), "Strivela settings");
 }
 
 TEST_F(StartupTest, DebugMenuAppearsWhenCtrlIsHeldWhileOpeningForm)

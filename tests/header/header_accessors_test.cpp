@@ -279,3 +279,45 @@ TEST(HeaderAccessors, OptionalBlocksOnAGolfAndDogRaceHeader) {
     EXPECT_TRUE(h.Kenn_dead_heat(2));
     EXPECT_EQ(errorOf([&] { h.Kenn_Dog_name(9); }), kxv_err::ObjectNotSet);
 }
+
+TEST(HeaderAccessors, KindTestsReadOnlyTheLoadedText) {
+    const struct {
+        const char *text;
+        bool strivela;
+        bool golf;
+    } cases[] = {
+        {"<root><strivela/></root>", true, false},
+        {"<root><!-- made by Strivela --><a/></root>", true, false},
+        {"<root a=\"STRIVELA\"><golf>1</golf></root>", false, true},
+        {"<root><Golf/></root>", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Cls_XML_header h;
+        h.XML_string(QString::fromLatin1(c.text));
+        EXPECT_EQ(h.is_Strivela(), c.strivela);
+        EXPECT_EQ(h.is_Equestrian(), c.strivela);
+        EXPECT_EQ(h.is_Golf(), c.golf);
+    }
+    // A header only built has loaded nothing.
+    FixedHeaderValues values;
+    Cls_XML_header built;
+    built.rgb(true);
+    built.Create_Header();
+    EXPECT_FALSE(built.is_Strivela());
+    EXPECT_FALSE(built.is_Golf());
+}
+
+TEST(HeaderAccessors, SetsOnHeadersMissingTheirElement) {
+    Cls_XML_header h;
+    h.XML_string("<root><file_data><x>1</x></file_data><other><event_name>Old</event_name></other></root>");
+    const QString before = h.XML_string();
+    EXPECT_EQ(errorOf([&] { h.Phidget_serial("123"); }), 0);
+    EXPECT_EQ(h.XML_string(), before);
+    // The set finds any event_name, the get only the one of the strivela block.
+    h.Event_name("New");
+    EXPECT_EQ(h.document().selectSingleNode("//other/event_name").text(), "New");
+    EXPECT_EQ(h.Event_name(), "Unknown");
+    EXPECT_EQ(errorOf([&] { h.Lane_pos(16, 1, 2); }), kxv_err::ObjectNotSet);
+    EXPECT_EQ(h.document().selectSingleNode("//lane_x_16").isNull(), true);
+}

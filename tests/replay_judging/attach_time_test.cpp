@@ -122,6 +122,13 @@ TEST_F(JudgingFixture, ReadOnlyRecordingIsRefused)
     ASSERT_EQ(dialogs.questions().size(), 1u);
     EXPECT_EQ(dialogs.questions()[0].text, QStringLiteral("File is read-only!"));
     EXPECT_EQ(reopened()->Heat_time(1, 1), 0);
+    // Read-only is told first, also on a picture that failed to read.
+    videofile::g_Read_Failure = true;
+    dialogs.addAnswer(QStringLiteral("OK"));
+    EXPECT_EQ(judging->Attach_Time(1, 0, false), AttachOutcome::ReadOnly);
+    videofile::g_Read_Failure = false;
+    ASSERT_EQ(dialogs.questions().size(), 2u);
+    EXPECT_EQ(dialogs.questions()[1].text, QStringLiteral("File is read-only!"));
 }
 
 TEST_F(JudgingFixture, SixteenthLaneOfAHeatNumberedFromOne)

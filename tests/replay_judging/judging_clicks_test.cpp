@@ -160,3 +160,47 @@ TEST_F(JudgingClicks, LaneResultPictureShowsPlaceAndTimeUnderTheMarker)
     QTest::mouseClick(&result, Qt::LeftButton);
     EXPECT_EQ(w->sliderValue(), 21);
 }
+
+TEST_F(JudgingClicks, ResultMenuEntriesAttachToTheRightClickedLane)
+{
+    auto *menu = w->findChild<QMenu *>(QStringLiteral("menu_result"));
+    ASSERT_NE(menu, nullptr);
+    struct Entry {
+        const char *name;
+        const char *caption;
+        int32_t stored;
+    };
+    const int32_t shown = elapsedOfFrame(11);
+    const Entry entries[] = {
+        {"item_set_time", "Set time", shown},
+        {"item_set_disq", "Disqualified", kDisqualified},
+        {"item_set_did_not_finish", "Did not finish", kDidNotFinish},
+        {"item_set_did_not_start", "Did not start", kDidNotStart},
+        {"item_set_time_plus", "Set time + 1/100", shown + 10},
+        {"item_clear_lane", "Clear this lane", kNoResult},
+    };
+    const QList<QAction *> actions = menu->actions();
+    ASSERT_EQ(actions.size(), std::size(entries));
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        const Entry &e = entries[i];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(actions[qsizetype(i)]->objectName(), QString::fromLatin1(e.name));
+        EXPECT_EQ(actions[qsizetype(i)]->text(), QString::fromLatin1(e.caption));
+        w->setSliderValue(21);
+        click(Qt::RightButton, QPoint(250, 120)); // lane 3
+        ASSERT_TRUE(menu->isVisible());
+        const size_t asked = dialogs.questions().size();
+        if (i > 0)
+            dialogs.answerMessage(platform::vbOK); // over the previous entry's result
+        actions[qsizetype(i)]->trigger();
+        menu->hide();
+        EXPECT_EQ(storedTime(3), e.stored);
+        ASSERT_EQ(dialogs.questions().size(), asked + (i > 0 ? 1 : 0));
+        if (i > 0) {
+            EXPECT_EQ(dialogs.questions().back().text, QStringLiteral("Override existing result?"));
+        }
+        const Cls_lane *marker = laneModel().lanes.find(3);
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ(marker->time(), e.stored == kNoResult ? 0 : e.stored);
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "app/common/ini_access.h"
 #include "app/common/time_text.h"
+#include "app/common/twips.h"
 #include "platform/key_state.h"
 #include "replay/sample_data_text.h"
 
@@ -203,6 +204,9 @@ TEST_F(ReplayWindowTest, MarathonStartSizeFitsTheWindowToItsContents)
     const QWidget *controls = window().findChild<QWidget *>(QStringLiteral("Frame_Controls"));
     const int bottom = std::max(window().Picture_large().geometry().bottom(), controls->geometry().bottom()) + 1;
     EXPECT_EQ(window().centralWidget()->height(), bottom);
+    // The control column keeps its designed height (9132 twips), which sets the window's height
+    // for pictures lower than it.
+    EXPECT_EQ(controls->height(), twips::rect(0, 0, 0, 9132).height());
 }
 
 TEST_F(ReplayWindowTest, RefreshPictureInMagnifierModeLaysTheFieldUnscaled)
@@ -225,4 +229,48 @@ TEST_F(ReplayWindowTest, RefreshPictureInMagnifierModeLaysTheFieldUnscaled)
     QTest::mouseClick(lanes, Qt::LeftButton);
     QCoreApplication::processEvents();
     window().Item_extension_Click(0);
+}
+
+TEST_F(ReplayWindowTest, SaveLanesStoresEveryMarkerOfASixteenLaneHeat)
+{
+    const QString path = record(QStringLiteral("sixteen.kx3"), upright(2));
+    QList<QPoint> lanes;
+    for (int i = 0; i < 16; ++i)
+        lanes << QPoint(20 + i, 10 + 12 * i);
+    stampLanes(path, 200, 10, 200, 230, lanes);
+    window().Handle_Open_File(path);
+    ASSERT_TRUE(obj_KX3_Player().File_open());
+    ASSERT_EQ(laneModel().lanes.Count(), 16);
+
+    for (int n : {1, 15, 16}) {
+        laneModel().lanes.Item(n).Lane_pos_X(300 + n);
+        laneModel().lanes.Item(n).Lane_pos_Y(100 + n);
+    }
+    window().Save_Lanes();
+    const Cls_XML_header &header = obj_KX3_Player().header();
+    for (int n : {1, 15, 16}) {
+        EXPECT_EQ(header.Lane_pos_X(int16_t(n)), 300 + n) << "marker " << n;
+        EXPECT_EQ(header.Lane_pos_Y(int16_t(n)), 100 + n) << "marker " << n;
+    }
+}
+
+TEST_F(ReplayWindowTest, MinimisingHidesTheResults)
+{
+    int hides = 0;
+    int docks = 0;
+    window().hooks().hideResults = [&] { ++hides; };
+    window().hooks().dockResults = [&] { ++docks; };
+    window().setWindowState(Qt::WindowMinimized);
+    window().Do_Resize();
+    EXPECT_GE(hides, 1);
+    EXPECT_EQ(docks, 0) << "minimised: the results are not docked again";
+    window().hooks().hideResults = nullptr;
+    window().hooks().dockResults = nullptr;
+    window().setWindowState(Qt::WindowNoState);
+    window().show();
+    // Back from minimised the layout runs again.
+    window().hooks().dockResults = [&] { ++docks; };
+    window().Do_Resize();
+    EXPECT_GE(docks, 1);
+    window().hooks().dockResults = nullptr;
 }

@@ -391,6 +391,29 @@ TEST_F(ResultsWindowTest, ClosingTheRecordingWhileAButtonIsHeldEndsTheSteppingAn
     EXPECT_EQ(judging::g_Heat_Correction_Mill, 3000);
 }
 
+TEST_F(ResultsWindowTest, WithoutAPrinterTheLoadOffersOnlyThePreview)
+{
+    const int16_t printers = globals::g_Printer_Count;
+    QRadioButton &preview = results().Opt_printer(0);
+    QRadioButton &printer = results().Opt_printer(1);
+    EXPECT_EQ(preview.text(), "Preview");
+
+    globals::g_Printer_Count = 1;
+    results().formLoad();
+    EXPECT_TRUE(printer.isEnabled());
+    EXPECT_NE(printer.text(), "No printer");
+    EXPECT_EQ(printer.toolTip(), printer.text());
+
+    printer.setChecked(true);
+    globals::g_Printer_Count = 0;
+    results().formLoad();
+    EXPECT_EQ(printer.text(), "No printer");
+    EXPECT_EQ(printer.toolTip(), "No printer");
+    EXPECT_FALSE(printer.isEnabled());
+    EXPECT_TRUE(preview.isChecked());
+    globals::g_Printer_Count = printers;
+}
+
 TEST_F(ResultsWindowTest, TheDebugMenuIsHiddenInTheBuiltProgramUnlessCtrlIsHeldAtLoad)
 {
     const bool compiled = globals::g_Compiled;

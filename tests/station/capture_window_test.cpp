@@ -164,3 +164,35 @@ TEST_F(CaptureWindowTest, WithNoCaptureFolderStoredTheLabelReadsNoFolder)
     second.formLoad();
     EXPECT_EQ(second.Lbl_capture_folder().text(), QStringLiteral("NoFolder"));
 }
+
+TEST_F(CaptureWindowTest, NewFileGivesTheFocusToItsStartButtonWhichStartsThatPanelFromTheKeyboard)
+{
+    QTest::keyClicks(pc(2).heatId, QStringLiteral("7"));
+    QTest::mouseClick(pc(2).newFile, Qt::LeftButton);
+    ASSERT_TRUE(form->station().panel(2).fileInitiated);
+    EXPECT_EQ(form->focusWidget(), pc(2).start);
+
+    // Panel A chosen with the mouse; the Start button of C pressed from the keyboard acts on C only.
+    QTest::mousePress(pc(0).frame, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(form->station().activeCaptureHeat(), 0);
+    QTest::keyClick(pc(2).start, Qt::Key_Space);
+    EXPECT_EQ(heatState(form->station().panel(2)), HeatState::Started);
+    EXPECT_EQ(form->station().activeCaptureHeat(), 0);
+    EXPECT_EQ(form->station().activeStartHeat(), 0);
+}
+
+TEST_F(CaptureWindowTest, TheVideoReplayButtonFollowsTheModeOnlyAtAnActivationThatStartsTheCamera)
+{
+    EXPECT_TRUE(form->Command_Video_Replay().isHidden()); // sprint mode
+    globals::g_Marathon_Mode = true;
+    struct Case {
+        const char *savedFormat;
+        bool hidden;
+    };
+    for (const Case &c : {Case{"-1", true}, Case{"1", false}}) {
+        globals::m_saved_Video_prop_num = QString::fromLatin1(c.savedFormat);
+        form->Form_Activate();
+        EXPECT_EQ(form->Command_Video_Replay().isHidden(), c.hidden) << c.savedFormat;
+    }
+    globals::g_Marathon_Mode = false;
+}

@@ -208,3 +208,30 @@ TEST_F(StationTest, NewFileRecordsFrameSizeAndWholeFramesPerSecondInTheHeader)
     ASSERT_TRUE(file.File_open());
     EXPECT_EQ(file.Actual_sample(), expected);
 }
+
+TEST_F(StationTest, StartLinkReportsCarryTheTimeOfDayAndTheHeatsState)
+{
+    QStringList sent;
+    links().startLinkConnected = [] { return true; };
+    links().sendStartLink = [&](const QString &text) { sent << text; };
+
+    st->Set_Active_Heat_Start(0);
+    newFile(0, QStringLiteral("12"));
+    st->Handle_Start_Event(0, true);
+    st->Set_Active_Heat_Start(0);
+    const qsizetype shown = messages().size();
+    st->Handle_Start_Event(0, true);
+    EXPECT_EQ(messages().size(), shown); // over a connected link the (m1) goes back as a reply only
+    st->Handle_Abort(0);
+    EXPECT_EQ(messages().size(), shown); // and the abort asks nothing
+
+    const QStringList expected = {
+        QStringLiteral("10:11:12Strivela Active Heat/No ID/Not Initiated"),
+        QStringLiteral("10:11:12Strivela Active Heat/12/Initiated"),
+        QStringLiteral("10:11:12 Heat /12 /Started!"),
+        QStringLiteral("10:11:12Strivela Active Heat/12/Started!"),
+        QStringLiteral("10:11:12 Heat A already started! (m1)#"),
+        QStringLiteral("10:11:12 Heat /12 /Aborted!"),
+    };
+    EXPECT_EQ(sent, expected);
+}

@@ -84,8 +84,30 @@ TEST(HeatPanelState, StatesCaptionsAndFileSizeText)
     EXPECT_EQ(panelCaption(2), QStringLiteral("Heat C"));
 
     EXPECT_EQ(fileSizeText({}, 3, 5000000), QStringLiteral("0 MB"));
-    EXPECT_EQ(fileSizeText(QStringLiteral("/a"), 1, 1572864), QStringLiteral("1/") + QLocale::system().toString(1.5, 'f', 1) + QStringLiteral("MB"));
+    EXPECT_EQ(fileSizeText(QStringLiteral("/a"), 1, 1572864), QStringLiteral("1/") + QLocale().toString(1.5, 'f', 1) + QStringLiteral("MB"));
     EXPECT_EQ(fileSizeText(QStringLiteral("/a"), 2, 2 * 1048576), QStringLiteral("2/2MB"));
     // 0.05 MB rounds to the even tenth (0.0 -> "0").
     EXPECT_EQ(fileSizeText(QStringLiteral("/a"), 0, 52429 - 1), QStringLiteral("0/0MB"));
+}
+
+TEST(FileSizeText, FollowsTheRegionsDecimalSignWithoutThousandsSeparator)
+{
+    struct Case {
+        QLocale::Language language;
+        QLocale::Country country;
+        int64_t bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {QLocale::English, QLocale::UnitedStates, 1572864, QStringLiteral("4/1.5MB")},
+        {QLocale::German, QLocale::Germany, 1572864, QStringLiteral("4/1,5MB")},
+        {QLocale::English, QLocale::UnitedStates, int64_t(1024) * 1048576, QStringLiteral("4/1024MB")},
+        {QLocale::German, QLocale::Germany, int64_t(2345) * 1048576 + 524288, QStringLiteral("4/2345,5MB")},
+    };
+    const QLocale saved;
+    for (const Case &c : cases) {
+        QLocale::setDefault(QLocale(c.language, c.country));
+        EXPECT_EQ(fileSizeText(QStringLiteral("/a"), 4, c.bytes), c.text);
+    }
+    QLocale::setDefault(saved);
 }

@@ -149,3 +149,44 @@ TEST_F(StationTest, FoundFriendlyLooksForTheSavedSourceName)
     CaptureStation none;
     EXPECT_FALSE(none.Found_Friendly());
 }
+
+TEST_F(StationTest, ASavedSourceNotFoundOpensTheSourceWindowUnlessItWasJustCancelled)
+{
+    struct Case {
+        bool cancelled;
+        int sourceWindows;
+        QStringList messages;
+    };
+    const Case cases[] = {{false, 1, {}}, {true, 0, {QStringLiteral("No video source selected!")}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cancelled);
+        const qsizetype before = messages().size();
+        int sourceWindows = 0;
+        links().selectSavedSource = [](cls_Capture_HDMI &) { return false; };
+        links().showSourceWindow = [&] { ++sourceWindows; };
+        links().sourceWindowCancelled = [&] { return c.cancelled; };
+        EXPECT_FALSE(st->Set_Source_and_Property());
+        EXPECT_EQ(sourceWindows, c.sourceWindows);
+        EXPECT_EQ(messages().mid(before), c.messages);
+    }
+}
+
+TEST_F(StationTest, AnActivationThatStartsTheCameraArrangesTheMarathonWindowsForTheMode)
+{
+    struct Case {
+        const char *savedFormat;
+        bool marathon;
+        std::vector<bool> calls;
+    };
+    const Case cases[] = {{"-1", true, {}}, {"1", false, {false}}, {"1", true, {true}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.savedFormat);
+        std::vector<bool> calls;
+        links().arrangeMarathonWindows = [&](bool marathon) { calls.push_back(marathon); };
+        globals::m_saved_Video_prop_num = QString::fromLatin1(c.savedFormat);
+        globals::g_Marathon_Mode = c.marathon;
+        st->Activate();
+        EXPECT_EQ(calls, c.calls);
+    }
+    globals::g_Marathon_Mode = false;
+}
