@@ -3,6 +3,7 @@
 #include "app/registry_access.h"
 
 #include "app/common/error_handler.h"
+#include "app/common/file_name_helpers.h"
 #include "app/common/globals.h"
 #include "app/common/key_helpers.h"
 #include "app/common/printer_target.h"
@@ -176,10 +177,7 @@ void frmAbout::formLoad()
         Display_Controlbox();
         m_Lbldescription->setText(globals::g_Program_ID);
         if (globals::g_Compiled)
-            m_Lbl_filedate->setText(
-                QStringLiteral(".exe Filedate = ") +
-                QLocale::system().toString(QFileInfo(QApplication::applicationFilePath()).lastModified(),
-                                           QLocale::ShortFormat));
+            m_Lbl_filedate->setText(QStringLiteral(".exe Filedate = ") + FileDate());
         m_menuDebug->menuAction()->setVisible(false);
     } catch (const KxvError &e) {
         KXV_Error_Handler(e, 1, QStringLiteral("Form_Load of Sub frmAbout"));

@@ -9,6 +9,8 @@
 #include "capture/cls_capture_hdmi.h"
 #include "platform/dialogs.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -54,8 +56,13 @@ QString Format_Text(const platform::CaptureFormat& format)
         return {};
     }
     const double ms = double(frameTime) / 10000.0;
-    const double fps = std::nearbyint(1000.0 / ms * 10.0) / 10.0; // default rounding: a tie to even
-    return QStringLiteral("%1*%2/%3").arg(format.width).arg(format.height).arg(QString::number(fps));
+    const double tenths = std::nearbyint(1000.0 / ms * 10.0); // default rounding: a tie to even
+    // Shortest form with the system's decimal separator: "25", "59.9" (or "59,9").
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString fps = std::fmod(tenths, 10.0) == 0.0 ? locale.toString(qlonglong(tenths / 10.0))
+                                                       : locale.toString(tenths / 10.0, 'f', 1);
+    return QStringLiteral("%1*%2/%3").arg(format.width).arg(format.height).arg(fps);
 }
 
 QList<ListedFormat> Listed_Formats(const QList<platform::CaptureFormat>& formats)

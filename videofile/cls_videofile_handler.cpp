@@ -15,7 +15,7 @@
 #include "videofile/handler_helpers.h"
 #include "videofile/jpeg_codec.h"
 
-#include <QDateTime>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -280,17 +280,21 @@ void cls_VideoFile_handler::Write_XML_Header()
             return;
         }
         Cls_XML_header &h = header();
-        h.Update_Time(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        h.Update_Time(General_Now_Text()); // the regional general date and time
         h.Update_Program(globals::g_Program_ID);
-        if (!File_open()) {
+        const bool openedHere = !File_open();
+        if (openedHere) {
             // Never creates a file: a recording that is gone stays gone.
             if (!m_file.open(m_File_Name, RawFile::Mode::ReadWrite))
                 throw KxvError(accessErrorNumber(m_file.lastError()), m_file.lastErrorText());
         }
-        if (m_file_suffix == QLatin1String("kx3"))
-            Write_KX3_header();
-        else
+        if (m_file_suffix == QLatin1String("kx3")) {
+            Write_KX3_header(); // the file stays open, also when opened here
+        } else {
             Trace_Items("*Write_XML_Header, older format not written: ", m_file_suffix);
+            if (openedHere)
+                m_file.close();
+        }
     } catch (const std::exception &e) {
         report(e, 0, kLocWriteXml);
     }
@@ -354,6 +358,8 @@ void cls_VideoFile_handler::Open_RGB_File()
     if (!m_file.open(m_File_Name, RawFile::Mode::ReadWrite)) {
         const int number = accessErrorNumber(m_file.lastError());
         Trace_Items("*Open_RGB_file_Error");
+        if (qApp)
+            QApplication::beep();
         message(QStringLiteral("Windows error when trying to open file: ") + m_File_Name + kCrLf +
                 QStringLiteral("Windows says: ") + m_file.lastErrorText() + QStringLiteral(" ,error number = ") +
                 QString::number(number));

@@ -1,5 +1,7 @@
 #include "app/about_box.h"
+#include "app/common/file_name_helpers.h"
 #include "app/common/globals.h"
+#include "platform/key_state.h"
 #include "app/initialization.h"
 #include "app/registry_access.h"
 #include "tests/app_settings/app_settings_support.h"
@@ -70,6 +72,36 @@ TEST_F(AboutBox, ControlBoxLineFollowsTheStationState)
         form<frmAbout>().Display_Controlbox();
         EXPECT_EQ(text("Label_ControlBox"), c.line);
     }
+}
+
+TEST_F(AboutBox, FileDateLineOnlyInTheBuiltProgram)
+{
+    const struct { bool compiled; QString line; } cases[] = {
+        {false, ""},
+        {true, ".exe Filedate = " + FileDate(QCoreApplication::applicationFilePath())},
+    };
+    for (const auto &c : cases) {
+        globals::g_Compiled = c.compiled;
+        Do_about();
+        EXPECT_EQ(text("Lbl_filedate"), c.line) << c.compiled;
+        WindowRegistry::instance().unload<frmAbout>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(AboutBox, CtrlWhileOpeningFormTogglesTheDebugMenu)
+{
+    Do_about();
+    frmAbout &about = form<frmAbout>();
+    QAction *debug = about.debugMenu()->menuAction();
+    about.menu_form_Click();
+    EXPECT_FALSE(debug->isVisible());
+    platform::keyState().setKeyDown(Qt::Key_Control, true);
+    about.menu_form_Click();
+    EXPECT_TRUE(debug->isVisible());
+    about.menu_form_Click();
+    EXPECT_FALSE(debug->isVisible());
+    platform::keyState().setKeyDown(Qt::Key_Control, false);
 }
 
 TEST_F(AboutBox, HiddenMenuTexts)

@@ -97,3 +97,14 @@ TEST_F(ExitTest, RunningCaptureIsStoppedBeforeTheWindowsUnload)
     EXPECT_FALSE(globals::g_Capturing);
     EXPECT_EQ(WindowRegistry::instance().count(), 0);
 }
+
+TEST_F(ExitTest, DevelopmentRunExitsWithoutAsking)
+{
+    auto &startup = runningProgram();
+    globals::g_Compiled = false;
+    startup.exitAction()->trigger();
+    EXPECT_TRUE(askedTexts().isEmpty());
+    EXPECT_EQ(exitLines(), m_expectedLines);
+    EXPECT_TRUE(globals::g_Exiting);
+    EXPECT_EQ(WindowRegistry::instance().count(), 0);
+}

@@ -195,3 +195,12 @@ TEST_F(StartupTest, AnimationDrawsTheStartPictureAndTitle)
     const QImage &picture = startup.picture1()->image();
     EXPECT_NE(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::black));
 }
+
+TEST_F(StartupTest, QualityThatMatchesNoOptionKeepsTheDefault)
+{
+    writeIni({"settings/initial_q=75"});
+    loadStartup();
+    EXPECT_TRUE(globals::g_Initialised);
+    EXPECT_EQ(globals::g_Initial_Quality, 80);
+    EXPECT_EQ(platform::IniFile::read(iniPath(), "settings", "initial_q").value_or(""), "75");
+}

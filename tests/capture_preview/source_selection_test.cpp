@@ -3,6 +3,8 @@
 #include "capture/source_selection.h"
 #include "tests/capture_preview/selection_fixture.h"
 
+#include <QLocale>
+
 namespace {
 
 const QString kHdmi = QStringLiteral("USB Capture HDMI");
@@ -25,6 +27,17 @@ TEST(FormatText, FrameRateFromFrameTimeRoundedToOneDecimalTieToEven)
         EXPECT_EQ(Format_Text(formatOf(1920, 1080, c.frameTime)), QString::fromLatin1(c.text));
     }
     EXPECT_EQ(Format_Text(formatOf(0, 1080, 400000)), QStringLiteral("Corrupt data!"));
+}
+
+TEST(FormatText, FrameRateUsesTheSystemDecimalSeparator)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString fractional = Format_Text(formatOf(1920, 1080, 166833));
+    const QString whole = Format_Text(formatOf(1920, 1080, 400000));
+    QLocale::setDefault(before);
+    EXPECT_EQ(fractional, QStringLiteral("1920*1080/59,9"));
+    EXPECT_EQ(whole, QStringLiteral("1920*1080/25"));
 }
 
 TEST(FormatText, ListLeavesOutOnlyAFormatEqualToTheOneJustBefore)
