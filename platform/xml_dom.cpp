@@ -546,4 +546,19 @@ QString Document::lastXPathError() const {
     return m_impl->xpathError;
 }
 
+QString xmlSafeText(const QString &text) {
+    QString safe = text;
+    for (qsizetype i = 0; i < safe.size(); ++i) {
+        const char16_t c = safe.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < safe.size() && QChar::isLowSurrogate(safe.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed)
+            safe[i] = QLatin1Char('_');
+    }
+    return safe;
+}
+
 } // namespace platform::xml

@@ -19,6 +19,10 @@ struct DocumentImpl;
 struct Access;
 }
 
+// The text with every character XML 1.0 does not allow (control characters
+// other than tab and line breaks, U+FFFE, U+FFFF, lone surrogates) replaced by "_".
+QString xmlSafeText(const QString &text);
+
 enum class NodeType { Null, Document, Element, Text, CData, Comment, ProcessingInstruction, Declaration, Other };
 
 // Why the last load failed: code 0 means it parsed.

@@ -3,6 +3,7 @@
 #include "app/common/conversions.h"
 #include "app/common/error_trap.h"
 #include "app/common/globals.h"
+#include "app/common/kxv_error.h"
 #include "app/common/time_text.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -70,6 +71,15 @@ bool Judging::refuseWithoutRecording()
     return true;
 }
 
+bool Judging::laneSixteenInSlotZero()
+{
+    try {
+        return m_file.Start_lane() == 1 && m_file.Lane_count() >= kLaneCount;
+    } catch (const KxvError &) {
+        return false; // a damaged lane count or start lane: lanes keep their own slots
+    }
+}
+
 AttachOutcome Judging::Attach_Time(int16_t lane, int32_t code, bool plus)
 {
     // Never write a header without an open recording: a closed object would recreate its old file.
@@ -88,6 +98,18 @@ AttachOutcome Judging::Attach_Time(int16_t lane, int32_t code, bool plus)
             if (code < kDisqualified && videofile::g_Read_Failure) {
                 platform::dialogs().messageBox(kUnreadFrame, platform::vbOKOnly);
                 outcome = AttachOutcome::UnreadFrame;
+                return;
+            }
+            // A failed calculation leaves the previous field's time behind.
+            if (code < kDisqualified && !m_elapsed.valid()) {
+                platform::dialogs().messageBox(kNoFieldTime, platform::vbOKOnly);
+                outcome = AttachOutcome::NoFieldTime;
+                return;
+            }
+            // Lane 16 of a heat numbered from 1 is stored in lane 0's slot: key 0 must not reach it.
+            if (lane == 0 && laneSixteenInSlotZero()) {
+                platform::dialogs().messageBox(kNoLaneZero, platform::vbOKOnly);
+                outcome = AttachOutcome::NoSuchLane;
                 return;
             }
             LaneResult &record = lane_all_heats_array(1, slotOfLane(lane));
@@ -178,6 +200,7 @@ void Judging::Clear_All_Results()
 
 void Judging::Update_Frame_Time()
 {
+    m_elapsed.invalidate(); // until this field's calculation succeeds
     Run_Trapped(QStringLiteral("Update_frame_time of Form frm_kanot_2"), [&] {
         const auto captions =
             m_elapsed.Update_Frame_Time(ElapsedTimeState::inputFromRecording(m_file), globals::g_Marathon_Mode);

@@ -28,7 +28,7 @@ struct JudgingWindowOps {
 // Sixteen records in place order into the rows the results window shows.
 ResultRows buildResultRows(const LaneActiveHeatArray &active, int32_t startCorrection, const QString &heatId);
 
-enum class AttachOutcome { Attached, NoRecording, UnreadFrame, ReadOnly, Cancelled, Failed };
+enum class AttachOutcome { Attached, NoRecording, UnreadFrame, NoFieldTime, NoSuchLane, ReadOnly, Cancelled, Failed };
 
 class Judging {
 public:
@@ -70,6 +70,7 @@ public:
 
 private:
     bool refuseWithoutRecording();
+    bool laneSixteenInSlotZero();
     void setEventAsked(const QString &prompt, const char *location);
 
     cls_VideoFile_handler &m_file;
@@ -85,6 +86,8 @@ Judging &judge();
 // Texts of the operator's messages.
 inline const QString kNoFileOpen = QStringLiteral("No file open!");
 inline const QString kUnreadFrame = QStringLiteral("This frame could not be read: no time attached!");
+inline const QString kNoFieldTime = QStringLiteral("The time of this field could not be calculated: no time attached!");
+inline const QString kNoLaneZero = QStringLiteral("This heat has no lane 0: no time attached!");
 inline const QString kLaneCountRange = QStringLiteral("Lane numbers must be a whole number from 0 to 16!");
 
 } // namespace judging

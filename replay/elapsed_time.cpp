@@ -110,6 +110,7 @@ FrameTimingInput ElapsedTimeState::inputFromRecording(cls_VideoFile_handler &fil
 
 ElapsedTimeState::Captions ElapsedTimeState::Update_Frame_Time(const FrameTimingInput &in, bool marathon)
 {
+    m_valid = false;
     m_millPerEvent = millPerFrameEvent(in.measuredFps);
     m_last = Calculate_Timings(in, m_millPerEvent);
     if (in.fieldToShow == 2)
@@ -134,6 +135,7 @@ ElapsedTimeState::Captions ElapsedTimeState::Update_Frame_Time(const FrameTiming
     }
     m_elapsed = elapsed;
     captions.delta = deltaTimeText(checked32(int64_t(m_elapsed) - m_deltaReference));
+    m_valid = true;
     return captions;
 }
 

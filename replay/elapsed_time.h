@@ -87,6 +87,9 @@ public:
     Captions Update_Frame_Time(const FrameTimingInput &input, bool marathon);
 
     int32_t elapsedTime() const { return m_elapsed; }
+    // False from a failed calculation until the next good one: elapsedTime() is then an older field's.
+    bool valid() const { return m_valid; }
+    void invalidate() { m_valid = false; }
     int32_t deltaReference() const { return m_deltaReference; }
     void setDeltaReference(int32_t ms) { m_deltaReference = ms; }
     const FrameTimings &lastTimings() const { return m_last; }
@@ -98,6 +101,7 @@ private:
     FrameTimings m_last;
     int16_t m_millPerEvent = 20;
     int32_t m_elapsed = 0;
+    bool m_valid = true;
     int32_t m_deltaReference = 0;
 };
 

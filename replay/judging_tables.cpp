@@ -86,8 +86,10 @@ const LaneResult *LaneActiveHeatArray::find(int place) const
 
 void sortIntoPlaces(std::array<LaneResult, kLaneCount> &records)
 {
+    // Click times come from a millisecond clock that wraps: compare their difference.
     bubbleSort(records, [](const LaneResult &a, const LaneResult &b) {
-        return a.time < b.time || (a.time == b.time && a.clickTime < b.clickTime);
+        return a.time < b.time
+               || (a.time == b.time && int32_t(uint32_t(a.clickTime) - uint32_t(b.clickTime)) < 0);
     });
 }
 

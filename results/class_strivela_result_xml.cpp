@@ -104,8 +104,15 @@ bool Class_Strivela_result_XML::Serialize(QString *error)
     bool ok = false;
     if (m_savePath.isEmpty())
         why = QStringLiteral("No file name");
-    else
-        ok = writeFileAtomically(m_savePath, m_doc.toBytes(), &why);
+    else {
+        const QByteArray bytes = m_doc.toBytes();
+        // Whatever a text held, the file replaced must be one that reads again.
+        platform::xml::Document check;
+        if (check.loadBytes(bytes))
+            ok = writeFileAtomically(m_savePath, bytes, &why);
+        else
+            why = QStringLiteral("The result document does not parse: ") + check.parseError().reason;
+    }
     if (!ok) {
         reportFailedSave(why, m_savePath, QStringLiteral("Serialize of Class Module Class_Strivela_result_XML"));
         if (error)
@@ -129,7 +136,7 @@ Node Class_Strivela_result_XML::requireElement(const QString &name) const
 
 void Class_Strivela_result_XML::setFirstElementText(const QString &name, const QString &text)
 {
-    requireElement(name).setText(text);
+    requireElement(name).setText(platform::xml::xmlSafeText(text));
 }
 
 void Class_Strivela_result_XML::Capture_Host(const QString &text) { setFirstElementText(QStringLiteral("capturehost"), text); }
@@ -145,8 +152,9 @@ void Class_Strivela_result_XML::EventName(const QString &text) { setFirstElement
 // must neither break nor redirect the lookup.
 Node Class_Strivela_result_XML::findById(const QString &elementName, const QString &id) const
 {
+    const QString stored = platform::xml::xmlSafeText(id);
     for (const Node &node : m_doc.selectNodes(QStringLiteral("//") + elementName)) {
-        if (node.hasAttribute(QStringLiteral("id")) && node.attribute(QStringLiteral("id")) == id)
+        if (node.hasAttribute(QStringLiteral("id")) && node.attribute(QStringLiteral("id")) == stored)
             return node;
     }
     return {};
@@ -154,12 +162,14 @@ Node Class_Strivela_result_XML::findById(const QString &elementName, const QStri
 
 Node Class_Strivela_result_XML::findCompetitor(const QString &heatId, const QString &nbr) const
 {
+    const QString storedId = platform::xml::xmlSafeText(heatId);
+    const QString storedNbr = platform::xml::xmlSafeText(nbr);
     for (const Node &result : m_doc.selectNodes(QStringLiteral("//result"))) {
-        if (!result.hasAttribute(QStringLiteral("id")) || result.attribute(QStringLiteral("id")) != heatId)
+        if (!result.hasAttribute(QStringLiteral("id")) || result.attribute(QStringLiteral("id")) != storedId)
             continue;
         for (const Node &child : result.children()) {
             if (child.type() == platform::xml::NodeType::Element && child.name() == QLatin1String("competitor")
-                && child.hasAttribute(QStringLiteral("nbr")) && child.attribute(QStringLiteral("nbr")) == nbr)
+                && child.hasAttribute(QStringLiteral("nbr")) && child.attribute(QStringLiteral("nbr")) == storedNbr)
                 return child;
         }
     }
@@ -183,9 +193,9 @@ void Class_Strivela_result_XML::Create_Heat_node(const QString &id, const QStrin
         return;
     Node heats = requireElement(QStringLiteral("heats"));
     Node heat = m_doc.createElement(QStringLiteral("heat"));
-    heat.setAttribute(QStringLiteral("id"), id);
-    heat.setAttribute(QStringLiteral("name"), name);
-    heat.setAttribute(QStringLiteral("start_time"), startTime);
+    heat.setAttribute(QStringLiteral("id"), platform::xml::xmlSafeText(id));
+    heat.setAttribute(QStringLiteral("name"), platform::xml::xmlSafeText(name));
+    heat.setAttribute(QStringLiteral("start_time"), platform::xml::xmlSafeText(startTime));
     heats.appendChild(heat);
     heats.appendChild(lineBreak());
 }
@@ -196,7 +206,7 @@ void Class_Strivela_result_XML::Create_Result_Node(const QString &id)
         return;
     Node results = requireElement(QStringLiteral("results"));
     Node result = m_doc.createElement(QStringLiteral("result"));
-    result.setAttribute(QStringLiteral("id"), id);
+    result.setAttribute(QStringLiteral("id"), platform::xml::xmlSafeText(id));
     results.appendChild(result);
 }
 
@@ -209,13 +219,13 @@ void Class_Strivela_result_XML::Create_Competitor_Node(const QString &heatId, co
     if (result.isNull())
         throwObjectNotSet();
     Node competitor = m_doc.createElement(QStringLiteral("competitor"));
-    competitor.setAttribute(QStringLiteral("nbr"), nbr);
+    competitor.setAttribute(QStringLiteral("nbr"), platform::xml::xmlSafeText(nbr));
     auto child = [&](const QString &name, const QString &text, bool always) {
         if (!always && text.isEmpty())
             return;
         Node e = competitor.appendChild(m_doc.createElement(name));
         if (!text.isEmpty())
-            e.setText(text);
+            e.setText(platform::xml::xmlSafeText(text));
     };
     child(QStringLiteral("elapsed_time"), elapsedTime, true);
     child(QStringLiteral("delta_time"), deltaTime, false);
@@ -272,13 +282,13 @@ bool Class_Strivela_result_XML::Override_Competitor_Node(const QString &heatId, 
         reportOverrideFailed();
         return false;
     }
-    elapsed.setText(elapsedTime);
-    file.setText(videoFile);
-    frame.setText(videoFrame);
+    elapsed.setText(platform::xml::xmlSafeText(elapsedTime));
+    file.setText(platform::xml::xmlSafeText(videoFile));
+    frame.setText(platform::xml::xmlSafeText(videoFrame));
     return Serialize();
 }
 
 void Class_Strivela_result_XML::Set_Comment(const QString &text)
 {
-    m_doc.appendChild(m_doc.createComment(text));
+    m_doc.appendChild(m_doc.createComment(platform::xml::xmlSafeText(text)));
 }

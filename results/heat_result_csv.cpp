@@ -17,6 +17,16 @@ QString csvFieldText(const QString &text)
     return safe;
 }
 
+QString csvFreeText(const QString &text)
+{
+    QString safe = csvFieldText(text);
+    // A spreadsheet runs a field that starts like this as a formula.
+    static const QString formulaStarts = QStringLiteral("=+-@");
+    if (!safe.isEmpty() && formulaStarts.contains(safe.front()))
+        safe.prepend(QLatin1Char('\''));
+    return safe;
+}
+
 namespace {
 QString csvLine(const QStringList &fields)
 {
@@ -33,8 +43,8 @@ QByteArray buildHeatResultCsv(const HeatExportData &data, const QString &compute
     if (!lastCapture)
         throw KxvError(kxv_err::TypeMismatch, QStringLiteral("Type mismatch"));
 
-    QString text = csvLine({data.eventName, data.heatId, creationDateWithCentury(data.creationDate),
-                            timeOfDayToSecond(data.startLocalMs), timeOfDayToSecond(*lastCapture), computerName});
+    QString text = csvLine({csvFreeText(data.eventName), csvFreeText(data.heatId), creationDateWithCentury(data.creationDate),
+                            timeOfDayToSecond(data.startLocalMs), timeOfDayToSecond(*lastCapture), csvFreeText(computerName)});
     for (const ShownResultRow &row : rowsInUse(data.rows)) {
         QStringList fields{row.place, row.lane, row.time.trimmed()};
         if (!row.delta.isEmpty())

@@ -9,6 +9,8 @@
 // A free text for one field: ";" and control characters (line breaks) become
 // "_" so the text can neither add a field nor a line.
 QString csvFieldText(const QString &text);
+// A free-text field as written: csvFieldText, and a leading "'" where a spreadsheet would see a formula.
+QString csvFreeText(const QString &text);
 
 // The whole file. Throws KxvError (type mismatch) when the last capture time
 // is not a number, before anything is written.

@@ -36,6 +36,8 @@ void logForgedFields(const HeatExportData &data, const ExporterIdentity &who)
     for (const auto &[what, text] : fields) {
         if (csvFieldText(text) != text)
             Write_Event_Log(QStringLiteral("CSV export: \";\" or line break in the ") + what + QStringLiteral(" replaced by \"_\""));
+        else if (what != QLatin1String("creation date") && csvFreeText(text) != text)
+            Write_Event_Log(QStringLiteral("CSV export: formula start in the ") + what + QStringLiteral(" written after \"'\""));
     }
 }
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "replay/place_helpers.h"
 
+#include <functional>
+
 using namespace judging;
 using namespace judging_test;
 
@@ -143,6 +145,47 @@ TEST_F(JudgingFixture, SixteenthLaneOfAHeatNumberedFromOne)
     EXPECT_EQ(Lane_To_Place(16), 1);
     EXPECT_EQ(Lane_To_Place(15), 2);
     EXPECT_EQ(reopened()->Heat_time(1, 0), elapsedOfFrame(9));
+}
+
+TEST_F(JudgingFixture, KeyZeroDoesNotReachLaneSixteenOfAHeatNumberedFromOne)
+{
+    show(9);
+    dialogs.addAnswer(QStringLiteral("OK"));
+    EXPECT_EQ(judging->Attach_Time(0, 0, false), AttachOutcome::NoSuchLane);
+    ASSERT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(dialogs.questions()[0].text, kNoLaneZero);
+    EXPECT_EQ(reopened()->Heat_time(1, 0), 0);
+    EXPECT_EQ(Lane_To_Place(16), 0);
+}
+
+TEST_F(JudgingFixture, FieldWhoseTimeCouldNotBeCalculatedIsRefused)
+{
+    struct Case {
+        const char *what;
+        std::function<void(cls_VideoFile_handler &)> damage;
+        QString delay;
+    } cases[] = {
+        {"video delay that is no number", [](cls_VideoFile_handler &) {}, QStringLiteral("2O0")},
+        {"damaged frame rate", [](cls_VideoFile_handler &f) { f.header().RGB_fps(QStringLiteral("x25")); },
+         QStringLiteral("200")},
+    };
+    int reports = 0;
+    error_handler::setDevelopmentStop([&](const QString &) { ++reports; });
+    for (const Case &c : cases) {
+        open();
+        show(5); // a good field first: its time must not be taken for the next one
+        judging->elapsed().videoDelayText = [&] { return c.delay; };
+        c.damage(*file);
+        show(25);
+        dialogs.addAnswer(QStringLiteral("OK"));
+        const size_t asked = dialogs.questions().size();
+        EXPECT_EQ(judging->Attach_Time(3, 0, false), AttachOutcome::NoFieldTime) << c.what;
+        ASSERT_EQ(dialogs.questions().size(), asked + 1) << c.what;
+        EXPECT_EQ(dialogs.questions().back().text, kNoFieldTime) << c.what;
+        EXPECT_EQ(reopened()->Heat_time(1, 3), 0) << c.what;
+    }
+    error_handler::setDevelopmentStop({});
+    EXPECT_GT(reports, 0); // the failed calculation itself was reported
 }
 
 TEST_F(JudgingFixture, LaneOutsideTheTableIsReportedAndStoresNothing)

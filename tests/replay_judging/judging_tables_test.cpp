@@ -45,6 +45,9 @@ TEST(JudgingTables, SortIntoPlaces)
     const Case cases[] = {
         {"times ascending", heat({{3, 5000, 1}, {1, 4000, 2}, {2, 4500, 3}}), {1, 2, 3}},
         {"equal times: earlier click first", heat({{1, 4000, 900}, {3, 4000, 100}}), {3, 1}},
+        {"equal times, clicks either side of the clock's sign change",
+         heat({{1, 4000, int32_t(0x80000010u)}, {3, 4000, 0x7FFFFFF0}}), {3, 1}},
+        {"equal times, clicks either side of the clock's wrap to zero", heat({{1, 4000, 16}, {3, 4000, -16}}), {3, 1}},
         {"equal time and click: lower lane first", heat({{5, 4000, 7}, {2, 4000, 7}}), {2, 5}},
         {"codes after real times: DSQ, DNS, DNF",
          heat({{1, kDidNotFinish, 1}, {2, kDidNotStart, 2}, {3, kDisqualified, 3}, {4, 9000, 4}}), {4, 3, 2, 1}},

@@ -89,4 +89,24 @@ TEST(HeatResultCsv, LastCaptureThatIsNoNumberIsAnErrorBeforeAnyByte)
     }
 }
 
+TEST(HeatResultCsv, FreeTextsThatLookLikeFormulasStartWithAQuote)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"=1+2", "'=1+2"}, {"+SUM(A1)", "'+SUM(A1)"}, {"-3", "'-3"}, {"@cmd", "'@cmd"}, {"Final A", "Final A"}, {"", ""},
+    };
+    for (const auto &[text, expected] : cases) {
+        HeatExportData d = csvExampleHeat();
+        d.eventName = QString::fromLatin1(text);
+        d.heatId = QString::fromLatin1(text);
+        const QList<QByteArray> lines = buildHeatResultCsv(d, QString::fromLatin1(text)).split('\n');
+        const QList<QByteArray> fields = lines[0].chopped(1).split(';');
+        ASSERT_EQ(fields.size(), 6) << text;
+        EXPECT_EQ(fields[0], QByteArray(expected)) << text;
+        EXPECT_EQ(fields[1], QByteArray(expected)) << text;
+        EXPECT_EQ(fields[5], QByteArray(expected)) << text;
+        // Times and differences keep their signs.
+        EXPECT_EQ(lines[1], QByteArray("1;3;01:45,20;+0,00\r")) << text;
+    }
+}
+
 } // namespace

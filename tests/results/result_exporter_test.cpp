@@ -7,6 +7,7 @@
 
 #include "app/common/ini_access.h"
 #include "platform/dialogs.h"
+#include "platform/xml_dom.h"
 #include "results/result_exporter.h"
 #include "tests/results/results_test_data.h"
 #include "tests/support/test_support.h"
@@ -89,6 +90,32 @@ TEST_F(ResultExport, XmlFormatWritesTheCourseFile)
     ASSERT_TRUE(m_exporter.exportResults(xmlExampleHeat(), officeIdentity()));
     EXPECT_EQ(m_exporter.exportPath(), inFolder(QStringLiteral("SV_Result_Heat12 2021.xml")));
     EXPECT_EQ(readAll(m_exporter.exportPath()), readAll(fixture(QStringLiteral("SV_Result_Heat12 2021.xml"))));
+}
+
+TEST_F(ResultExport, XmlWithCharactersXmlDoesNotAllowStillReadsAgain)
+{
+    const QString bad = QStringLiteral("A") + QChar(0x01) + QStringLiteral("B");
+    const QString nul = QStringLiteral("12") + QChar(0x00) + QStringLiteral("x");
+    struct Case {
+        const char *what;
+        void (*damage)(HeatExportData &, const QString &);
+        QString text;
+    } cases[] = {
+        {"event name", [](HeatExportData &d, const QString &t) { d.eventName = t; }, bad},
+        {"heat comment", [](HeatExportData &d, const QString &t) { d.heatComment = t; }, bad},
+        {"Heat ID", [](HeatExportData &d, const QString &t) { d.heatId = t; }, bad},
+        {"Heat ID with NUL", [](HeatExportData &d, const QString &t) { d.heatId = t; }, nul},
+    };
+    for (const Case &c : cases) {
+        HeatExportData data = xmlExampleHeat();
+        c.damage(data, c.text);
+        ASSERT_TRUE(m_exporter.exportXml(data, officeIdentity())) << c.what;
+        platform::xml::Document doc;
+        ASSERT_TRUE(doc.loadFile(m_exporter.exportPath())) << c.what << ": " << doc.parseError().reason.toStdString();
+        const QByteArray bytes = readAll(m_exporter.exportPath());
+        EXPECT_TRUE(bytes.contains(c.text == nul ? "12_x" : "A_B")) << c.what;
+        EXPECT_EQ(doc.selectNodes(QStringLiteral("//competitor")).size(), 3u) << c.what;
+    }
 }
 
 TEST_F(ResultExport, UnsafeHeatIdsLandInsideTheExportFolder)
