@@ -125,7 +125,7 @@ void CaptureStation::writeNewHeader(int index, const QString &path)
     file.setLanes_locked(true);
     file.setLanes_Visible(model.options.showLanes);
     file.setFile_comment1(globals::g_Benchmark_Report);
-    for (int lane = 1; lane <= lanes && lane < model.lanes.Count(); ++lane)
+    for (int lane = 1; lane <= lanes && lane <= model.lanes.Count(); ++lane)
         file.File_Lane_Pos(lane, model.lanes.Item(lane).X(), model.lanes.Item(lane).Y());
     file.setHeat_ID(1, p(index).heatId);
     file.Clear_Heats();

@@ -42,8 +42,8 @@ void cls_VideoFile_handler::setLane_count(int16_t n)
 
 void cls_VideoFile_handler::File_Lane_Pos(int32_t lane, int32_t x, int32_t y)
 {
-    // The header holds lanes 0 to 15 only.
-    if (lane < 0 || lane > 15)
+    // The header holds lanes 0 to 16; lane 16's pair is added when first stored.
+    if (lane < 0 || lane > 16)
         throw KxvError(kxv_err::ObjectNotSet, QStringLiteral("Object variable not set: lane ") + QString::number(lane));
     header().Lane_pos(int16_t(lane), x, y);
 }

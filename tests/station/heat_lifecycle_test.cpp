@@ -1,5 +1,6 @@
 #include "app/common/ini_access.h"
 #include "station/active_heats.h"
+#include "videofile/cls_videofile_handler.h"
 #include "tests/station/station_fixture.h"
 
 #include <QFileInfo>
@@ -12,6 +13,24 @@ QString ini(const QString &key)
     return Read_INI(QStringLiteral("active_heats"), key, globals::g_INI_Path);
 }
 } // namespace
+
+TEST_F(StationTest, NewSixteenLaneRecordingStoresEveryMarker)
+{
+    Write_INI(QStringLiteral("Canoe"), QStringLiteral("Lane_num"), QStringLiteral("16"), globals::g_INI_Path);
+    st->setHeatId(0, QStringLiteral("5"));
+    frames(140);
+    st->Command_newFile_Click(0);
+    ASSERT_EQ(heatState(st->panel(0)), HeatState::Initiated);
+    cls_VideoFile_handler f;
+    ASSERT_TRUE(f.Open_File(st->panel(0).fileLabel));
+    EXPECT_EQ(f.Lane_count(), 16);
+    // With no lanes set, marker n stands at 15 * (n - 1), 20 * (n - 1).
+    for (int16_t lane : {1, 15, 16}) {
+        EXPECT_EQ(f.LaneX(lane), 15 * (lane - 1)) << lane;
+        EXPECT_EQ(f.LaneY(lane), 20 * (lane - 1)) << lane;
+    }
+    f.Close_File();
+}
 
 TEST_F(StationTest, NewFileIsRefusedUntilTheMeasuredRateIsKnown)
 {

@@ -79,7 +79,10 @@ TEST_F(HeaderValuesTest, HeatLaneAndGoalValues)
     f.setHeat_ID(1, QStringLiteral("A 1 "));
     EXPECT_EQ(f.Heat_ID(1), QStringLiteral("A 1 "));
     EXPECT_EQ(errorOf([&] { f.Heat_result(2, 3); }), kxv_err::ObjectNotSet);
-    EXPECT_EQ(errorOf([&] { f.File_Lane_Pos(16, 1, 2); }), kxv_err::ObjectNotSet);
+    EXPECT_EQ(errorOf([&] { f.File_Lane_Pos(17, 1, 2); }), kxv_err::ObjectNotSet);
+    f.File_Lane_Pos(16, 31, 42); // a 16-lane heat's last marker
+    EXPECT_EQ(f.LaneX(16), 31);
+    EXPECT_EQ(f.LaneY(16), 42);
     f.File_Lane_Pos(3, 40000, 12);
     EXPECT_EQ(errorOf([&] { f.LaneX(3); }), kxv_err::Overflow);
     EXPECT_EQ(f.LaneY(3), 12);
