@@ -16,6 +16,7 @@
 #include "videofile/jpeg_codec.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -200,7 +201,20 @@ void cls_VideoFile_handler::Position_at_End()
 void cls_VideoFile_handler::Open_File_Clean()
 {
     if (!File_open())
-        m_file.open(m_File_Name, RawFile::Mode::ReadWrite);
+        openExisting();
+}
+
+bool cls_VideoFile_handler::openExisting()
+{
+    if (m_file.open(m_File_Name, RawFile::Mode::ReadWrite))
+        return true;
+    const int err = m_file.lastError();
+    // Another user's file, mode 0444 or read-only media: it is still read, never written.
+    if ((err == EACCES || err == EROFS || err == EPERM) && m_file.open(m_File_Name, RawFile::Mode::ReadOnly)) {
+        m_Read_only = true;
+        return true;
+    }
+    return false;
 }
 
 void cls_VideoFile_handler::Close_File_clean()
@@ -355,7 +369,7 @@ void cls_VideoFile_handler::Open_RGB_File()
     m_Measured_Sample_Size = 0;
     m_No_File_Reported = m_Full_Reported = m_Drop_Reported = false;
     m_file_suffix = File_Suffix(m_File_Name);
-    if (!m_file.open(m_File_Name, RawFile::Mode::ReadWrite)) {
+    if (!openExisting()) {
         const int number = accessErrorNumber(m_file.lastError());
         Trace_Items("*Open_RGB_file_Error");
         if (qApp)
@@ -517,7 +531,12 @@ void cls_VideoFile_handler::Close_File()
                 } catch (const KxvError &) {
                     frames = 0;
                 }
-                const int16_t total = toInt16(int32_t(frames) + m_RGB_frames_appended);
+                int16_t total = toInt16(int32_t(frames) + m_RGB_frames_appended);
+                // The header may have promised records the file never got: count what is there.
+                const int32_t recordSize = m_Measured_Sample_Size > 0 ? m_Measured_Sample_Size : m_Sample_Size;
+                const int64_t length = m_file.size();
+                if (recordSize > kx3::kRecordOverhead && length >= kx3::kHeaderBlockSize)
+                    total = int16_t(std::min<int64_t>((length - kx3::kHeaderBlockSize) / recordSize, kx3::kMaxFrames));
                 int16_t segments = 0;
                 try {
                     segments = h.Segments_no();

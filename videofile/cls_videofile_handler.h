@@ -364,6 +364,8 @@ private:
     QString m_file_suffix;
     RawFile m_file;
     bool m_Read_only = false;
+    // Read and write, or read only when the file may not be written; false with the error kept.
+    bool openExisting();
     int64_t m_Last_File_Length = 0;
 
     std::unique_ptr<Cls_XML_header> m_XML_header;

@@ -9,6 +9,9 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using strivela::test::readAll;
 
@@ -35,6 +38,29 @@ protected:
 };
 
 const uint8_t *bytes(const QByteArray &b) { return reinterpret_cast<const uint8_t *>(b.constData()); }
+
+// While this lives, file permissions hold for this process even when it runs as root.
+class WithoutFileOverride {
+public:
+    WithoutFileOverride()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutFileOverride()
+    {
+        if (m_dropped)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
 } // namespace
 
 TEST_F(VideoFileTest, NewRecordingIsTheHeaderBlockAlone)
@@ -332,4 +358,57 @@ TEST_F(VideoFileTest, AppendingStopsAtTheFrameLimitAndStillCloses)
     check.Open_RGB_File();
     EXPECT_EQ(check.Num_Header_RGB_frames(), 32767);
     EXPECT_EQ(check.num_Frames(), 32767);
+}
+
+TEST_F(VideoFileTest, CloseCountsTheRecordsTheFileHoldsNotTheHeadersPromise)
+{
+    kx3synth::Options o;
+    o.frames = 6;
+    ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+    const int record = o.bufferSize + 58;
+    ASSERT_TRUE(QFile::resize(path, 32016 + 3 * record)); // the header still claims 6
+    cls_VideoFile_handler f;
+    f.Set_JPG_Maxsize(o.bufferSize);
+    f.setFile_name(path);
+    f.Open_RGB_File();
+    ASSERT_TRUE(f.File_open());
+    EXPECT_EQ(f.num_Frames(), 3);
+    f.Position_at_End();
+    for (int n = 4; n <= 6; ++n) {
+        const QByteArray jpeg = kx3synth::jpegOf(kx3synth::framePicture(o, n), 80);
+        ASSERT_TRUE(f.Append_Compressed_RGB_Frame(n, n, 0, 80, int32_t(jpeg.size()), bytes(jpeg), n));
+    }
+    f.Close_File();
+    ASSERT_EQ(readAll(path).size(), 32016 + 6 * record);
+    cls_VideoFile_handler check;
+    check.setFile_name(path);
+    check.Open_RGB_File();
+    EXPECT_EQ(check.Num_Header_RGB_frames(), 6);
+    EXPECT_FALSE(check.RGB_Numsamples_error());
+}
+
+TEST_F(VideoFileTest, ReadOnlyRecordingOpensForReadingOnly)
+{
+    kx3synth::Options o;
+    o.frames = 4;
+    ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    WithoutFileOverride asOrdinaryUser; // root would write it anyway
+    if (QFile file(path); file.open(QIODevice::ReadWrite))
+        GTEST_SKIP() << "this user may write any file";
+    const QByteArray before = readAll(path);
+    {
+        cls_VideoFile_handler f;
+        ASSERT_TRUE(f.Open_File(path));
+        ASSERT_TRUE(f.File_open());
+        EXPECT_TRUE(f.Read_only());
+        EXPECT_EQ(f.num_Frames(), 4);
+        f.Read_RGB_sample(2, false);
+        EXPECT_FALSE(videofile::g_Read_Failure);
+        EXPECT_EQ(f.Capture_HDMI_events(), 2);
+        f.Close_File();
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(readAll(path), before);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
