@@ -28,6 +28,10 @@ struct GraphObjectValues {
 // elements and never serialise.
 class Cls_XML_header {
 public:
+    // Event name, Heat ID and heat comment keep at most this many characters: typed
+    // texts must leave the header room in its fixed area, even when escaped.
+    static constexpr int kMaxTypedText = 255;
+
     Cls_XML_header();
     ~Cls_XML_header();
     Cls_XML_header(const Cls_XML_header &) = delete;

@@ -106,7 +106,7 @@ void Cls_XML_header::Set_Goalline(int32_t x1, int32_t y1, int32_t x2, int32_t y2
 bool Cls_XML_header::Show_goalline() const { return readWordBool(byName("b_show_goalline")); }
 void Cls_XML_header::Show_goalline(bool v) { writeWordBool(byName("b_show_goalline"), v); }
 QString Cls_XML_header::Event_name() const { return textOr(QStringLiteral("//strivela/event_name"), QStringLiteral("Unknown")); }
-void Cls_XML_header::Event_name(const QString &v) { writeText(byName("event_name"), v); }
+void Cls_XML_header::Event_name(const QString &v) { writeText(byName("event_name"), v.left(kMaxTypedText)); }
 int16_t Cls_XML_header::heats_num() const { return read16(byName("num_heats")); }
 void Cls_XML_header::heats_num(int16_t v) { write16(byName("num_heats"), v); }
 
@@ -124,9 +124,12 @@ void Cls_XML_header::Strivela_Marathon_Class_Start(int16_t cls, const QString &v
 }
 
 QString Cls_XML_header::Heat_ID(int16_t h) const { return readText(inHeat(h, "heat_ID")); }
-void Cls_XML_header::Heat_ID(int16_t h, const QString &v) { writeText(inHeat(h, "heat_ID"), v); }
+void Cls_XML_header::Heat_ID(int16_t h, const QString &v) { writeText(inHeat(h, "heat_ID"), v.left(kMaxTypedText)); }
 QString Cls_XML_header::Heat_comment(int16_t h) const { return readText(inHeat(h, "heat_comment")); }
-void Cls_XML_header::Heat_comment(int16_t h, const QString &v) { writeText(inHeat(h, "heat_comment"), v); }
+void Cls_XML_header::Heat_comment(int16_t h, const QString &v)
+{
+    writeText(inHeat(h, "heat_comment"), v.left(kMaxTypedText));
+}
 int32_t Cls_XML_header::Start_local_mill(int16_t h) const { return read32(inHeat(h, "start_local_mill")); }
 void Cls_XML_header::Start_local_mill(int16_t h, int32_t v) { write32(inHeat(h, "start_local_mill"), v); }
 int32_t Cls_XML_header::Start_PC_mill(int16_t h) const { return read32(inHeat(h, "start_pc_mill")); }

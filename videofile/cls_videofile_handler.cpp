@@ -280,7 +280,13 @@ void cls_VideoFile_handler::Write_KX3_header()
     Trace_Items("*Write_KX3_header, m_File_Num =  ", File_num());
     if (!File_open())
         return;
-    const QByteArray block = kx3::buildHeaderBlock(header().XML_string());
+    const QString xml = header().XML_string();
+    // A header that does not fit would be stored as zeros, and with it every frame's way in.
+    if (!kx3::fitsXmlArea(xml))
+        throw KxvError(kxv_err::Overflow, QStringLiteral("Header too long (%1 characters, %2 at most): not stored!")
+                                               .arg(xml.size())
+                                               .arg(kx3::kXmlAreaSize));
+    const QByteArray block = kx3::buildHeaderBlock(xml);
     // pwrite leaves the append position where it is.
     if (!m_file.writeAt(0, block.constData(), block.size()))
         throw KxvError(57, QStringLiteral("Device I/O error: ") + m_file.lastErrorText());

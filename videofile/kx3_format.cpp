@@ -18,6 +18,11 @@ QByteArray buildHeaderBlock(const QString &xmlText)
     return block;
 }
 
+bool fitsXmlArea(const QString &xmlText)
+{
+    return xmlText.size() <= kXmlAreaSize && platform::toCp1252(xmlText).size() <= kXmlAreaSize;
+}
+
 int32_t storedXmlLength(const QByteArray &block)
 {
     if (block.size() < kXmlAreaOffset)

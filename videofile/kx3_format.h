@@ -44,6 +44,8 @@ inline bool hasMarker(const uint8_t *p, const char *marker) { return std::memcmp
 // The header block for an XML text (Windows-1252 bytes). A text longer than
 // the area leaves the area zero while the length field keeps its full length.
 QByteArray buildHeaderBlock(const QString &xmlText);
+// Whether the text fits the XML area as stored (one byte per character).
+bool fitsXmlArea(const QString &xmlText);
 
 // The XML text of a header block: the stored length (at most the area),
 // cut at the first zero byte. Empty when the stored length is 0 or less.

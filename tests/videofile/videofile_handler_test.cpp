@@ -1,4 +1,5 @@
 #include "header/cls_xml_header.h"
+#include "app/common/error_handler.h"
 #include "app/common/globals.h"
 #include "app/common/picture_box.h"
 #include "platform/dialogs.h"
@@ -411,4 +412,45 @@ TEST_F(VideoFileTest, ReadOnlyRecordingOpensForReadingOnly)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(readAll(path), before);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST_F(VideoFileTest, HeaderThatWouldNotFitIsRefusedAndTheStoredOneKept)
+{
+    kx3synth::Options o;
+    o.frames = 4;
+    ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+    QStringList reports;
+    error_handler::setDevelopmentStop([&](const QString &text) { reports << text; });
+    {
+        // An operator's text is bounded: 5400 "&" would be 27000 characters escaped.
+        cls_VideoFile_handler f;
+        ASSERT_TRUE(f.Open_File(path));
+        f.setEvent_name(QString(5400, QLatin1Char('&')));
+        f.Write_XML_Header();
+        f.Close_File();
+    }
+    EXPECT_TRUE(reports.isEmpty());
+    {
+        cls_VideoFile_handler f;
+        ASSERT_TRUE(f.Open_File(path));
+        EXPECT_EQ(f.num_Frames(), 4);
+        EXPECT_EQ(f.header().Event_name(), QString(Cls_XML_header::kMaxTypedText, QLatin1Char('&')));
+        f.Close_File();
+    }
+    const QByteArray stored = readAll(path);
+    {
+        // A text no operator types: the write is refused and reported.
+        cls_VideoFile_handler f;
+        ASSERT_TRUE(f.Open_File(path));
+        f.setFile_comment1(QString(33000, QLatin1Char('x')));
+        f.Write_XML_Header();
+        f.Close_File();
+    }
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("Header too long"))) << reports[0].toStdString();
+    error_handler::setDevelopmentStop({});
+    EXPECT_EQ(readAll(path), stored);
+    cls_VideoFile_handler f;
+    ASSERT_TRUE(f.Open_File(path));
+    EXPECT_EQ(f.num_Frames(), 4);
 }
