@@ -204,6 +204,25 @@ void cls_VideoFile_handler::Open_File_Clean()
         openExisting();
 }
 
+int cls_VideoFile_handler::recordsLineUp(int64_t fileLength, int64_t size)
+{
+    if (size <= kx3::kRecordOverhead || size > videofile::kMaxSampleSize || fileLength < kx3::kHeaderBlockSize + size)
+        return -1;
+    const int64_t records = (fileLength - kx3::kHeaderBlockSize) / size;
+    // Records 1, 2, the middle one and the last start with their marker; a whole number of them fills the file.
+    int score = (fileLength - kx3::kHeaderBlockSize) % size == 0 ? 1 : 0;
+    int64_t checked = 0;
+    for (const int64_t n : {int64_t(1), int64_t(2), records / 2 + 1, records}) {
+        if (n < 1 || n > records || n <= checked)
+            continue;
+        checked = n;
+        uint8_t marker[4];
+        if (m_file.readAt(kx3::kHeaderBlockSize + (n - 1) * size, marker, sizeof marker) && kx3::hasMarker(marker, "RGBS"))
+            score += 2;
+    }
+    return score;
+}
+
 bool cls_VideoFile_handler::openExisting()
 {
     if (m_file.open(m_File_Name, RawFile::Mode::ReadWrite))
@@ -431,7 +450,8 @@ void cls_VideoFile_handler::Open_RGB_File()
                 const int64_t measured = int64_t(d.elements) + kx3::kRecordOverhead;
                 if (d.dimensions == 1 && d.elements > 0 && measured <= videofile::kMaxSampleSize) {
                     m_Actual_Sample_Size = int32_t(measured);
-                    if (measured != headerSize) {
+                    // One damaged field must not hide good frames: the size whose records line up wins.
+                    if (measured != headerSize && recordsLineUp(fileLength, measured) > recordsLineUp(fileLength, headerSize)) {
                         m_Samplesize_Error = true;
                         m_Sample_Size = int32_t(measured);
                     }

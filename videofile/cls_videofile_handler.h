@@ -366,6 +366,8 @@ private:
     bool m_Read_only = false;
     // Read and write, or read only when the file may not be written; false with the error kept.
     bool openExisting();
+    // How well records of this size line up with the file; -1 for a size no record can have.
+    int recordsLineUp(int64_t fileLength, int64_t size);
     int64_t m_Last_File_Length = 0;
 
     std::unique_ptr<Cls_XML_header> m_XML_header;

@@ -454,3 +454,31 @@ TEST_F(VideoFileTest, HeaderThatWouldNotFitIsRefusedAndTheStoredOneKept)
     ASSERT_TRUE(f.Open_File(path));
     EXPECT_EQ(f.num_Frames(), 4);
 }
+
+TEST_F(VideoFileTest, OneDamagedBufferSizeDoesNotHideGoodFrames)
+{
+    kx3synth::Options o;
+    o.frames = 10;
+    ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+    {
+        // Record 1's buffer size becomes 10: records of 68 bytes would not line up.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        uint8_t elements[4];
+        kx3::putLe32(elements, 10);
+        ASSERT_TRUE(file.seek(kx3::kHeaderBlockSize + kx3::kSampleHeaderSize + 2));
+        ASSERT_EQ(file.write(reinterpret_cast<const char *>(elements), 4), 4);
+    }
+    cls_VideoFile_handler f;
+    f.setFile_name(path);
+    f.Open_RGB_File();
+    ASSERT_TRUE(f.File_open());
+    EXPECT_EQ(f.num_Frames(), 10);
+    EXPECT_EQ(f.Read_RGB_Sample_size(), o.bufferSize + 58);
+    for (int16_t n = 2; n <= 10; ++n) {
+        f.Read_RGB_sample(n, false);
+        EXPECT_FALSE(videofile::g_Read_Failure) << n;
+        EXPECT_EQ(f.Capture_HDMI_events(), n) << n;
+    }
+    f.Close_File();
+}
