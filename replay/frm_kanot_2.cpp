@@ -6,6 +6,7 @@
 #include "app/common/file_folder_helpers.h"
 #include "app/common/file_name_helpers.h"
 #include "app/common/globals.h"
+#include "app/common/text_helpers.h"
 #include "app/common/ini_access.h"
 #include "app/common/picture_box.h"
 #include "app/common/time_text.h"
@@ -478,9 +479,8 @@ void Frm_kanot_2::Update_Form_Caption()
 void Frm_kanot_2::Enter_Event_name()
 {
     trapped("item_ange_match_Click of Form frm_kanot_2", [this] {
-        globals::g_Event_Name = platform::dialogs().inputBox(QStringLiteral("Enter event name!"),
-                                                             QStringLiteral("Strivela event name"),
-                                                             globals::g_Event_Name);
+        globals::g_Event_Name = Single_Line_Text(platform::dialogs().inputBox(
+            QStringLiteral("Enter event name!"), QStringLiteral("Strivela event name"), globals::g_Event_Name));
         Write_INI(kCanoe, QStringLiteral("event_name"), globals::g_Event_Name, iniPath());
         Update_Form_Caption();
     });

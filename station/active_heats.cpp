@@ -2,6 +2,9 @@
 
 #include "app/common/globals.h"
 #include "app/common/ini_access.h"
+#include "platform/ini_file.h"
+
+#include <limits>
 
 namespace station::active_heats {
 
@@ -68,12 +71,15 @@ std::optional<StartedHeat> parseStarted(const QString &value)
 
 QString read(int panel)
 {
-    return Read_INI(kSection, keyOf(panel), globals::g_INI_Path, QStringLiteral("N/A"));
+    // A long folder, event name and Heat ID go past the usual cap: cut, the entry would lose its heat.
+    const std::optional<QString> value =
+        platform::IniFile::read(globals::g_INI_Path, kSection, keyOf(panel), std::numeric_limits<int>::max());
+    return value && !value->isEmpty() ? *value : QStringLiteral("N/A");
 }
 
-void write(int panel, const QString &value)
+bool write(int panel, const QString &value)
 {
-    Write_INI(kSection, keyOf(panel), value, globals::g_INI_Path);
+    return Write_INI(kSection, keyOf(panel), value, globals::g_INI_Path) == 1;
 }
 
 void removeAll()

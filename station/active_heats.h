@@ -28,8 +28,9 @@ struct StartedHeat {
 std::optional<StartedHeat> parseStarted(const QString &value);
 
 // The settings file g_INI_Path.
-QString read(int panel);
-void write(int panel, const QString &value);
+QString read(int panel); // the whole entry, however long
+// False after the failure was shown: the entry is not stored.
+bool write(int panel, const QString &value);
 void removeAll();
 bool anyStarted();
 

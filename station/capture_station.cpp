@@ -4,6 +4,7 @@
 #include "app/common/globals.h"
 #include "app/common/ini_access.h"
 #include "app/common/kxv_error.h"
+#include "app/common/text_helpers.h"
 #include "app/common/time_text.h"
 #include "app/common/trace.h"
 #include "capture/capture_fault.h"
@@ -164,7 +165,7 @@ int32_t CaptureStation::frameEvents() const
 void CaptureStation::setHeatId(int index, const QString &text)
 {
     if (validPanel(index))
-        p(index).heatId = text;
+        p(index).heatId = Single_Line_Text(text);
 }
 
 void CaptureStation::Set_Active_heat(int16_t index)

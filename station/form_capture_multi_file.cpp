@@ -2,6 +2,7 @@
 
 #include "app/common/globals.h"
 #include "app/common/ini_access.h"
+#include "app/common/text_helpers.h"
 #include "app/common/key_helpers.h"
 #include "app/common/picture_box.h"
 #include "app/common/time_text.h"
@@ -386,8 +387,8 @@ void Form_capture_multi_file::Arrange_Frames()
 
 void Form_capture_multi_file::Load_Event_name()
 {
-    const QString name = Read_INI(QStringLiteral("Canoe"), QStringLiteral("event_name"), globals::g_INI_Path,
-                                  QStringLiteral("NOEVENT"));
+    const QString name = Single_Line_Text(Read_INI(QStringLiteral("Canoe"), QStringLiteral("event_name"),
+                                                   globals::g_INI_Path, QStringLiteral("NOEVENT")));
     m_Text_Event_name->setText(name);
     globals::g_Event_Name = name;
 }

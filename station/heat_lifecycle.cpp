@@ -189,6 +189,14 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
         return;
     }
 
+    // A heat that could not be reloaded after a crash is not started: its entry is stored first.
+    if (!active_heats::write(index, active_heats::startedValue(path, local, h.heatId,
+                                                               m_camera ? m_camera->JPG_Compression_Threshold() : 0))) {
+        file.Close_File();
+        message(QStringLiteral("Heat not started: it could not be entered for reloading after a failure!"));
+        changed(index);
+        return;
+    }
     int32_t bufferSize = 0;
     if (m_camera) {
         m_camera->Lock_Max_Direct_Compressed_size();

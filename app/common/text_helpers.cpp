@@ -71,3 +71,14 @@ int16_t Bool_To_Check(int16_t value)
 {
     return value == -1 ? 1 : 0;
 }
+
+QString Single_Line_Text(const QString &text)
+{
+    QString clean = text;
+    for (QChar &c : clean) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QLatin1Char('_');
+    }
+    return clean;
+}

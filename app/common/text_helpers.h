@@ -26,3 +26,7 @@ QString Bool_Text(int16_t value);             // "True" only for -1
 bool Text_Is_True(const QString &text);       // exactly "True"
 int16_t Text_Is_Checked(const QString &text); // 1 for exactly "Checked"
 int16_t Bool_To_Check(int16_t value);         // 1 for -1, else 0
+
+// A typed name as kept: control characters and line or paragraph separators become "_",
+// so the name fits one line of every file that stores it.
+QString Single_Line_Text(const QString &text);

@@ -3,6 +3,8 @@
 #include "videofile/cls_videofile_handler.h"
 #include "tests/station/station_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace station;
@@ -112,6 +114,52 @@ TEST_F(StationTest, StartStampsTheRecordingAndActiveHeats)
     st->Handle_Start_Event(1, false);
     EXPECT_EQ(messages().last(), QStringLiteral("Heat B already started! (m1)"));
     EXPECT_EQ(h.startPcMill, before);
+}
+
+TEST_F(StationTest, StartedHeatIsAlwaysRecoverable)
+{
+    // A line break in the Heat ID, and an entry far past 511 characters.
+    const QString longFolder = captureFolder + QLatin1Char('/') + QString(200, QLatin1Char('f'));
+    ASSERT_TRUE(QDir().mkpath(longFolder));
+    struct Case {
+        const char *what;
+        QString folder, eventName, heatId, storedId;
+    } cases[] = {
+        {"line break", captureFolder, QStringLiteral("REGATTA"), QStringLiteral("A\r\nB\x01"), QStringLiteral("A__B_")},
+        {"long entry", longFolder, QString(80, QLatin1Char('e')), QString(120, QLatin1Char('7')), QString(120, QLatin1Char('7'))},
+    };
+    const QString eventBefore = globals::g_Event_Name;
+    int panel = 0;
+    for (const Case &c : cases) {
+        st->setCaptureFolder(c.folder);
+        globals::g_Event_Name = c.eventName;
+        newFile(panel, c.heatId);
+        ASSERT_EQ(heatState(st->panel(panel)), HeatState::Initiated) << c.what;
+        st->Handle_Start_Event(panel, false);
+        ASSERT_EQ(heatState(st->panel(panel)), HeatState::Started) << c.what;
+        const auto heat = active_heats::parseStarted(active_heats::read(panel));
+        ASSERT_TRUE(heat.has_value()) << c.what;
+        EXPECT_EQ(heat->path, st->panel(panel).fileLabel) << c.what;
+        EXPECT_EQ(heat->heatId, c.storedId) << c.what;
+        ++panel;
+    }
+    globals::g_Event_Name = eventBefore;
+    EXPECT_GT(active_heats::startedValue(st->panel(1).fileLabel, 0, cases[1].heatId, 0).size(), 511);
+
+    // An entry that cannot be stored: the heat is not started.
+    st->setCaptureFolder(captureFolder);
+    newFile(2, QStringLiteral("9"));
+    ASSERT_TRUE(QFile::setPermissions(globals::g_INI_Path, QFile::ReadOwner));
+    st->Handle_Start_Event(2, false);
+    QFile::setPermissions(globals::g_INI_Path, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(heatState(st->panel(2)), HeatState::Initiated);
+    EXPECT_EQ(messages().last(), QStringLiteral("Heat not started: it could not be entered for reloading after a failure!"));
+    cls_VideoFile_handler file;
+    file.setFile_name(st->panel(2).fileLabel);
+    file.Open_RGB_File();
+    ASSERT_TRUE(file.File_open());
+    EXPECT_EQ(file.Start_PC_Mill_time(1), 0);
+    file.Close_File();
 }
 
 TEST_F(StationTest, RefusedStartsChangeNothingAndNeverStopTheCamera)
