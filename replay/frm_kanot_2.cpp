@@ -506,6 +506,10 @@ void Frm_kanot_2::Load_Options_from_ini()
 void Frm_kanot_2::Start_Association(const QString &commandLine)
 {
     const QString name = replay::commandLineRecording(commandLine);
+    if (const QString problem = replay::commandLineProblem(name); !problem.isEmpty()) {
+        platform::dialogs().messageBox(problem, platform::vbOKOnly);
+        return;
+    }
     if (!name.isEmpty() && FileExists(name))
         Handle_Open_File(name);
 }

@@ -170,6 +170,18 @@ QString commandLineRecording(const QString &argument)
     return name;
 }
 
+QString commandLineProblem(const QString &name)
+{
+    const QFileInfo info(name);
+    if (name.isEmpty() || !info.exists())
+        return {};
+    if (info.isDir())
+        return QStringLiteral("This is a folder, not a recording: ") + name;
+    if (!info.isFile())
+        return QStringLiteral("This is not a recording file (a pipe or a device): ") + name;
+    return {};
+}
+
 QStringList youngestRecordings(const QString &folder, int64_t minBytes)
 {
     QStringList list;

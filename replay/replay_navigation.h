@@ -107,6 +107,9 @@ QString replayCaption(bool fileOpen, const QString &fileName, const QString &eve
 // The recording named on the command line: surrounding double quotes are removed only when
 // both are there; blanks around are dropped. Empty when nothing is named.
 QString commandLineRecording(const QString &argument);
+// Why the named path cannot be opened as a recording (a folder, a pipe, a device); empty for a
+// plain file and for a path that does not exist.
+QString commandLineProblem(const QString &name);
 
 // "Open Newest File": the .kx3 recordings of a folder larger than minBytes, newest first, each as
 // its modification time "yyyy-mm-dd hh:nn:ss" followed by the file name. Empty for a missing

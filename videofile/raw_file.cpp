@@ -18,7 +18,8 @@ bool RawFile::open(const QString &path, Mode mode)
     case Mode::ReadOnly: flags |= O_RDONLY; break;
     }
     const QByteArray native = QFile::encodeName(path);
-    m_fd = ::open(native.constData(), flags, 0644);
+    // Non-blocking only while opening: a pipe opened for reading would wait for a writer.
+    m_fd = ::open(native.constData(), flags | O_NONBLOCK, 0644);
     m_errno = m_fd < 0 ? errno : 0;
     m_pos = 0;
     if (m_fd >= 0) {
@@ -26,7 +27,9 @@ bool RawFile::open(const QString &path, Mode mode)
         if (fstat(m_fd, &st) == 0 && !S_ISREG(st.st_mode)) {
             ::close(m_fd);
             m_fd = -1;
-            m_errno = EISDIR;
+            m_errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        } else {
+            fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
         }
     }
     return m_fd >= 0;

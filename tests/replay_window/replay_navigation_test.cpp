@@ -3,8 +3,11 @@
 #include "tests/support/test_support.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace replay;
 
@@ -127,6 +130,28 @@ TEST(ReplayNavigation, CommandLineRecordingLosesQuotesOnlyWhenPresent)
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(commandLineRecording(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+TEST(ReplayNavigation, CommandLineFolderOrPipeIsNamedAsSuch)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Heat1.kx3"));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.kx3"));
+    const QString plain = dir.filePath(QStringLiteral("plain.kx3"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const std::pair<QString, QString> cases[] = {
+        {folder, QStringLiteral("This is a folder, not a recording: ") + folder},
+        {pipe, QStringLiteral("This is not a recording file (a pipe or a device): ") + pipe},
+        {plain, QString()},
+        {dir.filePath(QStringLiteral("missing.kx3")), QString()},
+        {QString(), QString()},
+    };
+    for (const auto &[name, problem] : cases)
+        EXPECT_EQ(commandLineProblem(name), problem) << name.toStdString();
 }
 
 namespace {
