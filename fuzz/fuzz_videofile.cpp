@@ -1,13 +1,7 @@
 // Opens arbitrary bytes as a recording and reads every frame and field of it.
-#include "app/common/error_handler.h"
-#include "app/common/globals.h"
 #include "app/common/kxv_error.h"
-#include "platform/dialogs.h"
+#include "fuzz/fuzz_support.h"
 #include "videofile/cls_videofile_handler.h"
-
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,31 +12,9 @@ extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_videofile";
-    static char *argv[] = {name, nullptr};
-    // Error reports open a window: widgets need a QApplication.
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    static platform::ScriptedDialogs *dialogs = [] {
-        auto *d = new platform::ScriptedDialogs;
-        platform::setDialogs(d);
-        error_handler::setDevelopmentStop([](const QString &) {});
-        return d;
-    }();
-    static QTemporaryDir dir;
-    (void)app;
-    (void)dialogs;
-    globals::g_Data_Folder = dir.path();
-    const QString path = dir.filePath(QStringLiteral("input.kx3"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = fuzz::writeInput(QStringLiteral("input.kx3"), data, size);
+    if (path.isEmpty())
+        return 0;
     cls_VideoFile_handler file;
     file.setFile_name(path);
     file.Open_RGB_File();

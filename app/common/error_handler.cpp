@@ -18,6 +18,12 @@ std::function<void()> &exitHook()
     return hook;
 }
 
+ReportSink &sinkHook()
+{
+    static ReportSink sink;
+    return sink;
+}
+
 std::function<void(const QString &)> &stopHook()
 {
     static std::function<void(const QString &)> hook = [](const QString &report) {
@@ -42,12 +48,17 @@ void exitProgram()
         exitHook()();
 }
 void setDevelopmentStop(std::function<void(const QString &)> stop) { stopHook() = std::move(stop); }
+void setReportSink(ReportSink sink) { sinkHook() = std::move(sink); }
 
 } // namespace error_handler
 
 void KXV_Error_Handler(const QString &description, int number, int line, const QString &location,
                        const QString &extra)
 {
+    if (const error_handler::ReportSink &sink = error_handler::sinkHook()) {
+        sink(description, number, location);
+        return;
+    }
     Trace_Line(QStringLiteral("*KXV_error_handler1, ") + QString::number(number) + QLatin1Char(',') +
                QString::number(line) + QLatin1Char(',') + location);
     QStringList lines;

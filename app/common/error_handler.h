@@ -22,4 +22,9 @@ void exitProgram();
 // report). Tests replace it.
 void setDevelopmentStop(std::function<void(const QString &report)> stop);
 
+// When set, every trapped error goes here instead: no report window, no log, no development
+// stop. For runs without an operator that look at thousands of bad inputs (the fuzz targets).
+using ReportSink = std::function<void(const QString &description, int number, const QString &location)>;
+void setReportSink(ReportSink sink);
+
 } // namespace error_handler
