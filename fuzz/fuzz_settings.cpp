@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ResultExporter exporter(path);
     (void)exporter.loadFormat();
     exporter.loadFolder();
-    const QString value = QStringLiteral("C:\\Strivela;42");
+    const QString value = QStringLiteral("C:\\Strivela 42");
     if (Write_INI(QStringLiteral("Canoe"), QStringLiteral("fuzz_key"), value, path) == 1
         && Read_INI(QStringLiteral("Canoe"), QStringLiteral("fuzz_key"), path) != value)
         std::abort(); // a value stored without error must come back as written

@@ -1,4 +1,5 @@
 #include "app/common/error_handler.h"
+#include "header/cls_xml_header.h"
 #include "judging_fixture.h"
 
 #include "replay/place_helpers.h"
@@ -170,7 +171,7 @@ TEST_F(JudgingFixture, FieldWhoseTimeCouldNotBeCalculatedIsRefused)
          QStringLiteral("200")},
     };
     int reports = 0;
-    error_handler::setDevelopmentStop([&](const QString &) { ++reports; });
+    error_handler::setReportSink([&](const QString &, int, const QString &) { ++reports; });
     for (const Case &c : cases) {
         open();
         show(5); // a good field first: its time must not be taken for the next one
@@ -184,8 +185,8 @@ TEST_F(JudgingFixture, FieldWhoseTimeCouldNotBeCalculatedIsRefused)
         EXPECT_EQ(dialogs.questions().back().text, kNoFieldTime) << c.what;
         EXPECT_EQ(reopened()->Heat_time(1, 3), 0) << c.what;
     }
-    error_handler::setDevelopmentStop({});
-    EXPECT_GT(reports, 0); // the failed calculation itself was reported
+    error_handler::setReportSink({});
+    EXPECT_GE(reports, 2); // each failed calculation was reported
 }
 
 TEST_F(JudgingFixture, LaneOutsideTheTableIsReportedAndStoresNothing)

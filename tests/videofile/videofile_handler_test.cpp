@@ -420,7 +420,7 @@ TEST_F(VideoFileTest, HeaderThatWouldNotFitIsRefusedAndTheStoredOneKept)
     o.frames = 4;
     ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
     QStringList reports;
-    error_handler::setDevelopmentStop([&](const QString &text) { reports << text; });
+    error_handler::setReportSink([&](const QString &text, int, const QString &) { reports << text; });
     {
         // An operator's text is bounded: 5400 "&" would be 27000 characters escaped.
         cls_VideoFile_handler f;
@@ -448,7 +448,7 @@ TEST_F(VideoFileTest, HeaderThatWouldNotFitIsRefusedAndTheStoredOneKept)
     }
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains(QStringLiteral("Header too long"))) << reports[0].toStdString();
-    error_handler::setDevelopmentStop({});
+    error_handler::setReportSink({});
     EXPECT_EQ(readAll(path), stored);
     cls_VideoFile_handler f;
     ASSERT_TRUE(f.Open_File(path));
