@@ -18,6 +18,11 @@ QString ini(const QString &key)
 
 TEST_F(StationTest, NewSixteenLaneRecordingStoresEveryMarker)
 {
+    // Marker n at 10 * n, 20 * n: sixteen groups of four-digit x and y.
+    QString lanesText;
+    for (int n = 1; n <= 16; ++n)
+        lanesText += QStringLiteral("%1%2").arg(10 * n, 4, 10, QLatin1Char('0')).arg(20 * n, 4, 10, QLatin1Char('0'));
+    Write_INI(QStringLiteral("Canoe"), QStringLiteral("Lanes"), lanesText, globals::g_INI_Path);
     Write_INI(QStringLiteral("Canoe"), QStringLiteral("Lane_num"), QStringLiteral("16"), globals::g_INI_Path);
     st->setHeatId(0, QStringLiteral("5"));
     frames(140);
@@ -26,10 +31,9 @@ TEST_F(StationTest, NewSixteenLaneRecordingStoresEveryMarker)
     cls_VideoFile_handler f;
     ASSERT_TRUE(f.Open_File(st->panel(0).fileLabel));
     EXPECT_EQ(f.Lane_count(), 16);
-    // With no lanes set, marker n stands at 15 * (n - 1), 20 * (n - 1).
     for (int16_t lane : {1, 15, 16}) {
-        EXPECT_EQ(f.LaneX(lane), 15 * (lane - 1)) << lane;
-        EXPECT_EQ(f.LaneY(lane), 20 * (lane - 1)) << lane;
+        EXPECT_EQ(f.LaneX(lane), 10 * lane) << lane;
+        EXPECT_EQ(f.LaneY(lane), 20 * lane) << lane;
     }
     f.Close_File();
 }
