@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = fuzz::writeInput(QStringLiteral("input.kx3"), data, size);
     if (path.isEmpty())
         return 0;
-    cls_VideoFile_handler file;
+    // One long-lived object, as the replay window keeps: its picture buffers are made once, so
+    // an input costs its own work only.
+    static cls_VideoFile_handler &file = *new cls_VideoFile_handler;
     file.setFile_name(path);
     file.Open_RGB_File();
     if (file.File_open()) {
