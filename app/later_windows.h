@@ -23,6 +23,8 @@ struct ReplayWindow {
     // Marathon layout after "Go!".
     std::function<void()> setMarathonStartSize;
     std::function<void()> activateMarathon;
+    // The replay window's marathon layout (Marathon_Options).
+    std::function<void()> marathonOptions;
     // Makes the boat detection window visible.
     std::function<void()> showAutoDetect;
     // The window itself (owner of the set-time window); nullptr while not loaded.

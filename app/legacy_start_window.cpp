@@ -135,8 +135,9 @@ void Form_Strivela_Full_Startup::buildMenus()
     add(m_menuDebug, QStringLiteral("New Startup"), "item_new_startup", [] { form<Form_HDMI_marathon_Startup>().show(); });
     m_marathon = add(m_menuDebug, QStringLiteral("Marathon"), "item_marathon", [this] {
         globals::g_Marathon_Mode = m_marathon->isChecked();
-        if (globals::g_Marathon_Mode && later_windows::replay().activateMarathon)
-            later_windows::replay().activateMarathon();
+        // The replay window's marathon layout; the operating-mode setting is not written.
+        if (globals::g_Marathon_Mode && later_windows::replay().marathonOptions)
+            later_windows::replay().marathonOptions();
     });
     m_marathon->setCheckable(true);
     m_marathonRegister = add(m_menuDebug, QStringLiteral("Marathon register form"), "item_marathon_register", [this] {

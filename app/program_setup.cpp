@@ -8,6 +8,7 @@
 #include "app/common/trace.h"
 #include "app/common/window_registry.h"
 #include "app/form_calibrate.h"
+#include "app/form_check_software.h"
 #include "app/initialization.h"
 #include "app/later_windows.h"
 #include "app/legacy_start_window.h"
@@ -38,7 +39,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -155,8 +161,8 @@ void showCaptureStation()
 
 namespace {
 
-// Presses the button or menu command named step in the first visible window that has it.
-bool pressStep(const QString &step)
+// The visible windows, the active one first.
+QList<QWidget *> stepWindows()
 {
     QList<QWidget *> windows;
     if (QWidget *active = QApplication::activeWindow())
@@ -164,10 +170,40 @@ bool pressStep(const QString &step)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && !windows.contains(w))
             windows << w;
-    for (QWidget *window : windows) {
+    return windows;
+}
+
+// The first visible, enabled control of type W with that object name.
+template <class W> W *findStepControl(const QString &name)
+{
+    for (QWidget *window : stepWindows())
+        for (W *w : window->findChildren<W *>())
+            if (w->isVisible() && w->isEnabled() && w->objectName() == name)
+                return w;
+    return nullptr;
+}
+
+bool stepButtonFits(const QAbstractButton *button, const QString &name)
+{
+    return button->isVisible() && button->isEnabled() &&
+           (button->objectName() == name || plainCaption(button->text()) == name);
+}
+
+QAbstractButton *findStepButton(const QString &name)
+{
+    for (QWidget *window : stepWindows())
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+            if (stepButtonFits(button, name))
+                return button;
+    return nullptr;
+}
+
+// Presses the button or menu command named step in the first visible window that has it.
+bool pressStep(const QString &step)
+{
+    for (QWidget *window : stepWindows()) {
         for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
-            if (button->isVisible() && button->isEnabled() &&
-                (button->objectName() == step || plainCaption(button->text()) == step)) {
+            if (stepButtonFits(button, step)) {
                 button->click();
                 return true;
             }
@@ -182,13 +218,91 @@ bool pressStep(const QString &step)
     return false;
 }
 
-void runNextStep(QStringList steps)
+// "Name=text": the text typed into the named box, as the operator types it (the box has the focus).
+bool typeStep(const QString &name, const QString &text)
+{
+    QLineEdit *box = findStepControl<QLineEdit>(name);
+    if (!box)
+        return false;
+    box->setFocus();
+    box->selectAll();
+    box->insert(text);
+    return true;
+}
+
+// "key:Name=keys": the keys (as a key sequence text, "3" or "End") pressed on the named control.
+bool keyStep(const QString &name, const QString &keys)
+{
+    QWidget *target = findStepControl<QWidget>(name);
+    if (!target)
+        return false;
+    const QKeySequence sequence = QKeySequence::fromString(keys);
+    if (sequence.isEmpty())
+        return false;
+    target->setFocus();
+    for (int i = 0; i < sequence.count(); ++i) {
+        const QKeyCombination combination = sequence[i];
+        const QString text = QKeySequence(combination.key()).toString();
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, combination.key(), combination.keyboardModifiers(), text.size() == 1 ? text : QString());
+            QCoreApplication::sendEvent(target, &event);
+        }
+    }
+    return true;
+}
+
+void sendMouse(QWidget &widget, QEvent::Type type)
+{
+    const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
+    QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+void runNextStep(QStringList steps, int delayMs = 300);
+
+// "hold:Name=ms": the mouse button held down on the named button for ms milliseconds.
+bool holdStep(const QString &name, int ms, const QStringList &rest)
+{
+    QAbstractButton *button = findStepButton(name);
+    if (!button)
+        return false;
+    sendMouse(*button, QEvent::MouseButtonPress);
+    QTimer::singleShot(ms, qApp, [b = QPointer<QAbstractButton>(button), rest] {
+        if (b)
+            sendMouse(*b, QEvent::MouseButtonRelease);
+        runNextStep(rest);
+    });
+    return true;
+}
+
+void runNextStep(QStringList steps, int delayMs)
 {
     if (steps.isEmpty())
         return;
-    QTimer::singleShot(300, qApp, [steps]() mutable {
+    QTimer::singleShot(delayMs, qApp, [steps]() mutable {
         const QString step = steps.takeFirst().trimmed();
-        if (!step.isEmpty() && !pressStep(step))
+        bool found = true;
+        if (step.startsWith(QLatin1String("wait:"))) {
+            runNextStep(steps, step.mid(5).toInt());
+            return;
+        }
+        if (step.startsWith(QLatin1String("hold:"))) {
+            const QString what = step.mid(5);
+            const qsizetype eq = what.lastIndexOf(QLatin1Char('='));
+            if (eq > 0 && holdStep(what.left(eq), what.mid(eq + 1).toInt(), steps))
+                return; // the next step follows the release
+            found = false;
+        } else if (step.startsWith(QLatin1String("key:"))) {
+            const QString what = step.mid(4);
+            const qsizetype eq = what.indexOf(QLatin1Char('='));
+            found = eq > 0 && keyStep(what.left(eq), what.mid(eq + 1));
+        } else if (const qsizetype eq = step.indexOf(QLatin1Char('=')); eq > 0) {
+            found = typeStep(step.left(eq), step.mid(eq + 1));
+        } else if (!step.isEmpty()) {
+            found = pressStep(step);
+        }
+        if (!found)
             std::fprintf(stderr, "strivela: operator step not found: %s\n", qPrintable(step));
         runNextStep(steps);
     });
@@ -204,6 +318,8 @@ namespace {
 
 void wireShell()
 {
+    // A running program holds the single-instance lock already: a second copy never gets this far.
+    Form_check_software::setShowStartWindow([] { form<Form_HDMI_marathon_Startup>().show(); });
     ini_access::setInitialisationHook([] { Strivela_Initialization(); });
     error_handler::setExitProgram([] { shutdown::endNow(0); });
     capture_fault::setStopAllCaptures([] { Stop_All_Captures(); });
@@ -244,6 +360,8 @@ void wireReplay()
                 hide();
             Show_Marathon_Windows(true);
         };
+    if (!replay.marathonOptions)
+        replay.marathonOptions = [] { program_setup::replayWindow().Marathon_Options(); };
     if (!replay.showAutoDetect)
         replay.showAutoDetect = [] {
             if (auto &show = program_setup::replayWindow().hooks().autoDetect.show)

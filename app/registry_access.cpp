@@ -89,6 +89,10 @@ public:
 
     bool save()
     {
+        if (damaged) { // its keys are unknown: writing would lose them
+            error = QStringLiteral("The key store could not be read");
+            return false;
+        }
         QJsonArray array;
         for (const auto &[id, key] : keys) {
             QJsonArray values;
@@ -117,7 +121,14 @@ private:
         QFile file(storePath());
         if (!file.open(QIODevice::ReadOnly))
             return;
-        const QJsonArray array = QJsonDocument::fromJson(file.readAll()).object().value("keys").toArray();
+        QJsonParseError parsed{};
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parsed);
+        file.close();
+        if (parsed.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value("keys").isArray()) {
+            setAside();
+            return;
+        }
+        const QJsonArray array = doc.object().value("keys").toArray();
         for (const auto &entry : array) {
             const QJsonObject o = entry.toObject();
             const int32_t root = int32_t(o.value("root").toInteger());
@@ -130,6 +141,23 @@ private:
             }
         }
     }
+
+    // A store that cannot be read is kept as it is under a ".bad" name and reported; the next write
+    // starts a new store. Where it cannot be moved, nothing is written over it.
+    void setAside()
+    {
+        const QString path = storePath();
+        QString bad = path + QStringLiteral(".bad");
+        for (int n = 1; QFileInfo::exists(bad); ++n)
+            bad = path + QStringLiteral(".bad") + QString::number(n);
+        damaged = !QFile::rename(path, bad);
+        platform::dialogs().messageBox(
+            damaged ? QStringLiteral("The registry store is damaged and is left unchanged:\r\n") + path
+                    : QStringLiteral("The registry store was damaged and has been set aside as:\r\n") + bad,
+            platform::vbExclamation);
+    }
+
+    bool damaged = false;
 };
 
 } // namespace

@@ -176,6 +176,8 @@ void Form_HDMI_marathon_Startup::buildControls()
 
 void Form_HDMI_marathon_Startup::formLoad()
 {
+    // Installed after the registry's own filter, so the close box is seen here first.
+    installEventFilter(this);
     trapped(QStringLiteral("Form_Load of Sub Form_HDMI_marathon_Startup"), [this] {
         Strivela_Initialization();
         if (shutdown::programEnded())
@@ -215,6 +217,20 @@ void Form_HDMI_marathon_Startup::formUnload()
         if (registry.count() > 0)
             Strivela_exit();
     });
+}
+
+bool Form_HDMI_marathon_Startup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != this || event->type() != QEvent::Close || globals::g_Exiting || shutdown::programEnded())
+        return QWidget::eventFilter(watched, event);
+    for (QWidget *w : WindowRegistry::instance().windows())
+        if (w != this && w->isVisible())
+            return QWidget::eventFilter(watched, event);
+    // The last visible window closed from its title bar: the exit question decides, and a Cancel
+    // must leave this window shown rather than a program without a window.
+    event->ignore();
+    Strivela_exit();
+    return true;
 }
 
 void Form_HDMI_marathon_Startup::changeEvent(QEvent *event)

@@ -303,24 +303,30 @@ bool ScriptedDialogs::takeAnswer(Kind kind, QString *answer)
 {
     if (m_answers.empty())
         return false;
-    QString line = m_answers.front();
-    m_answers.pop_front();
+    // An answer that does not fit stays for the next question, so one unforeseen question does not
+    // shift every answer after it.
+    const QString line = m_answers.front();
     const qsizetype colon = line.indexOf(u':');
+    bool fits = true;
+    *answer = line;
     if (colon > 0) {
         const QString prefix = line.left(colon);
         if (prefix == QStringLiteral("text")) {
             *answer = line.mid(colon + 1);
-            return kind != Kind::MessageBox;
-        }
-        for (Kind k : {Kind::MessageBox, Kind::Input, Kind::OpenFile, Kind::SaveFile, Kind::Folder}) {
-            if (prefix == kindName(k)) {
-                *answer = line.mid(colon + 1);
-                return k == kind;
+            fits = kind != Kind::MessageBox;
+        } else {
+            for (Kind k : {Kind::MessageBox, Kind::Input, Kind::OpenFile, Kind::SaveFile, Kind::Folder}) {
+                if (prefix == kindName(k)) {
+                    *answer = line.mid(colon + 1);
+                    fits = k == kind;
+                    break;
+                }
             }
         }
     }
-    *answer = line;
-    return true;
+    if (fits)
+        m_answers.pop_front();
+    return fits;
 }
 
 void ScriptedDialogs::unexpected(Kind kind, const QString &caption, const QString &text, const QString &why)
@@ -338,6 +344,7 @@ int ScriptedDialogs::askMessageBox(const QString &text, int style, const QString
 {
     QString line;
     const bool haveAnswer = !m_answers.empty();
+    const QString original = haveAnswer ? m_answers.front() : QString();
     if (!takeAnswer(Kind::MessageBox, &line)) {
         unexpected(Kind::MessageBox, caption, text,
                    haveAnswer ? QStringLiteral("the script answers another kind of question")
@@ -347,6 +354,7 @@ int ScriptedDialogs::askMessageBox(const QString &text, int style, const QString
     const int answer = msgBoxAnswerFromName(line);
     const std::vector<int> offered = msgBoxButtons(style);
     if (std::find(offered.begin(), offered.end(), answer) == offered.end()) {
+        m_answers.push_front(original); // kept for the next question
         unexpected(Kind::MessageBox, caption, text,
                    QStringLiteral("the box has no button \"%1\"").arg(line));
         return msgBoxCancelAnswer(style);

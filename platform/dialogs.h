@@ -109,6 +109,7 @@ protected:
 // A question with no answer left, of another kind than its answer names, or answered with a button the box
 // does not offer is unexpected: it is recorded, reported with qCritical and onUnexpected, gets the cancel answer
 // (Cancel / No / OK / empty text) and is logged with the answer "UNEXPECTED Cancel" (or "UNEXPECTED" for a text).
+// An answer that did not fit stays first in the queue for the next question, so the answers after it keep their places.
 class ScriptedDialogs : public Dialogs {
 public:
     struct Question {

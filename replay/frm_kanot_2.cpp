@@ -31,6 +31,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -141,6 +143,12 @@ void Frm_kanot_2::buildControls()
     label(m_frm_File_data, QStringLiteral("Label_file_size"), QStringLiteral("File size"), QRect(6, 52, 110, 16));
     m_Lbl_filesize = label(m_frm_File_data, QStringLiteral("Lbl_filesize"), {}, QRect(6, 68, 110, 16));
     m_Lbl_filesize->setToolTip(QStringLiteral("Size of the current file"));
+    // A red filled circle: shown in the built program only.
+    m_Shape_circle = new QLabel(m_frm_File_data);
+    m_Shape_circle->setObjectName(QStringLiteral("Shape_circle"));
+    m_Shape_circle->setGeometry(twips::rect(120, 1080, 375, 255));
+    m_Shape_circle->setStyleSheet(QStringLiteral("background-color: red; border-radius: 8px;"));
+    m_Shape_circle->hide();
 
     m_Frm_options = new QGroupBox(QStringLiteral("Options"), m_Frame_Controls);
     m_Frm_options->setObjectName(QStringLiteral("Frm_options"));
@@ -213,6 +221,17 @@ void Frm_kanot_2::buildControls()
 
     m_Picture_logo = label(central, QStringLiteral("Picture_logo"), {}, twips::rect(12240, 1440, 1815, 750));
     m_Picture_logo->hide();
+    // Hidden boxes other parts draw into (the heat time picture among them).
+    for (const char *name : {"Pict_temp", "Pict_heat_time", "Picture_intro", "Picture_intro_2"}) {
+        auto *box = new PictureBox(central);
+        box->setObjectName(QString::fromLatin1(name));
+        box->hide();
+    }
+    if (auto *heatTime = central->findChild<PictureBox *>(QStringLiteral("Pict_heat_time"))) {
+        heatTime->setBackColor(QColor(0xFF, 0xFF, 0xC0));
+        heatTime->setForeColor(QColor(0, 0, 255));
+        heatTime->setFont(QFont(QStringLiteral("Times New Roman"), 48));
+    }
 
     m_Timer_keyb_event = new QTimer(this);
     m_Timer_keyb_event->setInterval(kKeepAwakeMs);
@@ -228,6 +247,9 @@ void Frm_kanot_2::formLoad()
         return;
     trapped("Form_Load of Form frm_kanot_2", [this] {
         const bool built = globals::g_Compiled;
+        m_Shape_circle->setVisible(built);
+        globals::g_Build_Version = replay::buildVersionText(
+            globals::g_Version, built, QFileInfo(QCoreApplication::applicationFilePath()).lastModified());
         m_menu_extras->menuAction()->setVisible(!built);
         m_Label_Program_version->setText(globals::g_Version);
         m_item_dock_results->setChecked(true);
@@ -322,9 +344,44 @@ void Frm_kanot_2::resizeEvent(QResizeEvent *event)
         Form_Resize();
 }
 
+void Frm_kanot_2::mouseReleaseEvent(QMouseEvent *event)
+{
+    QMainWindow::mouseReleaseEvent(event);
+    Form_MouseUp();
+    Form_Click();
+}
+
+void Frm_kanot_2::Form_Click() { Set_Focus(); }
+
+namespace {
+QWidget *resultForm(const QString &heatLetter)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Frm_results") &&
+            w->property("m_Result_Heat_Letter").toString() == heatLetter)
+            return w;
+    return nullptr;
+}
+} // namespace
+
+bool Frm_kanot_2::Result_Form_Exists(const QString &heatLetter) { return resultForm(heatLetter) != nullptr; }
+
+void Frm_kanot_2::Result_Form_Show(const QString &heatLetter)
+{
+    if (QWidget *w = resultForm(heatLetter)) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+void Frm_kanot_2::Form_MouseUp() { Form_Resize(); }
+
 void Frm_kanot_2::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // Every activation, not only the show: the slider takes the focus back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        Form_Activate();
     // Minimising raises no resize event of its own.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && !m_layingOut)
         Form_Resize();
@@ -549,6 +606,8 @@ void Frm_kanot_2::Handle_Open_File(const QString &fileName)
         if (player.File_num() > 0 && player.num_Frames() == 0) {
             player.Close_File();
             player.setFile_name({});
+            m_Lbl_Frame_size->clear(); // the closed file's own values go with it
+            m_Lbl_filesize->clear();
             message(m_currentFileName + QStringLiteral("\r\nNo video frames in this file!"));
             m_currentFileName.clear();
             Update_Form_Caption();
@@ -682,6 +741,11 @@ void Frm_kanot_2::Create_obj_Graphics()
 void Frm_kanot_2::Close_File()
 {
     cls_VideoFile_handler &player = obj_KX3_Player();
+    // Nothing shown may outlive its recording, also when none was open (an empty heat after another).
+    for (QLabel *l : {m_Label_heatID, m_Label_start_time, m_lbl_elapsed_time, m_Lbl_delta_time, m_Label_video_field,
+                      m_Lbl_frameno, m_Lbl_Frame_size, m_Lbl_filesize})
+        l->clear();
+    m_Label_heatID->setToolTip({});
     if (!player.File_open())
         return;
     trapped("Close_file of Form frm_kanot_2", [&] {

@@ -101,6 +101,10 @@ public:
     // Shows the results window, against the right edge while "Dock Results form" is checked;
     // nothing in marathon mode or for a marathon recording.
     void Dock_Results();
+    // A loaded results window for the heat letter (its "m_Result_Heat_Letter" property).
+    static bool Result_Form_Exists(const QString &heatLetter);
+    // Brings that results window to the foreground.
+    static void Result_Form_Show(const QString &heatLetter);
     // ---- window
     void Update_Form_Caption();
     void Enter_Event_name();
@@ -108,6 +112,10 @@ public:
     void Arrange_Frames();
     void Do_Resize();
     void Marathon_Options();
+    // A click on the window itself: the slider takes the focus.
+    void Form_Click();
+    // The mouse released over the window itself: laid out again.
+    void Form_MouseUp();
 
     // ---- the windows and objects above
     void setJudging(ReplayJudging *judging) { m_judging = judging; }
@@ -132,6 +140,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -185,6 +194,7 @@ private:
     QPushButton *m_Command_resume_capture = nullptr;
     QLabel *m_Label_mismatch = nullptr;
     QLabel *m_Picture_logo = nullptr;
+    QLabel *m_Shape_circle = nullptr;
     QTimer *m_Timer_keyb_event = nullptr;
 
     // menus

@@ -145,6 +145,13 @@ QString fileSizeText(int32_t segments, int64_t bytes)
 
 QString startTimeText(int32_t startLocalMs) { return Display_Mill_Time(startLocalMs, false).left(9); }
 
+QString buildVersionText(const QString &version, bool built, const QDateTime &programFileDate)
+{
+    if (!built)
+        return version + QStringLiteral(" IDE");
+    return version + QStringLiteral(".EXE cd: ") + programFileDate.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+}
+
 QString fieldLabelText(bool fieldMode)
 {
     return fieldMode ? QStringLiteral("Video field") : QStringLiteral("Video frame");

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 // The replay window's plain rules: slider range and positions, picture sizes, the texts of
 // its labels, the command-line recording and the "Open Newest File" list. No widgets here.
 #include <QPoint>
@@ -103,6 +104,9 @@ QString fileSizeText(int32_t segments, int64_t bytes);                 // "1/1.2
 QString startTimeText(int32_t startLocalMs);                           // " 10:05:03"
 QString fieldLabelText(bool fieldMode);                                // "Video field" / "Video frame"
 QString replayCaption(bool fileOpen, const QString &fileName, const QString &eventName);
+// The print footer's version: "1.2.3.EXE cd: 2020-01-08 09:39" built (the program file's date),
+// "1.2.3 IDE" in a development run.
+QString buildVersionText(const QString &version, bool built, const QDateTime &programFileDate);
 
 // The recording named on the command line: surrounding double quotes are removed only when
 // both are there; blanks around are dropped. Empty when nothing is named.

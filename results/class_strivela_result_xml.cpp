@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/common/kxv_error.h"
+#include "app/common/time_text.h"
 #include "platform/atomic_file.h"
 #include "results/export_report.h"
 
@@ -18,9 +19,10 @@ const QString kCrLf = QStringLiteral("\r\n");
     throw KxvError(kxv_err::ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
 }
 
+// The system's short date and long time (2021-06-12 14:20:31 where dates are ISO).
 QString dateTimeText(const QDateTime &when)
 {
-    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return General_Date_Time(when);
 }
 
 // A free name next to the damaged file: path.bad, path.bad2, ...

@@ -403,6 +403,12 @@ void Frm_results::buildMenus()
 
 // ---------------------------------------------------------------- lifecycle
 
+void Frm_results::setResultHeatLetter(const QString &letter)
+{
+    m_Result_Heat_Letter = letter;
+    setProperty("m_Result_Heat_Letter", letter);
+}
+
 void Frm_results::formLoad()
 {
     Trace_Items("*Frm_results, Form_Load, begin");

@@ -29,6 +29,11 @@ public:
     Frm_results();
     ~Frm_results() override;
 
+    // The heat letter this window shows results for (empty: the one results window). Kept as the
+    // window's "m_Result_Heat_Letter" property too, where the replay window looks for it.
+    void setResultHeatLetter(const QString &letter);
+    QString m_Result_Heat_Letter;
+
     // ---- lifecycle
     void formLoad() override;
     bool formQueryUnload() override;

@@ -7,6 +7,7 @@
 #include "app/common/time_text.h"
 #include "app/common/trace.h"
 #include "capture/cls_capture_hdmi.h"
+#include "header/cls_xml_header.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "station/capture_station.h"
@@ -52,6 +53,12 @@ void CaptureStation::Handle_Capture_Start(int index)
     if (!h.fileInitiated) {
         QApplication::beep();
         message(QStringLiteral("No file initiated!"));
+        return;
+    }
+    // A stopped camera delivers no frames: a segment now would record nothing.
+    if (!globals::g_Capturing || !m_camera || !m_camera->is_Running()) {
+        QApplication::beep();
+        message(QStringLiteral("Camera not running, capture not started!"));
         return;
     }
     if (h.startLocalMill == 0 && h.startPcMill == 0 && !globals::g_Marathon_Mode) {
@@ -116,7 +123,8 @@ void CaptureStation::endOpenSegment()
         m_File.Close_File();
     }
     m_lastFramesWritten = s.framesWritten;
-    p(s.panel).segments = m_File.Current_Segments_num();
+    // The shared file object keeps the count of the last recording it wrote frames to.
+    p(s.panel).segments = recordingSegments(s.path);
     Update_File_Size(s.panel);
     if (onCaptureChanged)
         onCaptureChanged();
@@ -177,6 +185,24 @@ void CaptureStation::Update_Heat_Times()
             changed(i);
         }
     }
+}
+
+int16_t CaptureStation::recordingSegments(const QString &path)
+{
+    cls_VideoFile_handler file;
+    file.setID_string(QStringLiteral("Segments"));
+    file.setFile_name(path);
+    file.Open_RGB_File();
+    if (!file.File_open())
+        return 0;
+    int16_t segments = 0;
+    try {
+        segments = file.header().Segments_no();
+    } catch (const std::exception &) {
+        segments = 0;
+    }
+    file.Close_File();
+    return segments;
 }
 
 void CaptureStation::Update_File_Size(int index)

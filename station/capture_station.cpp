@@ -128,14 +128,35 @@ void CaptureStation::Start_Camera()
     if (!m_camera)
         Set_OBJ_Capture_Crop();
     m_events.cameraRestarting(m_camera->HDMI_events());
+    Start_Capture();
+    globals::g_Capturing = true;
+    Trace_Line(QStringLiteral("*Form_capture_multi_file Start_Camera, end"));
+}
+
+void CaptureStation::Start_Capture()
+{
     Trace_Line(QStringLiteral("*Form_capture_multi_file Start_Capture, begin"));
     m_camera->setDo_log_time(true);
     m_camera->setPost_linear(false);
     m_camera->setMaxFrames(1);
     m_camera->Capture_Run();
     Trace_Items("*obj_Capture_HDMI.Last_Error =", m_camera->Last_Error());
-    globals::g_Capturing = true;
-    Trace_Line(QStringLiteral("*Form_capture_multi_file Start_Camera, end"));
+}
+
+void CaptureStation::Restart_Camera()
+{
+    try {
+        if (m_camera) {
+            m_events.cameraRestarting(m_camera->HDMI_events());
+            m_camera->Stop_Capture();
+        }
+        m_camera.reset();
+        m_camera = std::make_unique<cls_Capture_HDMI>();
+        connectCamera();
+        Start_Capture();
+    } catch (...) {
+        // Ignored, as everywhere in this command.
+    }
 }
 
 void CaptureStation::Stop_Capture()

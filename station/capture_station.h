@@ -48,6 +48,9 @@ public:
     void Start_Camera();
     void Stop_Capture();
     void Terminate_obj_Capture_HDMI();
+    // A new camera object in place of the old one (no crop, source or name given), started at once;
+    // every error ignored. No command reaches it: "Restart camera" runs the activation instead.
+    void Restart_Camera();
     // Frames since the station first started the camera (the count written with each frame and each start).
     int32_t frameEvents() const;
 
@@ -100,6 +103,8 @@ public:
     void HDMI_event();
     void Update_Heat_Times();
     void Update_File_Size(int index);
+    // The segment count kept in a recording's own header (0 when it cannot be read).
+    static int16_t recordingSegments(const QString &path);
 
     // ---- switching to the replay
     void Switch_to_Replay();
@@ -179,6 +184,7 @@ private:
     int32_t recordingBufferSize();
     void clampCameraThreshold();
     void connectCamera();
+    void Start_Capture();
     void stopAllCaptures();
     void labelsChanged();
     void menuChecksChanged();

@@ -1,6 +1,8 @@
 #include "station/form_capture_multi_file.h"
 
+#include "app/common/error_handler.h"
 #include "app/common/globals.h"
+#include "app/common/kxv_error.h"
 #include "app/common/ini_access.h"
 #include "app/common/text_helpers.h"
 #include "app/common/key_helpers.h"
@@ -15,6 +17,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -141,15 +144,10 @@ void Form_capture_multi_file::buildStationControls()
     m_Label_running_FPS = label(m_Picture_HDMI_arm, QStringLiteral("50 f/s"), tw(60, 900, 1000, 250));
     m_Label_running_FPS->hide();
     m_Command_Capture = button(c, QStringLiteral("Capture"), tw(11040, 120, 1575, 495), {});
-    // Held down: a segment; released: its end.
-    connect(m_Command_Capture, &QPushButton::pressed, this, [this] {
-        Trace_Line(QStringLiteral("****Command_Capture_MouseDown"));
-        m_station.Handle_Capture_Start(m_station.activeCaptureHeat());
-    });
-    connect(m_Command_Capture, &QPushButton::released, this, [this] {
-        Trace_Line(QStringLiteral("*Command_Capture_MouseUp"));
-        m_station.Handle_Capture_End(m_station.activeCaptureHeat());
-    });
+    m_Command_Capture->setObjectName(QStringLiteral("Command_Capture"));
+    // Held down: a segment; released: its end. The button's own pressed/released signals follow the
+    // pointer in and out of the button, so the mouse button itself is watched.
+    m_Command_Capture->installEventFilter(this);
     m_Command_Video_Replay = button(c, QStringLiteral("Video   Replay"), tw(11040, 840, 1572, 732), {});
     connect(m_Command_Video_Replay, &QPushButton::clicked, this, [this] { m_station.Switch_to_Replay(); });
     m_Label_version = label(c, {}, tw(6000, 1440, 800, 240),
@@ -200,6 +198,13 @@ void Form_capture_multi_file::buildPanel(int index)
     pc.startMark->setAlignment(Qt::AlignCenter);
     pc.captureMark->setAlignment(Qt::AlignCenter);
     pc.finish = button(f, QStringLiteral("Finish"), tw(11040, 1200, 1215, 375), QStringLiteral("Indicate this heat finished"));
+    const std::pair<QWidget *, const char *> names[] = {{pc.heatId, "Text_Heat_ID"}, {pc.newFile, "Command_newFile"},
+                                                        {pc.start, "Command_start"}, {pc.abort, "Command_abort"},
+                                                        {pc.finish, "Command_Finish"}, {pc.fileLabel, "Lbl_File_name"}};
+    for (const auto &[w, name] : names) {
+        w->setObjectName(QString::fromLatin1(name));
+        w->setProperty("index", index);
+    }
 
     // The "Active" frame, its Start mark and the "File name" caption do not choose the panel: their
     // presses must not reach the panel frame.
@@ -302,6 +307,8 @@ bool Form_capture_multi_file::eventFilter(QObject *watched, QEvent *event)
             Lbl_capture_folder_Click();
         return QMainWindow::eventFilter(watched, event);
     }
+    if (watched == m_Command_Capture)
+        return captureButtonEvent(event) || QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
         const int i = panelOf(watched);
         if (i >= 0) {
@@ -316,6 +323,37 @@ bool Form_capture_multi_file::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool Form_capture_multi_file::captureButtonEvent(QEvent *event)
+{
+    const auto type = event->type();
+    bool down = false;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        down = type == QEvent::MouseButtonPress;
+    } else if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Space || key->isAutoRepeat())
+            return false;
+        down = type == QEvent::KeyPress;
+    } else {
+        return false;
+    }
+    if (down == m_captureHeld)
+        return false;
+    m_captureHeld = down;
+    m_Command_Capture->setDown(down);
+    if (down) {
+        Trace_Line(QStringLiteral("****Command_Capture_MouseDown"));
+        m_station.Handle_Capture_Start(m_station.activeCaptureHeat());
+    } else {
+        Trace_Line(QStringLiteral("*Command_Capture_MouseUp"));
+        m_station.Handle_Capture_End(m_station.activeCaptureHeat());
+    }
+    // The button does not see the press, so the pointer leaving it cannot end the segment.
+    return true;
 }
 
 void Form_capture_multi_file::formLoad()
@@ -366,12 +404,36 @@ void Form_capture_multi_file::closeEvent(QCloseEvent *event)
 void Form_capture_multi_file::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // Showing runs the activation even where the window system activates nothing (offscreen);
+    // the activation that usually follows the show is then not run twice.
     Form_Activate();
+    m_shownAt.start();
+}
+
+void Form_capture_multi_file::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow())
+        return;
+    // Every time the window becomes active, also when it was never hidden (back from the replay);
+    // the activation the window system sends right after a show has run already.
+    const bool followsShow = m_shownAt.isValid() && m_shownAt.elapsed() < 2000;
+    m_shownAt.invalidate();
+    if (!followsShow)
+        Form_Activate();
 }
 
 void Form_capture_multi_file::Form_Activate()
 {
-    if (m_station.Activate())
+    // A question asked inside the activation gives the window back its activation when it closes.
+    if (m_inActivation)
+        return;
+    m_inActivation = true;
+    const bool started = m_station.Activate();
+    m_inActivation = false;
+    if (started)
         m_Command_Video_Replay->setVisible(globals::g_Marathon_Mode);
     showCapture();
 }
@@ -382,6 +444,20 @@ void Form_capture_multi_file::Arrange_Frames()
         m_panels.at(size_t(i)).frame->setTitle(station::panelCaption(i));
         m_station.Update_File_Size(i);
         showPanel(i);
+    }
+}
+
+void Form_capture_multi_file::Load_Capture_frames()
+{
+    try {
+        for (int i = 1; i < CaptureStation::kPanels; ++i) {
+            QGroupBox *before = m_panels.at(size_t(i - 1)).frame;
+            QGroupBox *frame = m_panels.at(size_t(i)).frame;
+            frame->move(frame->x(), before->geometry().bottom() + 1 + twips::toPixels(40));
+            frame->show();
+        }
+    } catch (const KxvError &e) {
+        KXV_Error_Handler(e, 10, QStringLiteral("Load_Capture_frames of Sub Form_capture_multi_file"));
     }
 }
 

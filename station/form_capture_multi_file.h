@@ -5,6 +5,7 @@
 #include "app/common/window_registry.h"
 #include "station/capture_station.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <array>
 
@@ -29,6 +30,8 @@ public:
     // Runs the activation (also the "Restart camera" command).
     void Form_Activate();
     void Arrange_Frames();
+    // Places panels B and C each 40 twips below the panel before it. Nothing calls it.
+    void Load_Capture_frames();
     void Load_Event_name();
     // The event name box lost the focus: its text stored, read back ("NOEVENT" when emptied).
     void save_Event();
@@ -89,6 +92,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -104,6 +108,8 @@ private:
     void showMenuChecks();
     void showHiddenMenus();
     int panelOf(QObject *widget) const;
+    // Press and release of the Capture button (mouse or Space); true when taken.
+    bool captureButtonEvent(QEvent *event);
 
     station::CaptureStation m_station;
     std::array<PanelControls, station::CaptureStation::kPanels> m_panels{};
@@ -134,5 +140,8 @@ private:
     QAction *m_item_ring = nullptr;
     QAction *m_item_fail = nullptr;
     station::HiddenMenus m_hiddenMenus;
+    bool m_captureHeld = false;
+    bool m_inActivation = false;
+    QElapsedTimer m_shownAt; // the activation ran on this show
     QTimer *m_Timer1 = nullptr;
 };

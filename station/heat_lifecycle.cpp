@@ -173,16 +173,23 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
         changed(index);
         return;
     }
-    cls_VideoFile_handler file;
-    file.setID_string(QStringLiteral("Start_event"));
-    file.setFile_name(path);
-    file.Open_RGB_File();
-    if (!file.File_open()) { // reported by the video file object
-        changed(index);
-        return;
+    // A segment open on this recording closes with its own header: the start goes into that one,
+    // or the segment's end would write the header without it.
+    const bool intoSegment = m_segment && m_segment->path == path && m_File.File_open();
+    cls_VideoFile_handler own;
+    cls_VideoFile_handler &file = intoSegment ? m_File : own;
+    if (!intoSegment) {
+        own.setID_string(QStringLiteral("Start_event"));
+        own.setFile_name(path);
+        own.Open_RGB_File();
+        if (!own.File_open()) { // reported by the video file object
+            changed(index);
+            return;
+        }
     }
     if (file.Start_local_Mill_Time(1) >= 1 || file.Start_PC_Mill_time(1) >= 1) {
-        file.Close_File();
+        if (!intoSegment)
+            own.Close_File();
         message(QStringLiteral("Heat already started! (m2)"));
         Trace_Line(QStringLiteral("*Heat already started! (m2)"));
         changed(index);
@@ -213,8 +220,9 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
     file.setStart_local_mill(1, local);
     file.setStart_HDMI_events(1, events);
     file.setStart_PC_mill(1, pcMill);
-    // The record size of this recording, kept in its own header for every segment appended to it.
-    if (bufferSize > 0) {
+    // The record size of this recording, kept in its own header for every segment appended to it
+    // (an open segment's records have fixed it already).
+    if (bufferSize > 0 && !intoSegment) {
         file.Set_JPG_Maxsize(bufferSize);
         file.setRGB_Comp_Threshold(QString::number(bufferSize));
         file.setRGB_Max_Seen_size(QString::number(m_camera->Max_Seen_Compressed_Size()));
@@ -223,7 +231,8 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
     h.startTimeText = globals::g_Marathon_Mode ? QStringLiteral("Marathon") : Display_Mill_Time(local, false);
     h.fileLabelColour = FileLabelColour::Red;
     file.Write_KX3_header();
-    file.Close_File();
+    if (!intoSegment)
+        own.Close_File();
     changed(index);
     sendStartLink(Time_Text() + QStringLiteral(" Heat /") + h.heatId + QStringLiteral(" /Started!"));
     Trace_Items("******Handle_Start_Event,end index = ", index);

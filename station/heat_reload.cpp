@@ -30,6 +30,7 @@ bool CaptureStation::Check_for_Active_Heats(bool load)
         Set_Active_heat(int16_t(i));
         h.fileInitiated = true;
         Reset_JPG_maxsize(heat->path, heat->bufferSize);
+        h.segments = recordingSegments(heat->path);
         Update_File_Size(i);
         changed(i);
     }

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPainter>
 
 #include <cerrno>
@@ -982,7 +983,7 @@ int16_t cls_VideoFile_handler::mill_per_Frame()
     const int16_t r = int16_t(m_Mill_per_Frame);
     const QString s = m_file_suffix;
     if (s == QLatin1String("avi") || s == QLatin1String("AVI"))
-        return r;
+        return m_Deinterlaced ? r : toInt16(roundHalfEven(double(r) / 2.0)); // a frame holds two fields
     if (s == QLatin1String("sdv") || s == QLatin1String("kx1") || s == QLatin1String("kx2") ||
         s == QLatin1String("kx3"))
         return cDouble(header().RGB_fps()) > 30 ? int16_t(20) : int16_t(40);
@@ -995,7 +996,10 @@ int32_t cls_VideoFile_handler::Effective_time() const { return roundHalfEven(dou
 
 QString cls_VideoFile_handler::Formatted_Time() const
 {
-    return QString::number(double(Effective_time()) / 1000.0, 'f', 2);
+    // "#0.00" in the system's number format: its decimal sign, no group separator.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(double(Effective_time()) / 1000.0, 'f', 2);
 }
 
 int32_t cls_VideoFile_handler::Timestamp_long() const

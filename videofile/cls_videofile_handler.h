@@ -310,7 +310,8 @@ public:
     int16_t Lap_Count() const { return 0; }
     int16_t Kenn_Camera() const { return 0; }
     bool rotated() const { return false; }
-    bool Is_Deinterlaced() const { return false; }
+    bool Is_Deinterlaced() const { return m_Deinterlaced; }
+    void setDeinterlaced(bool on) { m_Deinterlaced = on; }
     bool is_DV() const;
     bool Has_DV_Header() const;
     int32_t Percentage() const { return 0; }
@@ -430,6 +431,7 @@ private:
     int32_t m_Num_Frames = 0;
     int32_t m_Num_Fields = 0;
     int32_t m_Mill_per_Frame = 0;
+    bool m_Deinterlaced = false; // older AVI recordings: frames already split into fields
     int32_t m_Mill_per_Field = 0;
     int16_t m_JPEG_Quality = 0;
     QString m_RGB_Fourcc;

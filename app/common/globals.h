@@ -29,6 +29,8 @@ inline bool g_Initialised = false;
 inline bool g_Exiting = false;
 inline const QString g_Program_ID = QStringLiteral("Strivela_HDMI, Full v.");
 inline QString g_Version = platform::programVersion();
+// The version text of the print footer, built by the replay window's load.
+inline QString g_Build_Version;
 extern const QString BUILD_STAMP; // "yyyy-mm-dd hh:nn", fixed when the program is built
 inline QString g_App_Title = QStringLiteral("Strivela HDMI");
 inline int32_t g_Program_Start_Tick = 0;

@@ -1,4 +1,6 @@
 #include "app/common/globals.h"
+#include "app/common/window_registry.h"
+#include "app/form_check_software.h"
 #include "app/header_test.h"
 #include "app/initialization.h"
 #include "app/legacy_start_window.h"
@@ -8,6 +10,7 @@
 #include "videofile/cls_videofile_handler.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QRadioButton>
 #include <QTest>
@@ -145,10 +148,38 @@ TEST_F(LegacyStartWindow, DebugItemsReachTheirWindowsAndTheHeaderTest)
     headerTest->trigger();
     EXPECT_TRUE(QFile::exists(m_dir.file("testfile.kx3")));
 
+    // "Marathon" toggles the mode; checked, it applies the replay window's marathon layout.
+    int marathonLayouts = 0;
+    later_windows::replay().marathonOptions = [&] { ++marathonLayouts; };
+    auto *marathon = w.findChild<QAction *>("item_marathon");
+    ASSERT_NE(marathon, nullptr);
+    marathon->trigger();
+    EXPECT_TRUE(globals::g_Marathon_Mode);
+    EXPECT_EQ(marathonLayouts, 1);
+    marathon->trigger();
+    EXPECT_FALSE(globals::g_Marathon_Mode);
+    EXPECT_EQ(marathonLayouts, 1);
+
     // Go with "Capture files" and a saved format opens the capture station.
     globals::m_saved_Video_prop_num = "0";
     w.Command_Go_Click();
     EXPECT_EQ(stationShown, 1);
+}
+
+TEST_F(LegacyStartWindow, CheckWindowLeadsToAStartWindowWhenTheControlBoxLibraryIsThere)
+{
+    int startShown = 0;
+    Form_check_software::setShowStartWindow([&] { ++startShown; });
+    initialization::setControlBoxLibraryVersion([] { return std::optional<QString>(QStringLiteral("2.1.8.20170607")); });
+    auto &check = form<Form_check_software>();
+    EXPECT_EQ(check.windowTitle(), QStringLiteral("Form1"));
+    EXPECT_EQ(startShown, 1);
+    EXPECT_TRUE(m_dialogs.questions().empty());
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(WindowRegistry::instance().isLoaded<Form_check_software>()); // it unloads itself
+    Form_check_software::setShowStartWindow({});
+    initialization::setControlBoxLibraryVersion({});
 }
 
 } // namespace

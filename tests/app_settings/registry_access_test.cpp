@@ -2,6 +2,7 @@
 #include "app/registry_access.h"
 #include "tests/app_settings/app_settings_support.h"
 
+#include <QFile>
 #include <QProcessEnvironment>
 
 namespace {
@@ -147,6 +148,45 @@ TEST_F(Registry, SystemErrorTexts)
 {
     EXPECT_EQ(System_Error_Text(2), "The system cannot find the file specified.\r\nDec: 2\tHex: 2");
     EXPECT_EQ(System_Error_Text(99999), "(No such error)\r\n\r\nDec: 99999\tHex: 1869F");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Registry, ADamagedStoreIsSetAsideReportedAndNeverOverwritten)
+{
+    const QString path = registry::storePath();
+    const QByteArray damaged("{\"keys\": [ {\"root\": -2147483647, \"path\": \"Software\\\\Strivela\", \"val");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    m_dialogs.addAnswer(QStringLiteral("OK"));
+    at("Software\\Strivela", "Name", REG_SZ).setValue(QStringLiteral("abc"));
+
+    ASSERT_EQ(m_dialogs.questions().size(), 1u);
+    EXPECT_TRUE(m_dialogs.questions()[0].text.contains(path + QStringLiteral(".bad")));
+    QFile bad(path + QStringLiteral(".bad"));
+    ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bad.readAll(), damaged);
+    EXPECT_EQ(at("Software\\Strivela", "Name").Value(), QVariant(QStringLiteral("abc")));
+
+    // A second damaged store does not replace the first one set aside.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a store");
+    }
+    m_dialogs.addAnswer(QStringLiteral("OK"));
+    at("Software\\Strivela", "Other", REG_SZ).setValue(QStringLiteral("x"));
+    bad.close();
+    ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bad.readAll(), damaged);
+    QFile second(path + QStringLiteral(".bad1"));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(second.readAll(), QByteArray("not a store"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/key_state.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 namespace {
 const QString kQuestion = "Strivela Exit | Exiting Strivela_HDMI, are you sure? | ";
@@ -65,6 +66,26 @@ TEST_F(ExitTest, CancelKeepsTheProgramRunningAndAnotherExitLogsAgain)
     startup.exitAction()->trigger();
     EXPECT_EQ(exitLines(), m_expectedLines + m_expectedLines);
     EXPECT_EQ(askedTexts(), (QStringList{kQuestion + "Cancel", kQuestion + "OK"}));
+    EXPECT_EQ(WindowRegistry::instance().count(), 0);
+}
+
+TEST_F(ExitTest, TitleBarCloseAnsweredCancelKeepsTheStartWindowShown)
+{
+    auto &startup = runningProgram();
+    m_dialogs.addAnswer("Cancel");
+    startup.close();
+    for (int i = 0; i < 3; ++i) // the unload and the exit routine may run deferred
+        QCoreApplication::processEvents();
+    EXPECT_EQ(askedTexts(), QStringList{kQuestion + "Cancel"});
+    EXPECT_FALSE(globals::g_Exiting);
+    ASSERT_TRUE(WindowRegistry::instance().isLoaded<Form_HDMI_marathon_Startup>());
+    EXPECT_TRUE(startup.isVisible());
+
+    m_dialogs.addAnswer("OK");
+    startup.close();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(globals::g_Exiting);
     EXPECT_EQ(WindowRegistry::instance().count(), 0);
 }
 

@@ -73,15 +73,23 @@ TEST(ScriptedDialogs, UnexpectedQuestionGetsTheCancelAnswer)
     }
 }
 
-TEST(ScriptedDialogs, WrongAnswersAreUnexpected)
+TEST(ScriptedDialogs, AnAnswerThatDoesNotFitIsUnexpectedAndKeptForTheNextQuestion)
 {
     ScriptedDialogs scripted({"Yes", "input:abc", "msgbox:OK", "Maybe"});
-    EXPECT_EQ(scripted.messageBox("Done", vbOKOnly, "c"), vbOK);        // no Yes button
-    EXPECT_EQ(scripted.messageBox("Sure?", vbYesNo, "c"), vbNo);        // answers an input box
-    EXPECT_EQ(scripted.inputBox("Heat ID", "c"), "");                   // answers a message box
-    EXPECT_EQ(scripted.messageBox("Retry?", vbRetryCancel, "c"), vbCancel); // no such button
-    EXPECT_EQ(scripted.unexpectedQuestions().size(), 4);
-    EXPECT_EQ(scripted.answersLeft(), 0);
+    EXPECT_EQ(scripted.messageBox("Done", vbOKOnly, "c"), vbOK);          // no Yes button: "Yes" stays
+    EXPECT_EQ(scripted.messageBox("Sure?", vbYesNo, "c"), vbYes);         // and answers this one
+    EXPECT_EQ(scripted.messageBox("Ready?", vbOKCancel, "c"), vbCancel);  // "input:abc" answers an input box
+    EXPECT_EQ(scripted.inputBox("Heat ID", "c"), "abc");
+    EXPECT_EQ(scripted.inputBox("Lane", "c"), "");                        // "msgbox:OK" answers a message box
+    EXPECT_EQ(scripted.messageBox("Saved", vbOKOnly, "c"), vbOK);
+    EXPECT_EQ(scripted.messageBox("Retry?", vbRetryCancel, "c"), vbCancel); // no button "Maybe"
+    const QStringList unexpected = scripted.unexpectedQuestions();
+    ASSERT_EQ(unexpected.size(), 4);
+    EXPECT_TRUE(unexpected[0].contains("Done"));
+    EXPECT_TRUE(unexpected[1].contains("Ready?"));
+    EXPECT_TRUE(unexpected[2].contains("Lane"));
+    EXPECT_TRUE(unexpected[3].contains("Retry?"));
+    EXPECT_EQ(scripted.answersLeft(), 1);
 }
 
 TEST(ScriptedDialogs, LogLineFormat)

@@ -5,12 +5,15 @@
 #include "app/common/time_text.h"
 #include "app/common/twips.h"
 #include "platform/key_state.h"
+#include "replay/replay_navigation.h"
 #include "replay/sample_data_text.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
@@ -273,4 +276,44 @@ TEST_F(ReplayWindowTest, MinimisingHidesTheResults)
     window().Do_Resize();
     EXPECT_GE(docks, 1);
     window().hooks().dockResults = nullptr;
+}
+
+TEST_F(ReplayWindowTest, OwnPartsVersionTextAndAClickGivesTheSliderTheFocus)
+{
+    for (const char *name : {"Pict_temp", "Pict_heat_time", "Picture_intro", "Picture_intro_2"}) {
+        auto *box = window().findChild<PictureBox *>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_TRUE(box->isHidden()) << name;
+    }
+    auto *circle = window().findChild<QLabel *>(QStringLiteral("Shape_circle"));
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->isHidden(), !globals::g_Compiled);
+    EXPECT_TRUE(globals::g_Build_Version.startsWith(globals::g_Version));
+    EXPECT_EQ(replay::buildVersionText(QStringLiteral("1.2.3"), true, QDateTime(QDate(2020, 1, 8), QTime(9, 39))),
+              QStringLiteral("1.2.3.EXE cd: 2020-01-08 09:39"));
+    EXPECT_EQ(replay::buildVersionText(QStringLiteral("1.2.3"), false, {}), QStringLiteral("1.2.3 IDE"));
+
+    kx3synth::Options o;
+    o.frames = 4;
+    const QString path = record(QStringLiteral("click.kx3"), o);
+    window().Handle_Open_File(path);
+    ASSERT_TRUE(obj_KX3_Player().File_open());
+    window().Cmd_play().setFocus();
+    ASSERT_EQ(window().focusWidget(), static_cast<QWidget *>(&window().Cmd_play()));
+    QTest::mouseClick(window().centralWidget(), Qt::LeftButton, {}, QPoint(window().centralWidget()->width() - 3, 3));
+    EXPECT_EQ(window().focusWidget(), static_cast<QWidget *>(&window().Slider_play()));
+}
+
+TEST_F(ReplayWindowTest, ResultFormOfAHeatLetterIsFoundAndBroughtForward)
+{
+    QWidget results; // a results window as the results subsystem names it
+    results.setObjectName(QStringLiteral("Frm_results"));
+    results.setProperty("m_Result_Heat_Letter", QStringLiteral("A"));
+    EXPECT_TRUE(Frm_kanot_2::Result_Form_Exists(QStringLiteral("A")));
+    EXPECT_FALSE(Frm_kanot_2::Result_Form_Exists(QStringLiteral("B")));
+    results.show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    Frm_kanot_2::Result_Form_Show(QStringLiteral("A"));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&results));
 }

@@ -338,3 +338,35 @@ TEST_F(ReplayWindowTest, LoadedWindowHasNoCloseCommand)
     ASSERT_TRUE(window().isVisible());
     EXPECT_FALSE(window().windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }
+
+TEST_F(ReplayWindowTest, AnEmptyRecordingAfterAnotherLeavesNothingOfTheFirstShown)
+{
+    const QString first = record(QStringLiteral("Heat 7.kx3"), upright(6));
+    editHeader(first, [](Cls_XML_header &h) {
+        h.Heat_ID(1, QStringLiteral("7"));
+        h.Start_local_mill(1, 36303250);
+    });
+    window().Handle_Open_File(first);
+    ASSERT_TRUE(obj_KX3_Player().File_open());
+    window().setSliderValue(5);
+    ASSERT_FALSE(window().Label_heatID().text().isEmpty());
+    ASSERT_FALSE(window().Label_start_time().text().isEmpty());
+
+    const QString empty = s_data->file(QStringLiteral("empty heat.kx3"));
+    {
+        cls_VideoFile_handler file;
+        file.setFile_name(empty);
+        file.Create_File();
+        file.setCropped_X(320);
+        file.setCropped_Y(240);
+        file.Create_KX3_header();
+        file.Close_File();
+    }
+    m_dialogs.addAnswer(QStringLiteral("OK"));
+    window().Handle_Open_File(empty);
+    EXPECT_FALSE(obj_KX3_Player().File_open());
+    for (const char *name : {"Label_heatID", "Label_start_time", "lbl_elapsed_time", "Lbl_delta_time",
+                             "Label_video_field", "Lbl_frameno", "Lbl_Frame_size", "Lbl_filesize"})
+        EXPECT_TRUE(labelNamed(name)->text().isEmpty()) << name << ": " << labelNamed(name)->text().toStdString();
+    EXPECT_TRUE(window().Label_heatID().toolTip().isEmpty());
+}

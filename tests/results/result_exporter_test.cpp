@@ -11,6 +11,7 @@
 #include "results/result_exporter.h"
 #include "tests/results/results_test_data.h"
 #include "tests/support/test_support.h"
+#include "tests/support/test_support.h"
 
 using namespace results_test;
 using strivela::test::readAll;
@@ -251,3 +252,14 @@ TEST_F(ResultExport, FormatAndFolderSettings)
 }
 
 } // namespace
+
+// The test program run by hand, without the environment CTest gives it, still finds its fixtures.
+TEST(ResultFixtures, FoundWithoutTheTestRunnersEnvironment)
+{
+    const QByteArray saved = qgetenv("STRIVELA_FIXTURES");
+    qunsetenv("STRIVELA_FIXTURES");
+    const QString dir = strivela::test::fixturesDir();
+    if (!saved.isEmpty())
+        qputenv("STRIVELA_FIXTURES", saved);
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/results/SV_Result_Heat12.csv")).isFile()) << dir.toStdString();
+}

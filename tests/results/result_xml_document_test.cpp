@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include "app/common/kxv_error.h"
@@ -55,6 +56,14 @@ TEST_F(ResultXmlDocument, NewDocumentSkeleton)
     EXPECT_EQ(info[10].text(), QStringLiteral("false"));
     EXPECT_EQ(info[11].text(), QStringLiteral(" "));
     EXPECT_EQ(info[1].text(), QStringLiteral("2021-06-12 14:20:31"));
+    // Elsewhere the system's own short date and long time.
+    const QLocale iso;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Class_Strivela_result_XML german;
+    german.Initialize_DOM(QDateTime(QDate(2021, 6, 12), QTime(14, 20, 31)));
+    QLocale::setDefault(iso);
+    EXPECT_EQ(german.document().selectSingleNode(QStringLiteral("/race/raceinfo/initiated_at")).text(),
+              QStringLiteral("12.06.21 14:20:31"));
     EXPECT_EQ(doc.Count_Competitor_Nodes(), 0);
     doc.EventName(QString());
     EXPECT_EQ(doc.document().selectSingleNode(QStringLiteral("//event")).text(), QString());

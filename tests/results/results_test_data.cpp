@@ -1,3 +1,4 @@
+#include <QLocale>
 #include "tests/results/results_test_data.h"
 
 #include "app/common/time_text.h"
@@ -98,3 +99,12 @@ QString fixture(const QString &name)
 }
 
 } // namespace results_test
+
+namespace {
+// The fixtures were written where dates are ISO: the system's short date and long time then read
+// 2021-06-12 14:20:31.
+const bool s_isoDates = [] {
+    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    return true;
+}();
+} // namespace

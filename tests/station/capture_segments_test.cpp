@@ -215,3 +215,49 @@ TEST_F(StationTest, SwitchingToReplayEndsTheOpenSegmentFirst)
     EXPECT_FALSE(st->camera()->is_Running());
     EXPECT_EQ(reopen(st->panel(0).fileLabel).frames, 7);
 }
+
+TEST_F(StationTest, AStartWhileItsRecordingHasASegmentOpenIsKeptWhenTheSegmentEnds)
+{
+    newFile(0, QStringLiteral("3"));
+    st->Handle_Start_Event(0, false);
+    st->Handle_Capture_Start(0);
+    frames(5);
+    dialogs.addAnswer(QStringLiteral("OK"));
+    st->Handle_Abort(0); // Esc while Capture is held
+    clock.advance(1000);
+    st->Handle_Start_Event(0, false); // started again, the segment still open
+    const int32_t local = st->panel(0).startLocalMill;
+    ASSERT_GT(local, 0);
+    frames(5);
+    st->Handle_Capture_End(0);
+
+    cls_VideoFile_handler f;
+    f.setFile_name(st->panel(0).recordingPath());
+    f.Open_RGB_File();
+    ASSERT_TRUE(f.File_open());
+    EXPECT_EQ(f.Start_local_Mill_Time(1), local);
+    EXPECT_GE(f.Start_PC_Mill_time(1), 1);
+    EXPECT_EQ(f.KX3_Num_fields(), 10);
+    f.Close_File();
+}
+
+TEST_F(StationTest, EachPanelShowsItsOwnRecordingsSegments)
+{
+    newFile(0, QStringLiteral("1"));
+    st->Handle_Start_Event(0, false);
+    for (int i = 0; i < 2; ++i) {
+        st->Handle_Capture_Start(0);
+        frames(3);
+        st->Handle_Capture_End(0);
+    }
+    EXPECT_TRUE(st->panel(0).fileSizeText.startsWith(QStringLiteral("2/")));
+
+    // Heat B: a segment that wrote no frame leaves its recording at 0 segments.
+    newFile(1, QStringLiteral("2"));
+    st->Handle_Start_Event(1, false);
+    st->Handle_Capture_Start(1);
+    ASSERT_TRUE(st->capturing());
+    st->Handle_Capture_End(1);
+    EXPECT_TRUE(st->panel(1).fileSizeText.startsWith(QStringLiteral("0/"))) << st->panel(1).fileSizeText.toStdString();
+    EXPECT_TRUE(st->panel(0).fileSizeText.startsWith(QStringLiteral("2/")));
+}

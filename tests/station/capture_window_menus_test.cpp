@@ -1,4 +1,5 @@
 // The capture window's timer labels, menus, load wait and Esc abort, driven through its widgets.
+#include "app/common/twips.h"
 #include "platform/key_state.h"
 #include "replay/lane_model.h"
 #include "tests/station/capture_window_fixture.h"
@@ -204,4 +205,11 @@ TEST_F(CaptureWindowTest, ShutdownDuringTheLoadWaitStopsAfterTheMenus)
     EXPECT_FALSE(menuShown(second.menu_debug()));
     EXPECT_FALSE(second.Timer1().isActive());
     EXPECT_TRUE(second.station().ringSound().isEmpty());
+}
+
+TEST_F(CaptureWindowTest, LoadCaptureFramesStacksThePanels40TwipsApart)
+{
+    form->Load_Capture_frames();
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(pc(i).frame->y(), pc(i - 1).frame->geometry().bottom() + 1 + twips::toPixels(40)) << i;
 }

@@ -1,7 +1,9 @@
 // The capture window driven as the operator does, offscreen.
 #include "tests/station/capture_window_fixture.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QMouseEvent>
 
 using namespace station;
 
@@ -195,4 +197,74 @@ TEST_F(CaptureWindowTest, TheVideoReplayButtonFollowsTheModeOnlyAtAnActivationTh
         EXPECT_EQ(form->Command_Video_Replay().isHidden(), c.hidden) << c.savedFormat;
     }
     globals::g_Marathon_Mode = false;
+}
+
+TEST_F(CaptureWindowTest, EveryActivationStartsTheCameraAndCaptureWithoutOneIsRefused)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget replay; // stands for the replay window that Ctrl+Finish shows
+    links().showReplay = [&] {
+        replay.show();
+        replay.activateWindow();
+    };
+    QTest::keyClicks(pc(0).heatId, QStringLiteral("4"));
+    QTest::mouseClick(pc(0).newFile, Qt::LeftButton);
+    QTest::keyClicks(pc(1).heatId, QStringLiteral("5"));
+    clock.advance(2500);
+    QTest::mouseClick(pc(1).newFile, Qt::LeftButton);
+    QTest::mouseClick(pc(1).start, Qt::LeftButton);
+    ASSERT_EQ(form->station().activeCaptureHeat(), 1);
+    form->station().Command_Finish_Click(0, true); // Ctrl+Finish of the empty heat A
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&replay));
+    EXPECT_FALSE(form->station().camera()->is_Running());
+    EXPECT_FALSE(form->isHidden()); // the window stays shown behind the replay
+
+    // The camera is stopped: a held Capture records nothing and says so.
+    const size_t asked = dialogs.questions().size();
+    QTest::mousePress(&form->Command_Capture(), Qt::LeftButton);
+    EXPECT_FALSE(form->station().capturing());
+    ASSERT_EQ(dialogs.questions().size(), asked + 1);
+    EXPECT_EQ(dialogs.questions().back().text, QStringLiteral("Camera not running, capture not started!"));
+    QTest::mouseRelease(&form->Command_Capture(), Qt::LeftButton);
+
+    // Back to the capture window without a hide in between: the activation starts the camera again.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(form->station().camera()->is_Running());
+    EXPECT_TRUE(globals::g_Capturing);
+    QTest::mousePress(&form->Command_Capture(), Qt::LeftButton);
+    EXPECT_TRUE(form->station().capturing());
+    frames(3);
+    QTest::mouseRelease(&form->Command_Capture(), Qt::LeftButton);
+    EXPECT_TRUE(pc(1).fileSize->text().startsWith(QStringLiteral("1/"))) << pc(1).fileSize->text().toStdString();
+}
+
+TEST_F(CaptureWindowTest, ASegmentLastsFromPressToReleaseWhereverThePointerGoes)
+{
+    QTest::keyClicks(pc(0).heatId, QStringLiteral("6"));
+    QTest::mouseClick(pc(0).newFile, Qt::LeftButton);
+    QTest::mouseClick(pc(0).start, Qt::LeftButton);
+    QPushButton &capture = form->Command_Capture();
+    const auto moveTo = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), capture.mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&capture, &move);
+    };
+    QTest::mousePress(&capture, Qt::LeftButton);
+    frames(4);
+    moveTo(QPoint(-40, capture.height() + 40)); // the pointer slips off the held button
+    EXPECT_TRUE(form->station().capturing());
+    frames(4);
+    moveTo(capture.rect().center()); // and back onto it
+    frames(4);
+    QTest::mouseRelease(&capture, Qt::LeftButton, {}, QPoint(-40, -40)); // released away from it
+    EXPECT_FALSE(form->station().capturing());
+    EXPECT_TRUE(pc(0).fileSize->text().startsWith(QStringLiteral("1/"))) << pc(0).fileSize->text().toStdString();
+
+    cls_VideoFile_handler f;
+    f.setFile_name(form->station().panel(0).recordingPath());
+    f.Open_RGB_File();
+    EXPECT_EQ(f.KX3_Num_fields(), 12);
+    f.Close_File();
 }

@@ -113,3 +113,21 @@ TEST_F(StationTest, ReloadRecoversEveryCompleteFrameAndCutsAPartialRecord)
     }
     f.Close_File();
 }
+
+TEST_F(StationTest, AReloadedPanelShowsTheSegmentsItsRecordingHolds)
+{
+    newFile(0, QStringLiteral("8"));
+    st->Handle_Start_Event(0, false);
+    for (int i = 0; i < 2; ++i) {
+        st->Handle_Capture_Start(0);
+        frames(4);
+        st->Handle_Capture_End(0);
+    }
+    st.reset(); // the program ends with the heat started
+
+    st = std::make_unique<CaptureStation>();
+    dialogs.answerMessage(platform::vbOK);
+    ASSERT_TRUE(st->Offer_Reload());
+    EXPECT_EQ(st->panel(0).segments, 2);
+    EXPECT_TRUE(st->panel(0).fileSizeText.startsWith(QStringLiteral("2/"))) << st->panel(0).fileSizeText.toStdString();
+}

@@ -190,3 +190,14 @@ TEST_F(StationTest, AnActivationThatStartsTheCameraArrangesTheMarathonWindowsFor
     }
     globals::g_Marathon_Mode = false;
 }
+
+TEST_F(StationTest, RestartCameraPutsABareCameraInPlaceAndTheFrameCountRunsOn)
+{
+    frames(5);
+    const int32_t before = st->frameEvents();
+    ASSERT_EQ(st->camera()->ID_string(), QStringLiteral("obj_Capture_HDMI"));
+    st->Restart_Camera();
+    ASSERT_NE(st->camera(), nullptr);
+    EXPECT_TRUE(st->camera()->ID_string().isEmpty()); // a new object: no name, crop or source given
+    EXPECT_GE(st->frameEvents(), before);
+}

@@ -6,7 +6,8 @@ namespace strivela::test {
 
 QString fixturesDir()
 {
-    return QString::fromLocal8Bit(qgetenv("STRIVELA_FIXTURES"));
+    const QString set = QString::fromLocal8Bit(qgetenv("STRIVELA_FIXTURES"));
+    return set.isEmpty() ? QStringLiteral(STRIVELA_FIXTURES_DIR) : set;
 }
 
 TempDataDir::TempDataDir() = default;

@@ -8,7 +8,7 @@
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QStringList>
 #include <QTextStream>
 
@@ -21,6 +21,9 @@ int usage()
     return 2;
 }
 
+int readRecording(cls_VideoFile_handler &file, const QString &command, const QStringList &args,
+                  const platform::ScriptedDialogs &dialogs);
+
 void printQuestions(const platform::ScriptedDialogs &dialogs)
 {
     for (const auto &q : dialogs.questions())
@@ -32,7 +35,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // error reports of the video file object are widgets
     platform::ScriptedDialogs dialogs;
     platform::setDialogs(&dialogs);
     const QStringList args = app.arguments();
@@ -73,6 +76,25 @@ int main(int argc, char **argv)
 
     cls_VideoFile_handler file;
     file.setFile_name(path);
+    try {
+        return readRecording(file, command, args, dialogs);
+    } catch (const std::exception &e) {
+        // A damaged recording is an answer, not a crash.
+        printQuestions(dialogs);
+        out << (file.File_open() ? QStringLiteral("error=") + QString::fromLocal8Bit(e.what()) : QStringLiteral("open=False"))
+            << "\n";
+        return 1;
+    } catch (...) {
+        printQuestions(dialogs);
+        out << (file.File_open() ? "error=unknown" : "open=False") << "\n";
+        return 1;
+    }
+}
+
+namespace {
+int readRecording(cls_VideoFile_handler &file, const QString &command, const QStringList &args,
+                  const platform::ScriptedDialogs &dialogs)
+{
     file.Open_RGB_File();
     if (!file.File_open()) {
         printQuestions(dialogs);
@@ -109,3 +131,4 @@ int main(int argc, char **argv)
     file.Close_File();
     return 0;
 }
+} // namespace

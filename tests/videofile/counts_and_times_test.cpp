@@ -8,6 +8,7 @@
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
 
+#include <QLocale>
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
@@ -265,4 +266,22 @@ TEST_F(CountsAndTimesTest, FieldBitmapFollowsAFrameOfAnotherSize)
     EXPECT_EQ(f.Field_Bitmap().Width(), f.Frame_Bitmap().Width());
     EXPECT_TRUE(strivela::test::readAll(event_log::path())
                     .contains(("Deinterlace, size mismatch for file = " + path).toLatin1()));
+}
+
+TEST_F(CountsAndTimesTest, FormattedTimeUsesTheRegionalDecimalSign)
+{
+    kx3synth::Options o;
+    o.frames = 4;
+    ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+    cls_VideoFile_handler f;
+    open(f);
+    PictureBox box;
+    box.image() = QImage(320, 240, QImage::Format_RGB32);
+    f.Draw_RGB_Field(7, box);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString text = f.Formatted_Time();
+    QLocale::setDefault(saved);
+    EXPECT_EQ(text, QStringLiteral("0,12"));
+    f.Close_File();
 }
