@@ -21,8 +21,10 @@
 #include "capture/cls_capture_hdmi.h"
 #include "capture/form_select_video.h"
 #include "capture/source_selection.h"
+#include "marathon/form_strivela_marathon.h"
 #include "marathon/marathon_windows.h"
 #include "platform/capture_source.h"
+#include "platform/control_box.h"
 #include "platform/data_dir.h"
 #include "platform/dialogs.h"
 #include "replay/attach_time.h"
@@ -472,7 +474,14 @@ void wireCaptureStation()
         if (auto *w = WindowRegistry::instance().ifLoaded<Form_capture_multi_file>())
             w->uncheckVideoPreview();
     }});
-    // No start link in this build: its links stay empty.
+    // The start link fills its own links when the capture window makes it.
+    links.verifyControlBoxLibrary = [] { return Verify_Phidgets(); };
+    links.marathonHeatWindowVisible = [] {
+        const auto *w = WindowRegistry::instance().ifLoaded<Form_Strivela_marathon>();
+        return w != nullptr && w->Visible();
+    };
+    // The heat window has no start from the box yet: links.startFromBox stays empty.
+    initialization::setControlBoxLibraryVersion([] { return std::optional<QString>(platform::controlBoxLibraryVersion()); });
 }
 
 } // namespace

@@ -55,15 +55,19 @@ void CaptureStation::sendStartLink(const QString &text)
 
 void CaptureStation::Send_Active_Heat_Message()
 {
-    // The start link (a later addition) reports the active start heat here.
     if (!validPanel(m_Active_Start_Heat))
         return;
     const HeatPanel &h = panel(m_Active_Start_Heat);
     const QString state = h.startPcMill >= 1  ? QStringLiteral("/Started!")
                           : h.fileInitiated   ? QStringLiteral("/Initiated")
                                               : QStringLiteral("/Not Initiated");
-    sendStartLink(Time_Text() + QStringLiteral("Strivela Active Heat/") +
-                  (h.heatId.isEmpty() ? QStringLiteral("No ID") : h.heatId) + state);
+    if (!(links().startLinkConnected && links().startLinkConnected()))
+        return;
+    const QString report = Time_Text() + QStringLiteral("Strivela Active Heat/") +
+                           (h.heatId.isEmpty() ? QStringLiteral("No ID") : h.heatId) + state;
+    sendStartLink(report);
+    if (links().logSentToStart)
+        links().logSentToStart(report);
 }
 
 // ---------------------------------------------------------------- camera

@@ -13,6 +13,9 @@
 #include "app/common/window_helpers.h"
 #include "app/common/window_positions.h"
 #include "capture/cls_capture_hdmi.h"
+#include "platform/control_box.h"
+#include "station/control_box_panel.h"
+#include "station/start_link_panel.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -100,6 +103,11 @@ Form_capture_multi_file::Form_capture_multi_file()
     for (int i = 0; i < CaptureStation::kPanels; ++i)
         buildPanel(i);
     buildMenus();
+    m_controlBoxPanel = new station::ControlBoxPanel(*central, m_controlBox, *m_menu_form, m_item_view_last);
+    m_startLinkPanel = new station::StartLinkPanel(*this, m_startLink, *m_Frame_Remote, *m_Label_tcp_status,
+                                                   *m_menu_debug, m_menu_specials);
+    m_startLink.installLinks();
+    m_startLink.onStatusChanged = [this] { m_station.Update_TCP_Status(); };
 
     m_station.onPanelChanged = [this](int i) { showPanel(i); };
     m_station.onActiveHeatsChanged = [this] { showActiveHeats(); };
@@ -375,6 +383,7 @@ void Form_capture_multi_file::formLoad()
     Load_Event_name();
     m_station.Update_PC_Time();
     m_Label_version->setText(globals::g_Version);
+    m_controlBox.Open(platform::makeControlBox(globals::g_INI_Path, globals::g_Data_Folder));
     m_station.Set_Active_heat(0);
     m_station.Load_Sounds();
     setWindowTitle(QStringLiteral("Strivela Capture multi-file ") + globals::g_Version);
@@ -389,8 +398,10 @@ bool Form_capture_multi_file::formQueryUnload()
     Trace_Line(QStringLiteral("*Form_QueryUnload Form_capture_multi_file, begin"));
     m_station.endOpenSegment();
     m_station.Terminate_obj_Capture_HDMI();
+    m_controlBox.Close();
     m_Timer1->stop();
     Store_Form_Pos(kFormName, twips::fromPixels(x()), twips::fromPixels(y()), 0, 0);
+    m_startLink.Stop_Winsock_listen();
     Trace_Line(QStringLiteral("*Form_QueryUnload Form_capture_multi_file, end"));
     return true;
 }
@@ -433,8 +444,11 @@ void Form_capture_multi_file::Form_Activate()
     m_inActivation = true;
     const bool started = m_station.Activate();
     m_inActivation = false;
-    if (started)
+    if (started) {
+        m_startLinkPanel->Check_TCP_Active();
         m_Command_Video_Replay->setVisible(globals::g_Marathon_Mode);
+        m_controlBox.Check_Capture_Switch();
+    }
     showCapture();
 }
 

@@ -4,6 +4,8 @@
 // All logic lives in station::CaptureStation; this window shows it and passes commands in.
 #include "app/common/window_registry.h"
 #include "station/capture_station.h"
+#include "station/control_box_handler.h"
+#include "station/start_link.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -17,6 +19,10 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
+namespace station {
+class ControlBoxPanel;
+class StartLinkPanel;
+} // namespace station
 
 class Form_capture_multi_file : public QMainWindow, public FormLifecycle {
 public:
@@ -27,6 +33,10 @@ public:
     bool formQueryUnload() override;
 
     station::CaptureStation &station() { return m_station; }
+    station::ControlBoxHandler &controlBox() { return m_controlBox; }
+    station::StartLink &startLink() { return m_startLink; }
+    station::ControlBoxPanel &controlBoxPanel() const { return *m_controlBoxPanel; }
+    station::StartLinkPanel &startLinkPanel() const { return *m_startLinkPanel; }
     // Runs the activation (also the "Restart camera" command).
     void Form_Activate();
     void Arrange_Frames();
@@ -112,6 +122,10 @@ private:
     bool captureButtonEvent(QEvent *event);
 
     station::CaptureStation m_station;
+    station::ControlBoxHandler m_controlBox{m_station};
+    station::StartLink m_startLink{m_station};
+    station::ControlBoxPanel *m_controlBoxPanel = nullptr;
+    station::StartLinkPanel *m_startLinkPanel = nullptr;
     std::array<PanelControls, station::CaptureStation::kPanels> m_panels{};
     QGroupBox *m_Frame_folder = nullptr;
     QLabel *m_Lbl_capture_folder = nullptr;

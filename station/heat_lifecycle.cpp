@@ -256,13 +256,16 @@ void CaptureStation::Handle_Abort(int index)
         if (answer != platform::vbOK)
             return;
     }
-    h.heatTimeText = QStringLiteral("Aborted");
-    h.startTimeText = QStringLiteral("Aborted");
-    h.fileLabelColour = FileLabelColour::Cyan;
-    h.startPcMill = 0;
-    h.startLocalMill = 0;
     const QString path = h.recordingPath();
+    // The start is destroyed below: its values go to the event log first, so a wrong abort can be undone.
+    auto logClearedStart = [&](const QString &frames) {
+        Write_Event_Log(QStringLiteral("Abort of ") + panelCaption(index) + QStringLiteral(", Heat ID ") + h.heatId +
+                        QStringLiteral(", clearing start_local_mill ") + QString::number(h.startLocalMill) +
+                        QStringLiteral(", start_pc_mill ") + QString::number(h.startPcMill) +
+                        QStringLiteral(", frames since camera start ") + frames + QStringLiteral(", in ") + path);
+    };
     if (m_segment && m_segment->path == path && m_File.File_open()) {
+        logClearedStart(QString::number(m_File.Start_HDMI_events(1)));
         m_File.Clear_Multi_Start(1); // the segment's end keeps the cleared start
     } else {
         cls_VideoFile_handler file;
@@ -270,10 +273,18 @@ void CaptureStation::Handle_Abort(int index)
         file.setFile_name(path);
         file.Open_RGB_File();
         if (file.File_open()) {
+            logClearedStart(QString::number(file.Start_HDMI_events(1)));
             file.Clear_Multi_Start(1);
             file.Close_File();
+        } else {
+            logClearedStart(QStringLiteral("unknown"));
         }
     }
+    h.heatTimeText = QStringLiteral("Aborted");
+    h.startTimeText = QStringLiteral("Aborted");
+    h.fileLabelColour = FileLabelColour::Cyan;
+    h.startPcMill = 0;
+    h.startLocalMill = 0;
     h.startItalic = false;
     // An aborted heat is not reloaded as started after an abnormal end.
     active_heats::write(index, active_heats::abortedValue(path));

@@ -1,6 +1,6 @@
 #pragma once
 // What the capture station asks of windows that are not part of it: the replay window, the live
-// preview, the source selection and (later) the start link. The program registers these when it
+// preview, the source selection, the start link and the marathon heat window. The program registers these when it
 // is put together; an empty member does nothing (or answers false).
 #include <QString>
 #include <functional>
@@ -45,6 +45,14 @@ struct StationLinks {
     // "Activate tcp" checked, and the socket's state text for `Label_tcp_status`.
     std::function<bool()> startLinkActive;
     std::function<QString()> startLinkStateText;
+    // A report that the "To Start" log keeps once sent (the active-heat report).
+    std::function<void(const QString &line)> logSentToStart;
+
+    // Marathon heat window: visible, and its start from the control box's start button.
+    std::function<bool()> marathonHeatWindowVisible;
+    std::function<void()> startFromBox;
+    // The control-box library check of the start-up (Verify_Phidgets), run again from the test panel.
+    std::function<bool()> verifyControlBoxLibrary;
 };
 
 StationLinks &links();

@@ -68,11 +68,13 @@ TEST_F(CaptureWindowTest, TimerTickRefreshesClockAndFrameRateLabels)
 TEST_F(CaptureWindowTest, MenusInTheirOrderWithDebugAndSpecialsHiddenInTheBuiltProgram)
 {
     EXPECT_EQ(menuTitles(form->menuBar()), (QStringList{QStringLiteral("Form"), QStringLiteral("Settings"),
+                                                        QStringLiteral("Under construction"),
                                                         QStringLiteral("Specials"), QStringLiteral("Debug")}));
     QStringList formItems;
     for (QAction *a : form->menu_form().actions())
         formItems << a->text();
-    EXPECT_EQ(formItems, (QStringList{QStringLiteral("Video preview"), QStringLiteral("View last Finished heat"),
+    EXPECT_EQ(formItems, (QStringList{QStringLiteral("Video preview"), QStringLiteral("Test Control Box"),
+                                      QStringLiteral("View last Finished heat"),
                                       QStringLiteral("Stop Camera"), QStringLiteral("Restart camera"),
                                       QStringLiteral("Select Video Source")}));
     EXPECT_EQ(form->item_preview().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));

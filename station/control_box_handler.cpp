@@ -1,0 +1,300 @@
+#include "station/control_box_handler.h"
+
+#include "app/common/error_handler.h"
+#include "app/common/event_log.h"
+#include "app/common/globals.h"
+#include "app/common/kxv_error.h"
+#include "app/common/trace.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "station/capture_station.h"
+#include "station/station_links.h"
+
+#include <QApplication>
+
+namespace station {
+
+namespace {
+const QString kVersionNeeded = QStringLiteral("2.1.8");
+constexpr int kContact = 0, kArm = 1, kStartButton = 2, kCaptureSwitch = 5;
+
+QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+} // namespace
+
+ControlBoxHandler::ControlBoxHandler(CaptureStation &station) : m_station(station) {}
+
+ControlBoxHandler::~ControlBoxHandler() { Close(); }
+
+void ControlBoxHandler::Open(std::unique_ptr<platform::ControlBox> box)
+{
+    Close();
+    m_Load_Mill = platform::timeGetTime();
+    Trace_Line(QStringLiteral("Before Set obj_Phidget = New PhidgetInterfaceKit"));
+    m_box = std::move(box);
+    if (!m_box)
+        return;
+    platform::ControlBox *b = m_box.get();
+    QObject::connect(b, &platform::ControlBox::OnAttach, b, [this] { obj_phidget_OnAttach(); });
+    QObject::connect(b, &platform::ControlBox::OnDetach, b, [this] { obj_phidget_OnDetach(); });
+    QObject::connect(b, &platform::ControlBox::OnInputChange, b,
+                     [this](int index, bool state) { obj_phidget_OnInputChange(index, state); });
+    m_box->open();
+    globals::g_Phidget_Opened = true;
+    Trace_Line(QStringLiteral("After obj_Phidget.Open"));
+}
+
+void ControlBoxHandler::Close()
+{
+    if (!m_box)
+        return;
+    Trace_Line(QStringLiteral("*Form_QueryUnload obj_phidget = Nothing"));
+    m_box->disconnect();
+    m_box.reset();
+    m_queue.clear();
+}
+
+bool ControlBoxHandler::quiet(uint32_t now) const
+{
+    if (platform::elapsedMs(m_Load_Mill, now) < kQuietMs)
+        return true;
+    return m_Attach_Mill && platform::elapsedMs(*m_Attach_Mill, now) < kQuietMs;
+}
+
+// ---------------------------------------------------------------- input changes
+
+void ControlBoxHandler::obj_phidget_OnInputChange(int index, bool state)
+{
+    if (globals::g_Exiting || index < 0 || index >= platform::ControlBox::kInputs)
+        return;
+    if (m_queue.size() >= kMaxQueued) {
+        // Only a box gone wild gets here; the levels are put right by the reconciliation.
+        Write_Event_Log(QStringLiteral("Control box: input change dropped, queue full, index = ") +
+                        QString::number(index));
+    } else {
+        m_queue.push_back({index, state});
+    }
+    if (m_In_Input_Change) {
+        Trace_Items("*obj_phidget_OnInputChange queued, index = ", index, " NewState = ", boolText(state));
+        return;
+    }
+    m_In_Input_Change = true;
+    while (!m_queue.empty()) {
+        const Change c = m_queue.front();
+        m_queue.pop_front();
+        handle(c);
+        if (m_queue.empty())
+            reconcileLevels();
+    }
+    m_In_Input_Change = false;
+}
+
+void ControlBoxHandler::reconcileLevels()
+{
+    if (!m_box || !m_box->attached() || globals::g_Exiting)
+        return;
+    for (int i : {kArm, kCaptureSwitch}) {
+        const bool present = m_box->inputState(i);
+        if (present != m_seen.at(size_t(i))) {
+            Trace_Items("*obj_phidget_OnInputChange reconciled, index = ", i);
+            handle({i, present});
+        }
+    }
+}
+
+void ControlBoxHandler::handle(const Change &c)
+{
+    m_seen.at(size_t(c.index)) = c.state;
+    Trace_Items("*obj_phidget_OnInputChange, index = ", c.index, " NewState = ", boolText(c.state),
+                " p_Phidget_Attached = ", boolText(globals::p_Phidget_Attached));
+    try {
+        if (quiet(platform::timeGetTime()))
+            return;
+        if (m_testPanelVisible) {
+            Display_Control_Box();
+            return;
+        }
+        if (m_box && m_box->attached())
+            globals::p_Phidget_Attached = true;
+        act(c);
+    } catch (const KxvError &e) {
+        if (!globals::g_Compiled)
+            throw;
+        KXV_Error_Handler(e, 10, QStringLiteral("obj_Phidget_OnInputChange of Form Frm_capture_multi_file"));
+    }
+    Trace_Items("*obj_phidget_OnInputChange end , index = ", c.index);
+}
+
+void ControlBoxHandler::act(const Change &c)
+{
+    switch (c.index) {
+    case kContact:
+        // The change's own state and the arm as it stood then: a queued change is judged as it happened.
+        if (c.state == !m_Armed_Contact_State && m_seen.at(kArm))
+            m_station.Handle_Start_Event(m_station.activeStartHeat(), false);
+        if (m_box)
+            Set_Phidget_State(0, m_box->inputState(kContact));
+        break;
+    case kArm:
+        if (c.state)
+            m_Armed_Contact_State = m_seen.at(kContact);
+        break;
+    case kStartButton:
+        if (globals::g_Marathon_Mode) {
+            const StationLinks &l = links();
+            if (c.state && l.marathonHeatWindowVisible && l.marathonHeatWindowVisible() && l.startFromBox)
+                l.startFromBox();
+        } else if (c.state) {
+            m_station.Handle_Start_Event(m_station.activeStartHeat(), false);
+        } else {
+            Handle_start_mouseup(m_station.activeStartHeat());
+        }
+        break;
+    case kCaptureSwitch:
+        if (c.state)
+            m_station.Handle_Capture_Start(m_station.activeCaptureHeat());
+        else
+            m_station.Handle_Capture_End(m_station.activeCaptureHeat());
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- attach and detach
+
+void ControlBoxHandler::setStatus(BoxStatusColour colour, const QString &toolTip)
+{
+    m_status = {colour, toolTip};
+    if (onStatusChanged)
+        onStatusChanged();
+}
+
+void ControlBoxHandler::obj_phidget_OnAttach()
+{
+    if (globals::g_Exiting || !m_box)
+        return;
+    Trace_Line(QStringLiteral("*obj_phidget_OnAttach start"));
+    try {
+        setStatus(BoxStatusColour::Blue, m_status.toolTip);
+        m_Attach_Mill = platform::timeGetTime();
+        globals::p_Phidget_Attached = true;
+        globals::g_Phidget_Serial = QString::number(m_box->serialNumber());
+        globals::g_Phidget_Library_Version = m_box->libraryVersion();
+        // What the box shows now is where it stands: only later changes act.
+        for (int i = 0; i < platform::ControlBox::kInputs; ++i)
+            m_seen.at(size_t(i)) = m_box->inputState(i);
+        if (m_box->deviceType().contains(QStringLiteral("8/8/8"))) {
+            globals::g_Phidget_Type_OK = true;
+        } else {
+            globals::g_Phidget_Type_OK = false;
+            platform::dialogs().messageBox(QStringLiteral("Wrong Phidget hardware type detected!"), platform::vbOKOnly);
+        }
+        Trace_Items("*obj_phidget_OnAttach serial = ", globals::g_Phidget_Serial);
+        Write_Event_Log(QStringLiteral("Control box attached, serial ") + globals::g_Phidget_Serial);
+        if (m_testPanelVisible) {
+            if (links().verifyControlBoxLibrary)
+                links().verifyControlBoxLibrary();
+            Display_Control_Box();
+            Trace_Line(QStringLiteral("*obj_phidget_OnAttach CB visible exiting..."));
+            return;
+        }
+        setStatus(BoxStatusColour::Green, QStringLiteral("Control box attached, serial ") + globals::g_Phidget_Serial);
+        Trace_Line(QStringLiteral("*obj_phidget_OnAttach end"));
+        Update_Control_Box_Led();
+        Trace_Line(QStringLiteral("*obj_phidget_OnAttach extra end"));
+    } catch (const KxvError &e) {
+        if (!globals::g_Compiled)
+            throw;
+        KXV_Error_Handler(e, 10, QStringLiteral("obj_phidget_OnAttach of Form Frm_capture_multi_file"));
+    }
+}
+
+void ControlBoxHandler::obj_phidget_OnDetach()
+{
+    if (globals::g_Exiting)
+        return;
+    Trace_Line(QStringLiteral("obj_phidget_OnDetach start"));
+    globals::p_Phidget_Attached = false;
+    globals::g_Phidget_Serial.clear();
+    Write_Event_Log(QStringLiteral("Control box detached"));
+    setStatus(BoxStatusColour::Black, QStringLiteral("Control box not connected"));
+    if (m_testPanelVisible)
+        Display_Control_Box();
+    else
+        Trace_Line(QStringLiteral("obj_phidget_OnDetach end"));
+}
+
+void ControlBoxHandler::Update_Control_Box_Led()
+{
+    if (!globals::p_Phidget_Attached || globals::g_Exiting || !m_box)
+        return;
+    Set_Phidget_State(0, m_box->inputState(kContact));
+}
+
+void ControlBoxHandler::Set_Phidget_State(int index, bool state)
+{
+    if (!globals::g_Phidget_Library_Version.contains(kVersionNeeded))
+        return;
+    if (!globals::p_Phidget_Attached || !m_box || !m_box->attached())
+        return;
+    m_box->setOutputState(index, state); // the box ignores its own failures
+}
+
+void ControlBoxHandler::Check_Capture_Switch()
+{
+    if (globals::p_Phidget_Attached && globals::g_Phidget_Type_OK && m_box && m_box->inputState(kCaptureSwitch)) {
+        QApplication::beep();
+        platform::dialogs().messageBox(QStringLiteral("NB: Capture switch is in On position!"), platform::vbOKOnly);
+    }
+}
+
+// ---------------------------------------------------------------- test panel
+
+void ControlBoxHandler::Test_Control_Box_Click()
+{
+    Trace_Line(QStringLiteral("*Test control box start"));
+    m_testPanelVisible = !m_testPanelVisible;
+    if (m_testPanelVisible)
+        Display_Control_Box();
+    else
+        refreshPanel();
+    Trace_Line(QStringLiteral("*Test control box end"));
+}
+
+void ControlBoxHandler::refreshPanel()
+{
+    if (onPanelChanged)
+        onPanelChanged();
+}
+
+BoxPanelView ControlBoxHandler::Display_Control_Box()
+{
+    BoxPanelView v;
+    v.attachedText = globals::p_Phidget_Attached ? QStringLiteral("Box attached") : QStringLiteral("Box not attached");
+    if (m_box) {
+        v.remoteOn = m_box->inputState(kContact);
+        v.armOn = m_box->inputState(kArm);
+        v.captureOn = m_box->inputState(kCaptureSwitch);
+        v.buttonOn = m_box->inputState(kStartButton);
+    }
+    v.ledLit = Draw_LED();
+    m_view = v;
+    refreshPanel();
+    return v;
+}
+
+void ControlBoxHandler::setLedPressed(bool pressed)
+{
+    m_LED_Pressed = pressed;
+    m_view.ledLit = Draw_LED();
+    refreshPanel();
+}
+
+bool ControlBoxHandler::Draw_LED()
+{
+    const bool lit = m_LED_Pressed || (m_box && m_box->inputState(kContact));
+    Set_Phidget_State(0, lit);
+    return lit;
+}
+
+} // namespace station

@@ -1,0 +1,339 @@
+#include "station/start_link.h"
+
+#include "app/common/error_handler.h"
+#include "app/common/event_log.h"
+#include "app/common/globals.h"
+#include "app/common/ini_access.h"
+#include "app/common/text_helpers.h"
+#include "app/common/time_text.h"
+#include "app/common/trace.h"
+#include "platform/cp1252.h"
+#include "platform/dialogs.h"
+#include "station/capture_station.h"
+#include "station/station_links.h"
+
+#include <QNetworkInterface>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace station {
+
+namespace {
+// Qt keeps no more than this of a peer's unread bytes; TCP holds the rest back.
+constexpr qint64 kReadBuffer = 64 * 1024;
+
+// A client on IPv4 reaches a dual-stack listener as ::ffff:a.b.c.d.
+QHostAddress plainAddress(const QHostAddress &address)
+{
+    bool v4 = false;
+    const quint32 a = address.toIPv4Address(&v4);
+    return v4 ? QHostAddress(a) : address;
+}
+
+QString peerText(const QTcpSocket &socket)
+{
+    return plainAddress(socket.peerAddress()).toString() + QLatin1Char(':') + QString::number(socket.peerPort());
+}
+} // namespace
+
+StartLink::StartLink(CaptureStation &station, quint16 port) : m_station(station), m_port(port)
+{
+    m_server = new QTcpServer(this);
+    m_server->setMaxPendingConnections(1);
+    connect(m_server, &QTcpServer::newConnection, this, [this] { Winsock1_ConnectionRequest(); });
+    m_relisten = new QTimer(this);
+    m_relisten->setSingleShot(true);
+    m_relisten->setInterval(kRelistenMs);
+    connect(m_relisten, &QTimer::timeout, this, [this] {
+        if (m_listenRequested)
+            Start_Winsock_Listen();
+    });
+}
+
+StartLink::~StartLink()
+{
+    if (m_linksInstalled) {
+        StationLinks &l = links();
+        l.startLinkConnected = nullptr;
+        l.sendStartLink = nullptr;
+        l.startLinkActive = nullptr;
+        l.startLinkStateText = nullptr;
+        l.logSentToStart = nullptr;
+    }
+    dropClient();
+}
+
+void StartLink::installLinks()
+{
+    StationLinks &l = links();
+    l.startLinkConnected = [this] { return connected(); };
+    l.sendStartLink = [this](const QString &text) { Winsock_Send(text); };
+    l.startLinkActive = [this] { return m_active; };
+    l.startLinkStateText = [this] { return stateText(); };
+    l.logSentToStart = [this](const QString &line) { logSent(line); };
+    m_linksInstalled = true;
+}
+
+void StartLink::setAllowedPeers(const QString &list)
+{
+    m_allowed.clear();
+    m_allowAll = true;
+    for (const QString &entry : list.split(QRegularExpression(QStringLiteral("[,; ]+")), Qt::SkipEmptyParts)) {
+        m_allowAll = false;
+        const QString text = entry.contains(QLatin1Char('/')) ? entry : entry + QStringLiteral("/") +
+                             (entry.contains(QLatin1Char(':')) ? QStringLiteral("128") : QStringLiteral("32"));
+        const auto subnet = QHostAddress::parseSubnet(text);
+        if (subnet.first.isNull())
+            Write_Event_Log(QStringLiteral("Start link: allowed peer not understood: ") + entry);
+        else
+            m_allowed.push_back(subnet);
+    }
+}
+
+bool StartLink::peerAllowed(const QHostAddress &address) const
+{
+    if (m_allowAll)
+        return true;
+    const QHostAddress plain = plainAddress(address);
+    for (const auto &subnet : m_allowed)
+        if (plain.isInSubnet(subnet))
+            return true;
+    return false;
+}
+
+void StartLink::setState(int16_t state)
+{
+    m_state = state;
+    if (onStatusChanged)
+        onStatusChanged();
+}
+
+bool StartLink::connected() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QString StartLink::stateText() const
+{
+    return Winsock_State_Text(m_state);
+}
+
+quint16 StartLink::port() const
+{
+    return m_server->isListening() ? m_server->serverPort() : m_port;
+}
+
+QString StartLink::LocalIP() const
+{
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            return a.toString();
+    return QHostAddress(QHostAddress::LocalHost).toString();
+}
+
+// ---------------------------------------------------------------- on, off, listen
+
+void StartLink::item_tcp_Click()
+{
+    if (m_active) {
+        m_active = false;
+        Stop_Winsock_listen();
+        m_fromStartCreated = false; // the boxes keep their last text
+        Write_Event_Log(QStringLiteral("Start link switched off"));
+    } else {
+        m_active = true;
+        m_From_Start_Log.Set_Lines(kLogLines);
+        m_To_Start_Log.Set_Lines(kLogLines);
+        m_fromStartCreated = true;
+        Start_Winsock_Listen();
+    }
+    if (onStatusChanged)
+        onStatusChanged();
+}
+
+void StartLink::Start_Winsock_Listen()
+{
+    m_listenRequested = true;
+    m_relisten->stop();
+    if (m_server->isListening())
+        return;
+    setAllowedPeers(Read_INI(QStringLiteral("Settings"), QStringLiteral("tcp_allowed_peers"), globals::g_INI_Path,
+                             QStringLiteral(" ")));
+    if (!m_server->listen(QHostAddress::Any, m_port)) {
+        Winsock1_Error(int(m_server->serverError()), m_server->errorString());
+        return;
+    }
+    m_errorShown = false;
+    Write_Event_Log(QStringLiteral("Start link listening on port ") + QString::number(m_server->serverPort()) +
+                    (m_allowAll ? QStringLiteral(", any peer") : QStringLiteral(", allowed peers only")));
+    setState(sckListening);
+}
+
+void StartLink::Stop_Winsock_listen()
+{
+    m_listenRequested = false;
+    m_relisten->stop();
+    dropClient();
+    m_server->close();
+    setState(sckClosed);
+}
+
+void StartLink::dropClient()
+{
+    if (!m_socket)
+        return;
+    QTcpSocket *s = m_socket;
+    m_socket = nullptr;
+    s->disconnect(this);
+    s->abort();
+    s->deleteLater();
+    m_receiver.clear();
+}
+
+void StartLink::relistenLater()
+{
+    if (m_listenRequested)
+        m_relisten->start();
+}
+
+// ---------------------------------------------------------------- socket events
+
+void StartLink::Winsock1_ConnectionRequest()
+{
+    while (QTcpSocket *client = m_server->nextPendingConnection()) {
+        const QString peer = peerText(*client);
+        if (!peerAllowed(client->peerAddress())) {
+            Write_Event_Log(QStringLiteral("Start link: connection from ") + peer + QStringLiteral(" refused"));
+            client->abort();
+            client->deleteLater();
+            continue;
+        }
+        if (m_socket)
+            Write_Event_Log(QStringLiteral("Start link: ") + peerText(*m_socket) + QStringLiteral(" replaced"));
+        dropClient();
+        m_socket = client;
+        client->setReadBufferSize(kReadBuffer);
+        connect(client, &QTcpSocket::readyRead, this, [this] { Winsock1_DataArrival(); });
+        connect(client, &QTcpSocket::disconnected, this, [this, client] {
+            if (client == m_socket)
+                Winsock1_Close();
+        });
+        connect(client, &QTcpSocket::errorOccurred, this, [this, client](QAbstractSocket::SocketError e) {
+            if (client == m_socket && e != QAbstractSocket::RemoteHostClosedError)
+                Winsock1_Error(int(e), client->errorString());
+        });
+        Write_Event_Log(QStringLiteral("Start link: connected from ") + peer);
+        m_errorShown = false;
+        setState(sckConnected);
+    }
+}
+
+void StartLink::Winsock1_Close()
+{
+    Trace_Line(QStringLiteral("Winsock1_Close"));
+    Write_Event_Log(QStringLiteral("Start link: client closed the connection"));
+    dropClient();
+    m_server->close();
+    setState(sckClosed);
+    relistenLater();
+}
+
+void StartLink::Winsock1_Error(int number, const QString &description)
+{
+    dropClient();
+    m_server->close();
+    Write_Event_Log(QStringLiteral("Start link: WinSock error ") + QString::number(number) + QLatin1Char(' ') +
+                    description);
+    setState(sckError);
+    // Timer first: the message box below lets events run, and the link must come back meanwhile.
+    relistenLater();
+    if (!m_errorShown) {
+        m_errorShown = true;
+        platform::dialogs().messageBox(QStringLiteral("WinSock error") + QString::number(number) + description,
+                                       platform::vbOKOnly);
+    }
+    if (onStatusChanged)
+        onStatusChanged();
+}
+
+void StartLink::Winsock1_DataArrival()
+{
+    StartLinkCommands all;
+    bool first = true;
+    qint64 total = 0;
+    while (m_socket && m_socket->bytesAvailable() > 0) {
+        const QByteArray chunk = m_socket->read(kReadChunk);
+        total += chunk.size();
+        StartLinkCommands c = m_receiver.receive(chunk);
+        all.start |= c.start;
+        all.abort |= c.abort;
+        all.ping |= c.ping;
+        all.ring |= c.ring;
+        if (first) {
+            all.logText = c.logText;
+            all.logCut = c.logCut;
+            first = false;
+        } else {
+            all.logCut = true;
+        }
+    }
+    if (first)
+        return;
+    if (all.logCut)
+        Trace_Items("*Winsock1_DataArrival, bytes = ", total);
+
+    // The order is fixed: start, abort, ping, log, status, ring.
+    const int16_t heat = m_station.activeStartHeat();
+    if (all.start)
+        m_station.Handle_Start_Event(heat, true);
+    if (all.abort)
+        m_station.Handle_Abort(heat);
+    if (all.ping)
+        Handle_Ping();
+    if (m_fromStartCreated) {
+        m_From_Start_Log.Add_Line(all.logCut ? all.logText + QStringLiteral(" ...") : all.logText);
+        if (onFromStartChanged)
+            onFromStartChanged();
+    }
+    if (onStatusChanged)
+        onStatusChanged();
+    if (all.ring)
+        m_station.Do_Ring();
+}
+
+// ---------------------------------------------------------------- sending
+
+void StartLink::Winsock_Send(const QString &text)
+{
+    if (!connected())
+        return;
+    m_socket->write(platform::toCp1252(text + QLatin1Char('%')));
+}
+
+void StartLink::Handle_Ping()
+{
+    if (connected())
+        Winsock_Send(Ping_Reply_Text(Time_Text()));
+}
+
+void StartLink::logSent(const QString &line)
+{
+    // Nothing is kept before the link was first switched on (the log has no lines then).
+    m_To_Start_Log.Add_Line(QString(line).remove(QLatin1Char('%')));
+    if (onToStartChanged)
+        onToStartChanged();
+}
+
+bool StartLink::Command_send_Click(const QString &text)
+{
+    if (!connected())
+        return false;
+    const QString line = Time_Text() + QLatin1Char(' ') + text;
+    Winsock_Send(line + QLatin1Char('%'));
+    logSent(line);
+    return true;
+}
+
+} // namespace station
