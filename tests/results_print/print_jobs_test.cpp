@@ -345,3 +345,17 @@ TEST_F(PrintJobsTest, CancellingTheLogoChoiceRemovesTheEventLogo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrintJobsTest, ReplayPrinterTestPrintsTwoLinesUnderItsLongTitle)
+{
+    choosePrinter(0); // the replay window's test ignores the chosen target
+    replayWindow().findChild<QAction *>("item_printer_test")->trigger();
+    const QString flat = simplified(pdfText(m_pdf));
+    EXPECT_TRUE(flat.contains("Testing A,B,C Testing 1,2,3")) << flat.toStdString();
+    EXPECT_TRUE(pdfInfo(m_pdf).contains("Print_test a very long document name shall be tested here"));
+    EXPECT_EQ(printing::printState().jobTitle, globals::g_App_Title);
+}
+
+} // namespace
