@@ -34,6 +34,7 @@
 #include "replay/live_preview_window.h"
 #include "replay/program_video_file.h"
 #include "results/frm_results.h"
+#include "results/print_commands.h"
 #include "station/form_capture_multi_file.h"
 #include "station/station_links.h"
 #include "videofile/cls_videofile_handler.h"
@@ -113,6 +114,9 @@ void addSpecialsCommands(Frm_kanot_2 &replay)
 // Judging, results window, capture station and exit joined to a freshly loaded replay window.
 void joinReplay(Frm_kanot_2 &replay)
 {
+    printing::printHooks().checkPrinter = [] { Check_Printer(); };
+    Check_Printer();
+    printing::setUpPrinting(replay);
     judging::installJudging(replay);
     connectResultsWindow(replay); // after the judging: the results hooks refill its tables
     ReplayHooks &hooks = replay.hooks();

@@ -3,6 +3,7 @@
 #include "app/common/error_handler.h"
 #include "app/common/globals.h"
 #include "app/common/kxv_error.h"
+#include "app/common/printer_target.h"
 #include "app/later_windows.h"
 
 #include <QCoreApplication>
@@ -19,15 +20,14 @@ namespace {
 PrinterFacts systemPrinter()
 {
     PrinterFacts facts;
-    facts.printerCount = int(QPrinterInfo::availablePrinters().size());
+    facts.printerCount = printing::printerCount();
     if (facts.printerCount <= 0)
         return facts;
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
+    const std::unique_ptr<QPrinter> printer = printing::defaultPrinter();
+    if (!printer)
         return facts;
-    QPrinter printer(info);
-    printer.setDuplex(QPrinter::DuplexNone); // single-sided, as the reports expect
-    const QSizeF points = printer.pageLayout().fullRect(QPageLayout::Point).size();
+    printer->setDuplex(QPrinter::DuplexNone); // single-sided, as the reports expect
+    const QSizeF points = printer->pageLayout().fullRect(QPageLayout::Point).size();
     facts.pageKnown = points.width() > 0 && points.height() > 0;
     facts.pageWidthTwips = int32_t(points.width() * 20.0 + 0.5);
     facts.pageHeightTwips = int32_t(points.height() * 20.0 + 0.5);

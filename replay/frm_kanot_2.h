@@ -97,6 +97,19 @@ public:
     // One step of a turning arm in the box (a sign of waiting).
     void Draw_waiting_arm(PictureBox &box);
 
+    // ---- printing: event logo, footer, printer test and the place stamp
+    // The event logo (key event_logo of section Canoe) into Picture_logo, or the box hidden.
+    void Load_logo();
+    // "Select Logo file": a chosen file becomes the event logo; cancel removes it.
+    void item_select_logo_file_Click();
+    // "printer test": two test lines on the default printer, whatever the print target.
+    void item_printer_test_Click();
+    // The footer line of every printed page, fixed when the window loads.
+    void Make_Print_Footer();
+    // The place number stamped on the replay picture.
+    void Print_Place_string(const QString &text);
+    QLabel &Picture_logo() const { return *m_Picture_logo; }
+
     // ---- results window
     // Shows the results window, against the right edge while "Dock Results form" is checked;
     // nothing in marathon mode or for a marathon recording.

@@ -1,4 +1,5 @@
 #include "replay/judging_input.h"
+#include "replay/place_stamp.h"
 
 #include "app/common/error_trap.h"
 #include "app/common/globals.h"
@@ -144,24 +145,6 @@ void Picture_large_MouseDown(Judging &judging, LaneModel &model, const InputOps 
 
 namespace {
 
-// Draws the place number in the lower right of the replay picture.
-void printPlaceString(Frm_kanot_2 &w, const QString &text)
-{
-    PictureBox &box = w.Picture_large();
-    QImage &image = box.image();
-    if (image.isNull())
-        return;
-    QPainter p(&image);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(120);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    const QRectF area(image.width() * 0.80, image.height() * 0.80, image.width() * 0.17, image.height() * 0.15);
-    p.drawText(area, Qt::AlignCenter, text);
-    p.end();
-    box.update();
-}
-
 class WindowJudging : public QObject, public ReplayJudging {
 public:
     explicit WindowJudging(Frm_kanot_2 &w) : QObject(&w), m_w(w)
@@ -191,7 +174,7 @@ public:
             m_w.Set_Focus();
         };
         m_input.focusSlider = [this] { m_w.Set_Focus(); };
-        m_input.printPlaceString = [this](const QString &text) { printPlaceString(m_w, text); };
+        m_input.printPlaceString = [this](const QString &text) { Print_Place_string(m_w.Picture_large(), text); };
         m_input.openResultMenu = [this] {
             // The menu stays open past the button's release, which clears the current lane.
             m_menuLane = laneModel().currentLane;

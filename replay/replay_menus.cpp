@@ -83,6 +83,8 @@ void Frm_kanot_2::buildMenus()
     m_item_dock_results = add(settings, QStringLiteral("item_dock_results"), QStringLiteral("Dock Results form"),
                               [this] { item_dock_results_Click(); });
     m_item_dock_results->setCheckable(true);
+    add(settings, QStringLiteral("item_select_logo_file"), QStringLiteral("Select Logo file"),
+        [this] { item_select_logo_file_Click(); });
 
     m_menu_under_construction = menuBar()->addMenu(QStringLiteral("Under construction"));
     m_menu_under_construction->setObjectName(QStringLiteral("menu_under_construction"));
@@ -137,6 +139,8 @@ void Frm_kanot_2::buildMenus()
     });
     m_menu_specials = menuBar()->addMenu(QStringLiteral("Specials"));
     m_menu_specials->setObjectName(QStringLiteral("menu_specials"));
+    add(m_menu_specials, QStringLiteral("item_printer_test"), QStringLiteral("printer test"),
+        [this] { item_printer_test_Click(); });
     // The lane pop-up menu of the judging; never in the menu bar.
     m_menu_result = new QMenu(QStringLiteral("Result"), this);
     m_menu_result->setObjectName(QStringLiteral("menu_result"));

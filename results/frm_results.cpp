@@ -22,6 +22,8 @@
 #include "app/common/key_helpers.h"
 #include "app/common/kxv_error.h"
 #include "app/common/picture_box.h"
+#include "app/common/print_state.h"
+#include "app/common/printer_target.h"
 #include "app/common/time_text.h"
 #include "app/common/trace.h"
 #include "app/common/twips.h"
@@ -35,6 +37,7 @@
 #include "replay/program_video_file.h"
 #include "results/export_drive_kind.h"
 #include "results/heat_correction.h"
+#include "results/print_commands.h"
 #include "videofile/cls_videofile_handler.h"
 
 namespace {
@@ -177,6 +180,12 @@ void Frm_results::buildControls()
     m_Pict_temp->setBackColor(QColor(224, 224, 224));
     m_Pict_temp->hide();
 
+    m_Picture_preview = new PictureBox(central);
+    m_Picture_preview->setObjectName(QStringLiteral("Picture_preview"));
+    m_Picture_preview->setBackColor(QApplication::palette().color(QPalette::Button));
+    m_Picture_preview->setForeColor(QApplication::palette().color(QPalette::ButtonText));
+    m_Picture_preview->hide();
+
     m_Frm_export_mess = new QGroupBox(central);
     m_Frm_export_mess->setObjectName(QStringLiteral("Frm_export_mess"));
     m_Frm_export_mess->hide();
@@ -225,6 +234,12 @@ void Frm_results::buildPrinterFrame()
         option->setGeometry(twips::rect(120, i == 0 ? 360 : 720, 1695, 300));
         option->setFont(sansSerif(7.8, true));
         m_Opt_printer[size_t(i)] = option;
+        connect(option, &QRadioButton::clicked, this, [this] {
+            Run_Trapped("Opt_printer_Click of Form Frm_results", [this] {
+                printing::printState().previewFlag = m_Opt_printer[0]->isChecked();
+                printing::Handle_Preview();
+            });
+        });
     }
     m_Opt_printer[0]->setChecked(true);
 }
@@ -233,9 +248,7 @@ void Frm_results::showPrinterChoice()
 {
     QRadioButton *printer = m_Opt_printer[1];
     if (globals::g_Printer_Count > 0) {
-        QString name = QPrinterInfo::defaultPrinterName();
-        if (name.isEmpty() && !QPrinterInfo::availablePrinterNames().isEmpty())
-            name = QPrinterInfo::availablePrinterNames().constFirst();
+        const QString name = printing::defaultPrinterName();
         printer->setText(name.isEmpty() ? QStringLiteral("Printer") : name);
         printer->setEnabled(true);
     } else {
@@ -386,6 +399,12 @@ void Frm_results::buildMenus()
     m_menu_form->setObjectName(QStringLiteral("menu_form"));
     add(m_menu_form, QStringLiteral("item_clear_all_results"), QStringLiteral("Clear all results"),
         &Frm_results::item_clear_all_results_Click);
+    add(m_menu_form, QStringLiteral("item_print_results"), QStringLiteral("Print results"),
+        [] { printing::Handle_Print_results(); });
+    add(m_menu_form, QStringLiteral("item_print"), QStringLiteral("Print single picture"),
+        [] { printing::Handle_Print_Single(); });
+    add(m_menu_form, QStringLiteral("item_print_series"), QStringLiteral("Print picture series"),
+        [] { printing::Handle_Print_Series(); });
     add(m_menu_form, QStringLiteral("item_exit"), QStringLiteral("Exit"), [this] {
         if (Frm_kanot_2 *replay = replayWindow(); replay && replay->hooks().exitProgram)
             replay->hooks().exitProgram();
@@ -399,6 +418,7 @@ void Frm_results::buildMenus()
         &Frm_results::item_load_results_Click);
     add(m_menu_debug, QStringLiteral("item_sort_on_lanes"), QStringLiteral("Sort .csv on lane number"),
         &Frm_results::item_sort_on_lanes_Click);
+    add(m_menu_debug, QStringLiteral("item_printer_test"), QStringLiteral("Printer test"), [] { printing::Printer_Test(); });
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -417,6 +437,8 @@ void Frm_results::formLoad()
         return;
     }
     Run_Trapped("Form_Load of Form Frm_results", [this] {
+        if (printing::printHooks().checkPrinter)
+            printing::printHooks().checkPrinter();
         setWindowTitle(QStringLiteral("Strivela Results"));
         const Frm_kanot_2 *replay = replayWindow();
         move(replay ? replay->frameGeometry().right() + 1 : 0, 0);
@@ -424,10 +446,16 @@ void Frm_results::formLoad()
         Create_Result_Objects();
         Clear_Results();
         judging::judge().Fill_Results();
+        printing::printState().previewFlag = m_Opt_printer[0]->isChecked();
+        printing::Handle_Preview();
         m_menu_debug->menuAction()->setVisible(!globals::g_Compiled || Ctrl_Down());
         Load_Export_format();
         Load_Export_Folder();
         showPrinterChoice();
+        // With no printer the choice falls back on "Preview": the flag follows it.
+        printing::printState().previewFlag = m_Opt_printer[0]->isChecked();
+        printing::Handle_Preview();
+        m_Picture_preview->resize(twips::toPixels(globals::g_Page_Width), twips::toPixels(globals::g_Page_Height));
         const int frameWidth = width() - twips::toPixels(200);
         m_Frm_export_mess->setGeometry(twips::toPixels(50), twips::toPixels(3480), frameWidth, twips::toPixels(3015));
         m_Text_export_mess->setGeometry(twips::toPixels(120), twips::toPixels(240), frameWidth - twips::toPixels(200),
@@ -564,8 +592,11 @@ void Frm_results::Lbl_result_rank_MouseDown(int row)
         if (!recordingOpen() || !placeHasRealTime(row))
             return;
         GoTo_Field(int16_t(row));
-        if (Frm_kanot_2 *replay = replayWindow())
+        if (Frm_kanot_2 *replay = replayWindow()) {
             replay->Set_Focus();
+            replay->Print_Place_string(QString::number(row + 1));
+            replay->Set_Focus();
+        }
     });
 }
 

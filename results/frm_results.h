@@ -111,6 +111,8 @@ public:
     PictureBox &Pict_export_folder() const { return *m_Pict_export_folder; }
     PictureBox &Pict_remote() const { return *m_Pict_remote; }
     PictureBox &Pict_temp() const { return *m_Pict_temp; }
+    // Hidden page-sized picture: the print target in preview.
+    PictureBox &Picture_preview() const { return *m_Picture_preview; }
     QPushButton &Cmd_export() const { return *m_Cmd_export; }
     QGroupBox &Frm_export_mess() const { return *m_Frm_export_mess; }
     QTextEdit &Text_export_mess() const { return *m_Text_export_mess; }
@@ -155,6 +157,7 @@ private:
     PictureBox *m_Pict_export_folder = nullptr;
     PictureBox *m_Pict_remote = nullptr;
     PictureBox *m_Pict_temp = nullptr;
+    PictureBox *m_Picture_preview = nullptr;
     QPushButton *m_Cmd_export = nullptr;
     QGroupBox *m_Frm_export_mess = nullptr;
     QTextEdit *m_Text_export_mess = nullptr;

@@ -32,6 +32,19 @@ int printerCount()
     return static_cast<int>(QPrinterInfo::availablePrinterNames().size());
 }
 
+QString defaultPrinterName()
+{
+    const QString spec = activeSpec();
+    if (spec == QLatin1String("0"))
+        return {};
+    if (spec.startsWith(QLatin1String("pdf:")))
+        return QStringLiteral("PDF");
+    QString name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty() && !QPrinterInfo::availablePrinterNames().isEmpty())
+        name = QPrinterInfo::availablePrinterNames().constFirst();
+    return name;
+}
+
 std::unique_ptr<QPrinter> defaultPrinter()
 {
     const QString spec = activeSpec();

@@ -13,6 +13,8 @@ namespace printing {
 std::unique_ptr<QPrinter> defaultPrinter();
 // Number of printers the system knows (the PDF stand-in counts as one).
 int printerCount();
+// The default printer's device name ("PDF" for the PDF stand-in), empty without a printer.
+QString defaultPrinterName();
 // "" = the environment and the system; "0" = none; "pdf:<file>" = a PDF file.
 void setPrinterOverride(const QString &spec);
 

@@ -1,0 +1,41 @@
+#pragma once
+// The print jobs as the operator starts them: result page, single finish picture, picture series
+// and the printer test, each on the chosen target (the printer, or the page picture shown in the
+// print preview). A job's page goes out only when the whole page was drawn; a job that fails
+// leaves neither a page on the printer nor a drawing in the preview.
+#include <QString>
+#include <functional>
+
+class Frm_kanot_2;
+
+namespace printing {
+
+class PrintSurface;
+
+struct PrintHooks {
+    std::function<void()> checkPrinter; // counts the printers and sets the page size
+};
+PrintHooks &printHooks();
+
+// The replay window's share at its load, after the printers were counted: page margins, the
+// preview window (hidden), the footer line and the event logo.
+void setUpPrinting(Frm_kanot_2 &replay);
+
+// True when a recording is open; else the message "No file open!".
+bool Check_File_Open();
+// The target follows the "Preview" option: the page picture, else the printer when there is one.
+void Handle_Preview();
+
+// The results window's print commands.
+void Handle_Print_results();
+void Handle_Print_Single();
+void Handle_Print_Series();
+// A page with the page frame alone.
+void Printer_Test();
+
+// One job: the title (folded) names the document; body draws the page below the frame and
+// returns normally when done. The page goes out at the end; an error ends the job with nothing
+// out, and the error goes to the error handler with the location text.
+void runPrintJob(const QString &title, const QString &location, const std::function<void(PrintSurface &)> &body);
+
+} // namespace printing
