@@ -84,6 +84,9 @@ void Frm_kanot_2::buildMenus()
                               [this] { item_dock_results_Click(); });
     m_item_dock_results->setCheckable(true);
 
+    QMenu *diagnostics = menuBar()->addMenu(QStringLiteral("Diagnostics"));
+    diagnostics->setObjectName(QStringLiteral("menu_diagnostics"));
+
     m_menu_under_construction = menuBar()->addMenu(QStringLiteral("Under construction"));
     m_menu_under_construction->setObjectName(QStringLiteral("menu_under_construction"));
     m_item_auto_detect = add(m_menu_under_construction, QStringLiteral("item_auto_detect"),
@@ -128,6 +131,8 @@ void Frm_kanot_2::buildMenus()
     add(m_menu_debug, QStringLiteral("item_refresh"), QStringLiteral("Refresh"), [this] { P_Large_refresh(); });
     m_item_disp_xy = add(m_menu_debug, QStringLiteral("item_disp_xy"), QStringLiteral("Display X,Y"), [] {});
     m_item_disp_xy->setCheckable(true);
+
+    buildRecordingToolMenus(diagnostics);
 
     m_menu_help = menuBar()->addMenu(QStringLiteral("Help"));
     m_menu_help->setObjectName(QStringLiteral("menu_help"));
