@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QSlider>
 
 namespace {
@@ -48,11 +49,18 @@ void Frm_kanot_2::buildRecordingToolMenus(QMenu *diagnostics)
         [this] { Timing_Increment_analyze(); });
     QAction *exportForm = add(m_menu_debug, QStringLiteral("item_export_form"), QStringLiteral("Export form"), [] {});
     exportForm->setCheckable(true);
-    connect(exportForm, &QAction::toggled, this, [](bool on) {
-        if (on)
-            form<Frm_export>().show();
-        else if (Frm_export *w = WindowRegistry::instance().ifLoaded<Frm_export>())
+    connect(exportForm, &QAction::toggled, this, [exportForm](bool on) {
+        if (on) {
+            Frm_export &w = form<Frm_export>();
+            // Closed by its own window button: the check mark follows.
+            connect(&w, &QObject::destroyed, exportForm, [exportForm] {
+                const QSignalBlocker block(exportForm);
+                exportForm->setChecked(false);
+            });
+            w.show();
+        } else if (Frm_export *w = WindowRegistry::instance().ifLoaded<Frm_export>()) {
             w->hide();
+        }
     });
 }
 

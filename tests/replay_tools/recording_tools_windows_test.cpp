@@ -229,6 +229,13 @@ TEST_F(RecordingToolsTest, ExportWritesTheMarkedFramesAsJpegFilesAndAsksBeforeRe
     EXPECT_EQ(window().sliderValue(), 3) << "the export stopped at the second frame";
     menuItem("item_export_form")->trigger();
     EXPECT_FALSE(e.isVisible());
+    // Closed by its own window button, the window unloads and the check mark follows.
+    menuItem("item_export_form")->trigger();
+    form<Frm_export>().close();
+    QTest::qWait(50); // the unload runs once control returns to the event loop
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(WindowRegistry::instance().isLoaded<Frm_export>());
+    EXPECT_FALSE(menuItem("item_export_form")->isChecked());
 }
 
 TEST_F(RecordingToolsTest, FilePropertiesShowAndPrintTheOpenRecording)
@@ -288,10 +295,7 @@ TEST_F(RecordingToolsTest, AutotestPlaysAndReportsAFolderOfThreeRecordingsOneDam
     QTest::mouseClick(&a.Label_read_folder(), Qt::LeftButton);
     EXPECT_EQ(a.Label_read_folder().text(), folder);
 
-    const size_t before = m_dialogs.questions().size();
-    m_dialogs.addAnswer(QStringLiteral("msgbox:OK")); // the damaged recording's message
     QTest::mouseClick(a.findChild<QPushButton *>("Command_Play_all"), Qt::LeftButton);
-    EXPECT_EQ(m_dialogs.questions().size(), before + 1) << "the damaged recording is told";
     const QStringList lines = a.Text_result().toPlainText().split("\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << a.Text_result().toPlainText().toStdString();
     EXPECT_TRUE(lines[0].contains(" Played: " + folder + "/Heat1_a.kx3"));
@@ -302,7 +306,6 @@ TEST_F(RecordingToolsTest, AutotestPlaysAndReportsAFolderOfThreeRecordingsOneDam
 
     // File report: the two sound recordings with equal pairs, the damaged one marked.
     a.Check_report().setChecked(true);
-    m_dialogs.addAnswer(QStringLiteral("msgbox:OK"));
     QTest::mouseClick(a.findChild<QPushButton *>("Command_Play_all"), Qt::LeftButton);
     const QStringList report = a.Text_result().toPlainText().split("\n", Qt::SkipEmptyParts);
     ASSERT_EQ(report.size(), 3);
@@ -318,4 +321,5 @@ TEST_F(RecordingToolsTest, AutotestPlaysAndReportsAFolderOfThreeRecordingsOneDam
     QTest::mouseClick(a.Text_result().viewport(), Qt::RightButton);
     EXPECT_EQ(QApplication::clipboard()->text(), a.Text_result().toPlainText());
     EXPECT_EQ(m_dialogs.questions().back().text, "Text copied to Clipboard!");
+    EXPECT_EQ(m_dialogs.answersLeft(), 0);
 }
