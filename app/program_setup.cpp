@@ -1,6 +1,7 @@
 #include "app/program_setup.h"
 
 #include "app/about_box.h"
+#include "app/autotest_station_link.h"
 #include "app/capture_station_link.h"
 #include "app/common/error_handler.h"
 #include "app/common/globals.h"
@@ -124,6 +125,7 @@ void joinReplay(Frm_kanot_2 &replay)
     hooks.exitProgram = [] { Strivela_exit(); };
     hooks.showMarathonWindows = [] { Show_Marathon_Windows(true); };
     addSpecialsCommands(replay);
+    connectAutotestStation();
 }
 
 } // namespace

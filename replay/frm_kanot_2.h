@@ -3,6 +3,7 @@
 // markers and goal line over it. One instance for the run: form<Frm_kanot_2>().
 #include "app/common/error_trap.h"
 #include "app/common/window_registry.h"
+#include "replay/frame_export.h"
 #include "replay/replay_hooks.h"
 #include "replay/replay_navigation.h"
 
@@ -110,6 +111,16 @@ public:
     void Print_Place_string(const QString &text);
     QLabel &Picture_logo() const { return *m_Picture_logo; }
 
+    // ---- recording diagnostics and test windows (recording_tools.cpp)
+    void Timing_Method_Analyze();
+    void Timing_Increment_analyze();
+    // The file timing analysis of the open recording into Form_KX3_Timing; a beep without one.
+    void Timing_Analyze();
+    // The frame writer: the displayed picture as a JPEG file under the name.
+    frame_export::WriteResult Save_Jpeg(const QString &fileName);
+    // "File properties": "No file open!" without a recording.
+    void item_file_properties_Click();
+
     // ---- results window
     // Shows the results window, against the right edge while "Dock Results form" is checked;
     // nothing in marathon mode or for a marathon recording.
@@ -145,6 +156,7 @@ public:
     QLabel &Lbl_delta_time() const { return *m_Lbl_delta_time; }
     QPushButton &Cmd_play() const { return *m_Cmd_play; }
     PictureBox &Pict_lane_result() const { return *m_Pict_lane_result; }
+    QLabel &Lbl_Frame_size() const { return *m_Lbl_Frame_size; }
     double Picture_large_Last_X = 0;
     double Picture_large_Last_Y = 0;
 
@@ -159,6 +171,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void buildRecordingToolMenus(QMenu *diagnostics);
     void Form_Activate();
     void Form_Resize();
     void Open_multi_file(const QString &fileName);

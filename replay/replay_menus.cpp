@@ -86,6 +86,9 @@ void Frm_kanot_2::buildMenus()
     add(settings, QStringLiteral("item_select_logo_file"), QStringLiteral("Select Logo file"),
         [this] { item_select_logo_file_Click(); });
 
+    QMenu *diagnostics = menuBar()->addMenu(QStringLiteral("Diagnostics"));
+    diagnostics->setObjectName(QStringLiteral("menu_diagnostics"));
+
     m_menu_under_construction = menuBar()->addMenu(QStringLiteral("Under construction"));
     m_menu_under_construction->setObjectName(QStringLiteral("menu_under_construction"));
     m_item_auto_detect = add(m_menu_under_construction, QStringLiteral("item_auto_detect"),
@@ -130,6 +133,8 @@ void Frm_kanot_2::buildMenus()
     add(m_menu_debug, QStringLiteral("item_refresh"), QStringLiteral("Refresh"), [this] { P_Large_refresh(); });
     m_item_disp_xy = add(m_menu_debug, QStringLiteral("item_disp_xy"), QStringLiteral("Display X,Y"), [] {});
     m_item_disp_xy->setCheckable(true);
+
+    buildRecordingToolMenus(diagnostics);
 
     m_menu_help = menuBar()->addMenu(QStringLiteral("Help"));
     m_menu_help->setObjectName(QStringLiteral("menu_help"));

@@ -490,8 +490,9 @@ void cls_VideoFile_handler::Open_RGB_File()
             complete = (fileLength - kx3::kHeaderBlockSize) / m_Sample_Size;
         if (complete > kx3::kMaxFrames)
             complete = kx3::kMaxFrames;
+        if (sizeUsable)
+            m_Calculated_Frames = int16_t(complete); // measured: reported beside the header's count
         if (complete != headerFrames) {
-            m_Calculated_Frames = int16_t(complete);
             m_Num_RGB_Frames = int16_t(complete);
             m_Numsamples_Error = true;
             if (complete > headerFrames) {

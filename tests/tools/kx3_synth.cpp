@@ -60,10 +60,18 @@ QString makeRecording(const QString &path, const Options &o)
             const QByteArray jpeg = jpegOf(framePicture(o, n), o.quality);
             smallest = std::min<int32_t>(smallest, int32_t(jpeg.size()));
             largest = std::max<int32_t>(largest, int32_t(jpeg.size()));
-            const int32_t mill = o.startMill + (n - 1) * o.stepMs;
-            file.Append_Compressed_RGB_Frame(o.startLocal + (n - 1) * o.stepMs, mill, o.stepMs, int16_t(o.quality),
+            const size_t k = size_t(n - 1);
+            const int32_t mill = k < o.millStamps.size() ? o.millStamps[k] : o.startMill + (n - 1) * o.stepMs;
+            const int32_t events = k < o.eventCounts.size() ? o.eventCounts[k] : n;
+            int32_t delta = o.stepMs;
+            if (k > 0 && k < o.millStamps.size()) {
+                delta = int32_t(uint32_t(mill) - uint32_t(o.millStamps[k - 1]));
+                if (delta < 0 || delta > 10000)
+                    delta = 0;
+            }
+            file.Append_Compressed_RGB_Frame(o.startLocal + (n - 1) * o.stepMs, mill, delta, int16_t(o.quality),
                                              int32_t(jpeg.size()),
-                                             reinterpret_cast<const uint8_t *>(jpeg.constData()), n);
+                                             reinterpret_cast<const uint8_t *>(jpeg.constData()), events);
         }
         file.JPG_Sizes(smallest, largest);
         file.Add_Segment_num();

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class cls_VideoFile_handler;
 
@@ -21,6 +22,10 @@ struct Options {
     int32_t startLocal = 36000000;
     int32_t stepMs = 40;
     int segments = 1; // frames are split evenly over this many capture segments
+    // When set, the capture-clock stamp and the frame event count of frame n (index n - 1); the
+    // delta is the difference to the frame before (0 outside 0 to 10000 ms, as the camera stores it).
+    std::vector<int32_t> millStamps;
+    std::vector<int32_t> eventCounts;
 };
 
 // The picture of frame n (1-based): upright, a red band over the top quarter,
