@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class cls_VideoFile_handler;
 
@@ -21,6 +22,8 @@ struct Options {
     int32_t startLocal = 36000000;
     int32_t stepMs = 40;
     int segments = 1; // frames are split evenly over this many capture segments
+    // The picture of frame n instead of framePicture (upright, width x height).
+    std::function<QImage(int n)> picture;
 };
 
 // The picture of frame n (1-based): upright, a red band over the top quarter,
