@@ -397,9 +397,12 @@ void Form_Auto_detect::Store_Trigger_levels()
 void Form_Auto_detect::Draw_HSL_Circle()
 {
     Clear_Picture(*m_Picture_HSL);
-    m_Picture_HSL->setPicture(hsl_wheel::HSL2_Bitmap());
+    // The box takes the size of its picture, shown or not.
+    const QImage wheel = hsl_wheel::HSL2_Bitmap();
+    m_Picture_HSL->resize(wheel.size());
+    m_Picture_HSL->image() = wheel.convertToFormat(QImage::Format_RGB32);
     m_Picture_HSL->update();
-    m_centre = hsl_wheel::centreOf(m_Picture_HSL->image());
+    m_centre = hsl_wheel::centreOf(wheel);
     draw_HSL_Limits();
 }
 
