@@ -199,6 +199,25 @@ TEST_F(AutoDetectWindowTest, TestAutoCountsTheDisplayedFieldAndTheMouseShowsItsC
     EXPECT_EQ(storedGoalField(path, 3), 0); // "Set times on auto hit" clear: no time attached
 }
 
+TEST_F(AutoDetectWindowTest, DrawHslOnVideoPutsTriggerColouredBarsBesideTheField)
+{
+    const QString path = boatRecording(QStringLiteral("bars.kx3"), QColor(230, 230, 0));
+    window().Handle_Open_File(path);
+    window().setSliderValue(29); // frame 15: the boat is on the goal line
+    setBox(QStringLiteral("Check_draw_HSL"), true);
+    const QImage &picture = window().Picture_large().image();
+    const double scale = window().displayScale();
+    const int w = picture.width();
+    auto rowOf = [scale](int y) { return int(std::lround(y * scale)); };
+    // Hue bars at the right edge: red where the hue triggers (the boat), blue elsewhere (water).
+    EXPECT_EQ(picture.pixel(w - 3, rowOf(120)), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(w - 3, rowOf(60)), qRgb(0, 0, 255));
+    // Water's hue 240 reaches 48 px in; the boat's 60 only 12.
+    EXPECT_EQ(picture.pixel(w - 30, rowOf(60)), qRgb(0, 0, 255));
+    EXPECT_NE(picture.pixel(w - 30, rowOf(120)), qRgb(255, 0, 0));
+    setBox(QStringLiteral("Check_draw_HSL"), false);
+}
+
 TEST_F(AutoDetectWindowTest, LevelsComeFromAndReturnToTheSettingsFile)
 {
     WindowRegistry::instance().unload<Form_Auto_detect>();
