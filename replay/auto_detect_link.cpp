@@ -92,11 +92,15 @@ void joinDetection(Frm_kanot_2 &window)
     ops.showCounts = [](const std::vector<Auto_Lane> &bands) { settingsWindow().showCounts(bands); };
     ops.showTrigger = [](bool triggered) { settingsWindow().showTrigger(triggered); };
     ops.showStats = [](const GoalHslStats &stats) { settingsWindow().showStats(stats); };
-    ops.numFields = [] {
-        cls_VideoFile_handler &player = obj_KX3_Player();
-        return player.File_open() ? int32_t(player.Num_fields()) : 0;
-    };
     QPointer<Frm_kanot_2> w(&window);
+    // Every position the replay steps through: a progressive recording at 40 frames per second
+    // or less is shown as two fields per frame, twice its count of fields.
+    ops.numFields = [w] {
+        cls_VideoFile_handler &player = obj_KX3_Player();
+        if (!player.File_open() || !w)
+            return 0;
+        return std::max<int32_t>(player.Num_fields(), w->sliderMaximum());
+    };
     ops.showField = [w](int32_t position) {
         if (w)
             w->setSliderValue(position);

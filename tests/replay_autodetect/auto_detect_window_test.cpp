@@ -74,13 +74,13 @@ protected:
     static Frm_kanot_2 &window() { return form<Frm_kanot_2>(); }
     static Form_Auto_detect &settings() { return auto_detect::settingsWindow(); }
 
-    QString boatRecording(const QString &name, QColor boat)
+    QString boatRecording(const QString &name, QColor boat, bool interlaced = true)
     {
         const QString path = s_data->file(name);
         QFile::remove(path);
         kx3synth::Options o;
         o.frames = kFrames;
-        o.interlaced = true;
+        o.interlaced = interlaced;
         o.quality = 90;
         o.picture = [boat](int n) { return boatPicture(n, boat); };
         EXPECT_TRUE(kx3synth::makeRecording(path, o).isEmpty());
@@ -159,6 +159,17 @@ TEST_F(AutoDetectWindowTest, BoatOfTheTriggerHueStopsTheRunAndGetsItsTime)
         EXPECT_EQ(storedGoalField(path, lane), 0) << lane;
     item->trigger();
     EXPECT_FALSE(settings().isVisible());
+}
+
+TEST_F(AutoDetectWindowTest, ProgressiveRecordingIsScannedToItsLastShownField)
+{
+    // 25 progressive frames per second are shown as two fields each: the run covers them all.
+    const QString path = boatRecording(QStringLiteral("progressive.kx3"), QColor(230, 0, 0), false);
+    window().Handle_Open_File(path);
+    ASSERT_EQ(window().sliderMaximum(), kFields);
+    setBox(QStringLiteral("Check_halt_on_hit"), true);
+    click(QStringLiteral("Command_start_Auto"));
+    EXPECT_EQ(window().sliderValue(), kFields);
 }
 
 TEST_F(AutoDetectWindowTest, BoatOfAnotherHueIsNotDetected)
