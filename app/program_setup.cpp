@@ -29,6 +29,7 @@
 #include "platform/data_dir.h"
 #include "platform/dialogs.h"
 #include "replay/attach_time.h"
+#include "replay/auto_detect_link.h"
 #include "replay/elapsed_time.h"
 #include "replay/frm_kanot_2.h"
 #include "replay/judging_input.h"
@@ -120,6 +121,7 @@ void joinReplay(Frm_kanot_2 &replay)
     printing::setUpPrinting(replay);
     judging::installJudging(replay);
     connectResultsWindow(replay); // after the judging: the results hooks refill its tables
+    auto_detect::installAutoDetect(replay);
     ReplayHooks &hooks = replay.hooks();
     hooks.videoCapture = [] { showCaptureStation(); };
     hooks.exitProgram = [] { Strivela_exit(); };

@@ -638,6 +638,8 @@ void Frm_kanot_2::Handle_Open_File(const QString &fileName)
             m_hooks.setOrigStartLocalTime(startLocal);
         if (!marathonRecording && m_judging)
             m_judging->recordingOpened(*this);
+        if (m_hooks.autoDetect.recordingOpened)
+            m_hooks.autoDetect.recordingOpened();
         Clear_Graphics(m_overlay);
         New_Graphics();
         setSliderValue(1);
@@ -762,6 +764,8 @@ void Frm_kanot_2::Close_File()
             model.lanes.Item(i).time(0);
         if (m_judging)
             m_judging->recordingClosed(*this);
+        if (m_hooks.autoDetect.recordingClosed)
+            m_hooks.autoDetect.recordingClosed();
         model.Load_Lane_Settings(iniPath(), globals::g_Marathon_Mode);
     });
 }

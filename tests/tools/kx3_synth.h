@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <vector>
+#include <functional>
 
 class cls_VideoFile_handler;
 
@@ -26,6 +27,8 @@ struct Options {
     // delta is the difference to the frame before (0 outside 0 to 10000 ms, as the camera stores it).
     std::vector<int32_t> millStamps;
     std::vector<int32_t> eventCounts;
+    // The picture of frame n instead of framePicture (upright, width x height).
+    std::function<QImage(int n)> picture;
 };
 
 // The picture of frame n (1-based): upright, a red band over the top quarter,

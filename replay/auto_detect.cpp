@@ -1,0 +1,140 @@
+#include "replay/auto_detect.h"
+
+#include "app/common/conversions.h"
+#include "replay/lane_model.h"
+
+#include <algorithm>
+
+void AutoDetection::Initialize_Obj_Line()
+{
+    const std::optional<GoalLine> line = ops.recordingGoalLine ? ops.recordingGoalLine() : std::nullopt;
+    const GoalLine g = line.value_or(GoalLine{});
+    Obj_Line.Start_Point(g.x1, g.y1);
+    Obj_Line.End_Point(g.x2, g.y2);
+    Obj_Line.Line_Length();
+}
+
+void AutoDetection::Setup_Lanes_Auto_Detect()
+{
+    const Lane_collection &lanes = m_model.lanes;
+    m_Auto_Lane_Count = lanes.Count();
+    m_Auto_Lanes.assign(size_t(m_Auto_Lane_Count), Auto_Lane{});
+    for (int i = m_Auto_Lane_Count; i >= 2; --i) {
+        m_Auto_Lanes[size_t(i - 1)].y_end = lanes.Item(i).Y();
+        m_Auto_Lanes[size_t(i - 1)].y_start = lanes.Item(i - 1).Y();
+    }
+    if (m_Auto_Lane_Count >= 1) {
+        m_Auto_Lanes[0].y_end = lanes.Item(1).Y();
+        m_Auto_Lanes[0].y_start = m_model.topDelimiter.y;
+    }
+}
+
+void AutoDetection::Test_Auto_Lanes(bool All_Lanes)
+{
+    if (m_Auto_Lane_Count == 0)
+        Setup_Lanes_Auto_Detect();
+    m_Auto_Hit = false;
+    // Levels once per test: the labels cannot change while it runs.
+    const TriggerLevels levels = ops.levels ? ops.levels() : TriggerLevels{};
+    for (Auto_Lane &band : m_Auto_Lanes)
+        if (All_Lanes || !band.hit)
+            band.left_hits = band.right_hits = band.trigger_hits = 0;
+    bool lastTriggered = false;
+    bool anyPixel = false;
+    for (int i = 1; i <= m_Auto_Lane_Count; ++i) {
+        Auto_Lane &band = m_Auto_Lanes[size_t(i - 1)];
+        if (band.hit && !All_Lanes)
+            continue;
+        if (Obj_Line.hasRows()) {
+            for (int32_t y = band.y_start; y <= band.y_end; ++y) {
+                const int32_t x = Obj_Line.X_Coord_by_Y(y);
+                lastTriggered = triggers(pixel(x, y), levels);
+                anyPixel = true;
+                if (!lastTriggered)
+                    continue;
+                ++band.trigger_hits;
+                if ((lastTriggered = triggers(pixel(x - 1, y), levels)))
+                    ++band.left_hits;
+                if ((lastTriggered = triggers(pixel(x + 1, y), levels)))
+                    ++band.right_hits;
+            }
+        }
+        if (ops.showCounts)
+            ops.showCounts(m_Auto_Lanes);
+        if (band.trigger_hits >= 3) {
+            band.hit = true;
+            if (!All_Lanes && ops.beepAndWait)
+                ops.beepAndWait();
+            m_Auto_Hit = true;
+            const Cls_lane *marker = m_model.lanes.find(i);
+            if (marker && ops.setTimesOnHit && ops.setTimesOnHit() && !m_Auto_Testing && ops.attachTime)
+                ops.attachTime(marker->Lane_number());
+        }
+    }
+    if (anyPixel && ops.showTrigger)
+        ops.showTrigger(lastTriggered);
+}
+
+void AutoDetection::Auto_Detect(bool Continue)
+{
+    // The run lets events through: a second start from the settings window would nest.
+    if (m_running)
+        return;
+    m_running = true;
+    int32_t first = 1;
+    if (Continue)
+        first = scanPosition + 1;
+    else
+        Setup_Lanes_Auto_Detect();
+    g_Halt_On_Hit = ops.haltOnHit && ops.haltOnHit();
+    const int32_t last = ops.numFields ? ops.numFields() : 0;
+    for (int32_t position = first; position <= last; ++position) {
+        scanPosition = position;
+        if (ops.showField)
+            ops.showField(position);
+        if (ops.letEventsThrough)
+            ops.letEventsThrough();
+        if (ops.stopRequested && ops.stopRequested())
+            break;
+        Test_Auto_Lanes(false);
+        if (g_Halt_On_Hit && m_Auto_Hit)
+            break;
+    }
+    m_running = false;
+}
+
+void AutoDetection::Calculate_Goal_HSL()
+{
+    if (ops.redrawField)
+        ops.redrawField();
+    Initialize_Obj_Line();
+    GoalHslStats stats;
+    std::array<int64_t, 3> sums{0, 0, 0};
+    if (m_model.topDelimiter.y == 0)
+        m_model.topDelimiter.y = 10;
+    const Lane_collection &lanes = m_model.lanes;
+    if (!lanes.isEmpty() && Obj_Line.hasRows()) {
+        for (int32_t y = m_model.topDelimiter.y; y <= lanes.Item(lanes.Count()).Y(); ++y) {
+            const HslTriple hsl = RGB_To_HSL(pixel(Obj_Line.X_Coord_by_Y(y), y));
+            const int32_t values[3] = {hsl.H, hsl.S, hsl.L};
+            for (size_t k = 0; k < 3; ++k) {
+                sums[k] += values[k];
+                stats.max[k] = std::max(stats.max[k], values[k]);
+                stats.min[k] = std::min(stats.min[k], values[k]);
+            }
+            ++stats.rows;
+        }
+    }
+    if (stats.rows > 0)
+        for (size_t k = 0; k < 3; ++k)
+            stats.avg[k] = roundHalfEven(double(sums[k]) / double(stats.rows));
+    goalStats = stats;
+    if (ops.showStats)
+        ops.showStats(stats);
+}
+
+AutoDetection &autoDetection()
+{
+    static AutoDetection detection(laneModel());
+    return detection;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// Automatic boat detection: along the goal line of the displayed field, lane band by lane band,
+// rows whose colour passes the trigger levels are counted; a band with 3 or more is hit.
+// Plain C++: the replay window and the settings window join through AutoDetectOps.
+#include "replay/class_line.h"
+#include "replay/goal_line.h"
+#include "replay/hsl_colour.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class LaneModel;
+
+// One lane's band of picture rows and the counts of the last test.
+struct Auto_Lane {
+    int32_t y_start = 0;
+    int32_t y_end = 0;
+    int32_t left_hits = 0;
+    int32_t right_hits = 0;
+    int32_t trigger_hits = 0;
+    bool hit = false;
+};
+
+// Hue, saturation, lightness (index 0, 1, 2) of the goal line's rows.
+struct GoalHslStats {
+    int32_t rows = 0; // 0: nothing scanned, no averages
+    std::array<int32_t, 3> min{999, 999, 999};
+    std::array<int32_t, 3> max{0, 0, 0};
+    std::array<int32_t, 3> avg{0, 0, 0};
+};
+
+// What the detection asks of the windows; an empty entry does nothing (or reads as false / 0).
+struct AutoDetectOps {
+    std::function<uint32_t(int32_t x, int32_t y)> fieldPixel; // displayed field, 0xFFFFFFFF outside
+    std::function<std::optional<GoalLine>()> recordingGoalLine;
+    std::function<TriggerLevels()> levels; // read afresh at every test
+    std::function<bool()> setTimesOnHit;   // "Set times on auto hit"
+    std::function<bool()> haltOnHit;       // "Halt on Autodetect hit"
+    std::function<void(int16_t lane)> attachTime;
+    std::function<void()> beepAndWait; // a beep, then 250 ms without events
+    std::function<void(const std::vector<Auto_Lane> &)> showCounts;
+    std::function<void(bool triggered)> showTrigger; // the trigger circle
+    std::function<int32_t()> numFields;
+    std::function<void(int32_t position)> showField; // slider to position, field displayed
+    std::function<void()> letEventsThrough;
+    std::function<bool()> stopRequested; // any key or mouse button held
+    std::function<void()> redrawField;
+    std::function<void(const GoalHslStats &)> showStats;
+};
+
+// Taken from the settings window at the start of each run.
+inline bool g_Halt_On_Hit = false;
+
+class AutoDetection {
+public:
+    explicit AutoDetection(LaneModel &model) : m_model(model) {}
+
+    AutoDetectOps ops;
+    Class_line Obj_Line;
+    std::vector<Auto_Lane> m_Auto_Lanes; // band i at index i - 1
+    int32_t m_Auto_Lane_Count = 0;
+    bool m_Auto_Hit = false;
+    bool m_Auto_Testing = false; // while set a hit attaches no time
+    int32_t scanPosition = 0;    // kept between runs for "Continue Auto Detect"
+    GoalHslStats goalStats;
+
+    // Obj_Line from the open recording's goal line.
+    void Initialize_Obj_Line();
+    void Setup_Lanes_Auto_Detect();
+    void Test_Auto_Lanes(bool All_Lanes);
+    void Auto_Detect(bool Continue);
+    void Calculate_Goal_HSL();
+    bool running() const { return m_running; }
+
+private:
+    bool triggers(uint32_t colour, const TriggerLevels &levels) const
+    {
+        return Trigger_Test(RGB_To_HSL(colour), levels).trig_Tot;
+    }
+    uint32_t pixel(int32_t x, int32_t y) const { return ops.fieldPixel ? ops.fieldPixel(x, y) : 0xFFFFFFFFu; }
+
+    LaneModel &m_model;
+    bool m_running = false;
+};
+
+// The program-wide detection over the program-wide lane model.
+AutoDetection &autoDetection();
