@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev qt6-base-dev libpugixml-dev libturbojpeg0-dev
-          libv4l-dev libgtest-dev googletest libbenchmark-dev fonts-liberation libgl1-mesa-dev)
+          libv4l-dev libavcodec-dev ffmpeg libgtest-dev googletest libbenchmark-dev fonts-liberation libgl1-mesa-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
