@@ -279,6 +279,9 @@ void cls_VideoFile_handler::Append_DV_frame(const uint8_t *frame)
                 throw KxvError(videofile::detail::accessErrorNumber(m_file.lastError()), m_file.lastErrorText());
             Get_KXV_header();
             m_file.seek(m_file.size());
+        } else if (m_file.position() < L.kxv.dataOffset || L.kxv.dataOffset <= 0) {
+            // Opened for reading: new frames go behind the last one, never over the header.
+            m_file.seek(m_file.size());
         }
         const int32_t stored = readOr<int16_t>([&] { return header().G_Frames_no(); }, 0);
         // The header counts frames in 16 bits: the segment ends before the count would overflow.
@@ -357,7 +360,8 @@ bool cls_VideoFile_handler::Convert_TO_KX2()
         message(QStringLiteral("Only 50-field DV recordings convert to .kx2!"));
         return false;
     }
-    const QString target = m_File_Name.left(m_File_Name.size() - 3) + QStringLiteral("kx2");
+    // The suffix is replaced whatever its length (".dv" has two letters).
+    const QString target = m_File_Name.left(m_File_Name.lastIndexOf(QLatin1Char('.')) + 1) + QStringLiteral("kx2");
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(m_File_Name).absoluteFilePath()) {
         message(QStringLiteral("The recording is already a .kx2 file!"));
         return false;
@@ -371,6 +375,7 @@ bool cls_VideoFile_handler::Convert_TO_KX2()
     Cls_XML_header doc;
     doc.Golfing(true);
     doc.Create_Header();
+    doc.Streams_no(1);
     doc.Frames_no(videofile::detail::toInt16(m_Num_Frames));
     const QByteArray text = platform::toCp1252(doc.XML_string());
     if (text.size() > legacy::kxv1::kMaxXmlLength) {
