@@ -54,6 +54,7 @@ bool readIdx1(const ReadAt &read, int64_t fileLength, int64_t indexPos, int32_t 
     std::vector<uint8_t> raw(size_t(n) * 16);
     if (!read(indexPos + 8, raw.data(), int64_t(raw.size())))
         return false;
+    out.entriesRead = int32_t(n);
     for (int64_t i = 0; i < n; ++i) {
         const uint8_t *e = raw.data() + 16 * i;
         IndexEntry entry{QString::fromLatin1(reinterpret_cast<const char *>(e), 4), le32(e + 4), le32(e + 8),

@@ -39,6 +39,7 @@ struct Index {
     bool relative = false;         // offsets count from the movie list
     bool verified = false;
     bool shiftedBy4 = false;       // interleaved DV
+    int32_t entriesRead = 0;
 };
 
 constexpr int32_t kMaxIndexEntries = 150000;

@@ -4,6 +4,8 @@
 #include "videofile/cdibsection.h"
 #include "videofile/kx3_format.h"
 #include "videofile/legacy_state.h"
+#include "legacy/avi_chunks.h"
+#include "legacy/avi_info.h"
 #include "videofile/raw_file.h"
 
 #include <QString>
@@ -381,6 +383,18 @@ public:
     int16_t stream_from_pos(int16_t pos) const;
     const videofile::StreamInfo &Stream_info(int16_t stream) const { return m_Legacy.streamTable[stream - 1]; }
     QString Property_String();
+    // AVI chunk layer: the general open routine opens no .avi file, so these act
+    // on whatever file is open (cls_videofile_handler_avi.cpp).
+    clsAVIInfo &AVI_Info() { return m_AVI_Info; }
+    void Parse_Chunks();
+    void read_AVI_XML_string();
+    bool Get_AVI_indexes(const QString &text);
+    bool Read_OpenDML_Index();
+    void Close_AVIFunctions() {}
+    void setGolf_header(bool on) { m_Golf_Header = on; }
+    const avi_chunks::Positions &AVI_Chunk_Positions() const { return m_AVI_Positions; }
+    const avi_chunks::Index &AVI_Index() const { return m_AVI_Index; }
+    int32_t Index_flag(int32_t frame) const;
     int16_t Synch_time(float ms);
     int32_t Synch_percentage(int16_t percent);
     int16_t Synch_model(int16_t modelFrame);
@@ -395,6 +409,11 @@ private:
     void writeKxvXml();
     void closeKxv1();
     platform::DvDecoder m_Dv_Decoder;
+    clsAVIInfo m_AVI_Info;
+    avi_chunks::Positions m_AVI_Positions;
+    avi_chunks::Index m_AVI_Index;
+    std::vector<avi_chunks::OdmlEntry> m_OpenDML_Index;
+    bool m_Golf_Header = false;
     videofile::LegacyState m_Legacy;
 
 public:

@@ -220,6 +220,12 @@ void cls_VideoFile_handler::Write_KXV_header_len()
 
 void cls_VideoFile_handler::writeKxvXml()
 {
+    // A header written without an open having read the file's own first keeps its offsets.
+    if (m_Legacy.kxv.dataOffset <= 0 && m_file.size() >= legacy::kxv1::kDataOffset) {
+        uint8_t bytes[legacy::kxv1::kHeaderBytes];
+        if (m_file.readAt(0, bytes, sizeof bytes))
+            m_Legacy.kxv = legacy::kxv1::fromBytes(bytes);
+    }
     const QByteArray text = platform::toCp1252(header().XML_string());
     // The text and its padding must stay clear of "hdrend" and the frames: refuse, never cut.
     if (text.size() > legacy::kxv1::kMaxXmlLength ||
@@ -464,12 +470,12 @@ bool cls_VideoFile_handler::Decode_DV_frame()
 void cls_VideoFile_handler::readFramePicture(int16_t frame)
 {
     videofile::g_Read_Failure = false;
-    const bool ok = Read_Frame(frame, 1) && Decode_DV_frame();
-    if (!ok) {
+    const bool read = Read_Frame(frame, 1);
+    if (!read)
+        drawCorruptedFrame(); // nothing of an earlier frame is shown as this one
+    const bool ok = read && Decode_DV_frame();
+    if (!ok)
         videofile::g_Read_Failure = true;
-        if (m_Legacy.frameInStore <= 0)
-            drawCorruptedFrame();
-    }
     m_Current_Frame = m_Legacy.frameInStore;
     m_Last_Read_Frame = int16_t(m_Legacy.frameInStore);
     m_Sample_Valid = ok;

@@ -1,5 +1,7 @@
 #include "app/common/globals.h"
 #include "header/cls_xml_header.h"
+#include "legacy/avi_chunks.h"
+#include "legacy/avi_info.h"
 #include "legacy/dv_timecode.h"
 #include "legacy/legacy_formats.h"
 #include "platform/dialogs.h"
@@ -12,6 +14,7 @@
 #include <QProcess>
 #include <QtEndian>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace legacy_fixtures;
@@ -74,6 +77,17 @@ double differenceToFfmpeg(const QString &dvPath, int frameIndex, const cDIBSecti
     }
     return sum / (double(w) * h * 3);
 }
+
+struct IndexEntryCheck {
+    const QByteArray &file;
+    int32_t movieOffset;
+    bool relative;
+    QByteArray frame(const avi_chunks::IndexEntry &e) const
+    {
+        const int64_t chunkAt = (relative ? movieOffset : 0) + int64_t(e.offset);
+        return file.mid(chunkAt + 8, e.length);
+    }
+};
 
 } // namespace
 
@@ -317,4 +331,33 @@ TEST_F(LegacyRecordings, OnlyLowerCaseOlderSuffixesOpen)
     EXPECT_FALSE(f.Open_File(put(QStringLiteral("upper.DV"), pal)));
     EXPECT_FALSE(f.Open_File(put(QStringLiteral("film.avi"), pal)));
     EXPECT_TRUE(dialogs.questions().empty());
+}
+
+TEST_F(LegacyRecordings, DvInAviHeadersAndIndex)
+{
+    const QByteArray avi = makeDv(dir.path(), 25, 3, QStringLiteral("avi"));
+    ASSERT_FALSE(avi.isEmpty());
+    const QString path = put(QStringLiteral("film.avi"), avi);
+    clsAVIInfo info;
+    ASSERT_TRUE(info.ReadFile(path));
+    EXPECT_EQ(info.VideoCodec().toLower(), QStringLiteral("dvsd"));
+    EXPECT_EQ(info.Width(), 720);
+    EXPECT_EQ(info.Height(), 576);
+    EXPECT_EQ(info.FrameRate(), 25);
+    EXPECT_EQ(info.NumFrames(), 3);
+    ASSERT_GT(info.IndexOffset(), 0);
+    const auto read = [&](int64_t o, void *d, int64_t n) {
+        if (o < 0 || o + n > avi.size())
+            return false;
+        std::memcpy(d, avi.constData() + o, size_t(n));
+        return true;
+    };
+    avi_chunks::Index index;
+    ASSERT_TRUE(avi_chunks::readIdx1(read, avi.size(), info.IndexOffset(), info.MovieOffset(), info.iavs(), index));
+    ASSERT_EQ(index.video.size(), 3u);
+    EXPECT_TRUE(index.verified);
+    // Each indexed chunk is one whole DV frame, the same bytes as the plain DV file's.
+    const IndexEntryCheck check{avi, info.MovieOffset(), index.relative};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(check.frame(index.video[i]), palFrames[i]) << i;
 }
