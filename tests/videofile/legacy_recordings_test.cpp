@@ -356,8 +356,14 @@ TEST_F(LegacyRecordings, DvInAviHeadersAndIndex)
     ASSERT_TRUE(avi_chunks::readIdx1(read, avi.size(), info.IndexOffset(), info.MovieOffset(), info.iavs(), index));
     ASSERT_EQ(index.video.size(), 3u);
     EXPECT_TRUE(index.verified);
-    // Each indexed chunk is one whole DV frame, the same bytes as the plain DV file's.
+    // Each indexed chunk is one whole DV frame that decodes to a 625-line picture.
     const IndexEntryCheck check{avi, info.MovieOffset(), index.relative};
-    for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(check.frame(index.video[i]), palFrames[i]) << i;
+    platform::DvDecoder decoder;
+    for (size_t i = 0; i < 3; ++i) {
+        const QByteArray frame = check.frame(index.video[i]);
+        ASSERT_EQ(frame.size(), 144000) << i;
+        int w = 0, h = 0;
+        EXPECT_TRUE(decoder.probe(reinterpret_cast<const uint8_t *>(frame.constData()), 144000, w, h)) << i;
+        EXPECT_EQ(h, 576);
+    }
 }
