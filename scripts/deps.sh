@@ -2,8 +2,8 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev qt6-base-dev libpugixml-dev libturbojpeg0-dev
-          libv4l-dev libgpiod-dev libgtest-dev googletest libbenchmark-dev fonts-liberation libgl1-mesa-dev
-          poppler-utils libjpeg-turbo-progs)
+          libv4l-dev libgpiod-dev libavcodec-dev ffmpeg libgtest-dev googletest libbenchmark-dev
+          fonts-liberation libgl1-mesa-dev poppler-utils libjpeg-turbo-progs)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -158,10 +158,7 @@ bool cls_VideoFile_handler::Open_File(const QString &name)
         }
         return true;
     }
-    // The older formats (dv, sdv, kx1, kx2) are recognised; their readers live
-    // with the legacy formats and are not part of this build yet.
-    Trace_Items("*OF older format, no reader: ", m_file_suffix);
-    return false;
+    return openLegacy(info.size());
 }
 
 bool cls_VideoFile_handler::rename_file(const QString &newName)
@@ -331,7 +328,7 @@ void cls_VideoFile_handler::Write_XML_Header()
         if (m_file_suffix == QLatin1String("kx3")) {
             Write_KX3_header(); // the file stays open, also when opened here
         } else {
-            Trace_Items("*Write_XML_Header, older format not written: ", m_file_suffix);
+            writeKxvXml(); // kx1, kx2
             if (openedHere)
                 m_file.close();
         }
@@ -382,6 +379,7 @@ void cls_VideoFile_handler::resetOpenState()
     m_Display_Rotated = false;
     m_Measured_Sample_Size = 0;
     m_Start_Frame = 0;
+    m_Legacy = videofile::LegacyState{};
 }
 
 void cls_VideoFile_handler::Open_RGB_File()
@@ -593,6 +591,8 @@ void cls_VideoFile_handler::Close_File()
                 m_Segments_Num = newSegments;
                 m_Num_RGB_Frames = total;
             }
+        } else if (m_file_suffix == QLatin1String("kx1") || m_file_suffix == QLatin1String("kx2")) {
+            closeKxv1();
         }
     } catch (const std::exception &e) {
         report(e, 0, kLocClose, m_File_Name);
@@ -849,7 +849,10 @@ bool cls_VideoFile_handler::Prepare_Field(int32_t field)
     if (frameNumber > 32767 || frameNumber < -32768)
         throw KxvError(kxv_err::Overflow, QStringLiteral("Overflow"));
     const int16_t frame = int16_t(frameNumber);
-    Read_RGB_sample(frame, true);
+    if (isLegacyDv())
+        readFramePicture(frame);
+    else
+        Read_RGB_sample(frame, true);
     const bool readFailed = videofile::g_Read_Failure;
     m_Displayed_Frame = frame;
     m_Field_To_Show = (field % 2 != 0) ? 1 : 2;
@@ -935,7 +938,10 @@ void cls_VideoFile_handler::Draw_Current_Field(PictureBox &box)
 void cls_VideoFile_handler::Draw_RGB_frame(int16_t frame, PictureBox &box)
 {
     const int32_t start = m_Start_Frame == 0 ? 1 : m_Start_Frame;
-    Read_RGB_sample(frame, true);
+    if (isLegacyDv())
+        readFramePicture(frame);
+    else
+        Read_RGB_sample(frame, true);
     m_Displayed_Frame = frame;
     m_Field_To_Show = 99;
     Draw_Current_RGB_frame(box);

@@ -1,7 +1,11 @@
 #pragma once
+#include "platform/dv_codec.h"
 #include "videofile/captured_frames.h"
 #include "videofile/cdibsection.h"
 #include "videofile/kx3_format.h"
+#include "videofile/legacy_state.h"
+#include "legacy/avi_chunks.h"
+#include "legacy/avi_info.h"
 #include "videofile/raw_file.h"
 
 #include <QString>
@@ -338,6 +342,82 @@ public:
     cDIBSection &Overlay_Source() { return m_OL_Source; }
     cDIBSection &Overlay_Target() { return m_OL_Target; }
     cDIBSection &Overlay_First_Frame() { return m_OL_First_Frame; }
+
+    // ---- older DV-based recordings: KXV1 (.kx1/.kx2), .sdv and plain .dv
+    // (cls_videofile_handler_legacy.cpp)
+    void Get_KXV_header();
+    void Write_KXV_header();
+    void Write_KXV_header_len();
+    void Initiate_KXV_File();
+    void Add_Header_padding();
+    void Append_DV_frame(const uint8_t *frame);
+    void Write_DV_frame(const uint8_t *frame);
+    void Write_frame(const uint8_t *frame);
+    // Writes the open recording's frames (stream 1) into a complete KXV1 file beside it.
+    bool Convert_TO_KX2();
+    void ReCreate_XML_header();
+    void Initiate_KX3_File();
+    // Reads frame n (from 1; 0 or less reads frame 1) of a stream into the
+    // frame buffer; false when the frame is not in the file.
+    bool Read_Frame(int32_t n, int16_t stream = 1);
+    // The DV frame read last (frame size bytes), or nullptr.
+    const uint8_t *Frame_address() const;
+    int32_t Frame_size() const { return m_Legacy.frameSize; }
+    int16_t Num_Video_streams() const { return m_Legacy.streams; }
+    int32_t num_Calculated_frames() const { return m_Legacy.calculatedFrames; }
+    int32_t DV_frames_appended() const { return m_Legacy.dvFramesAppended; }
+    int32_t DV_Offset() const { return m_Legacy.dvOffset; }
+    bool NTSC() const { return m_Legacy.ntsc; }
+    int32_t Clip_length() const { return m_Legacy.clipLength; }
+    int32_t Field_time() const { return m_Mill_per_Field; }
+    bool File_Initiated() const { return m_Legacy.fileInitiated; }
+    bool Has_Model() const { return m_Legacy.hasModel; }
+    QString video_codec() const { return m_Legacy.codec; }
+    int32_t Legacy_Frame_in_store() const { return m_Legacy.frameInStore; }
+    // Decodes the header of the frame read last (time code, field rate, camera values).
+    void Parse_DV_header();
+    // Decodes the frame read last into the frame bitmap; false (corrupted-frame picture) when it is no DV frame.
+    bool Decode_DV_frame();
+    void Draw_Frame(int32_t frame, PictureBox &box, int16_t stream = 1);
+    void Read_Stream_Info();
+    void Set_Multi_Stream_Size();
+    int16_t stream_from_pos(int16_t pos) const;
+    const videofile::StreamInfo &Stream_info(int16_t stream) const { return m_Legacy.streamTable[stream - 1]; }
+    QString Property_String();
+    // AVI chunk layer: the general open routine opens no .avi file, so these act
+    // on whatever file is open (cls_videofile_handler_avi.cpp).
+    clsAVIInfo &AVI_Info() { return m_AVI_Info; }
+    void Parse_Chunks();
+    void read_AVI_XML_string();
+    bool Get_AVI_indexes(const QString &text);
+    bool Read_OpenDML_Index();
+    void Close_AVIFunctions() {}
+    void setGolf_header(bool on) { m_Golf_Header = on; }
+    const avi_chunks::Positions &AVI_Chunk_Positions() const { return m_AVI_Positions; }
+    const avi_chunks::Index &AVI_Index() const { return m_AVI_Index; }
+    int32_t Index_flag(int32_t frame) const;
+    int16_t Synch_time(float ms);
+    int32_t Synch_percentage(int16_t percent);
+    int16_t Synch_model(int16_t modelFrame);
+
+private:
+    bool openLegacy(int64_t length);
+    bool openPlainDv(int64_t length);
+    bool openSdv(int64_t length);
+    bool openKxv1(int64_t length);
+    bool isLegacyDv() const { return m_Legacy.plainDv || m_Legacy.dvContainer; }
+    void readFramePicture(int16_t frame);
+    void writeKxvXml();
+    void closeKxv1();
+    platform::DvDecoder m_Dv_Decoder;
+    clsAVIInfo m_AVI_Info;
+    avi_chunks::Positions m_AVI_Positions;
+    avi_chunks::Index m_AVI_Index;
+    std::vector<avi_chunks::OdmlEntry> m_OpenDML_Index;
+    bool m_Golf_Header = false;
+    videofile::LegacyState m_Legacy;
+
+public:
 
 private:
     void resetOpenState();

@@ -1,0 +1,57 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// The AVI chunk layer of the program's own recordings: the top-level walk that
+// finds the program's chunks, and the readers of the AVI 1.0 index (idx1) and of
+// an OpenDML standard index (ix00). Positions are 0-based file offsets.
+namespace avi_chunks {
+
+// Reads count bytes at offset; false when they are not all in the file.
+using ReadAt = std::function<bool(int64_t offset, void *data, int64_t count)>;
+
+struct Positions {
+    int64_t xml = 0;  // "KXXM" chunk header
+    int64_t dvHeader = 0; // "VXHD"
+    int64_t vxa[5] = {};  // "VXA1" to "VXA5"
+    int64_t junk = 0;     // data of the last "JUNK"/"JUNQ"
+    int64_t idx1 = 0;
+    bool found(int64_t p) const { return p > 0; }
+};
+
+// Walks the top-level chunks from byte 12 while inside the RIFF size and the
+// file; a chunk size that would not move the walk forward ends it.
+Positions parseChunks(const ReadAt &read, int64_t fileLength);
+
+struct IndexEntry {
+    QString ckid;
+    int32_t flags = 0;
+    int32_t offset = 0;
+    int32_t length = 0;
+};
+
+struct Index {
+    std::vector<IndexEntry> video; // "00db", "00dc", "00__"
+    std::vector<IndexEntry> text;  // "01db"
+    bool relative = false;         // offsets count from the movie list
+    bool verified = false;
+    bool shiftedBy4 = false;       // interleaved DV
+    int32_t entriesRead = 0;
+};
+
+constexpr int32_t kMaxIndexEntries = 150000;
+// Reads the idx1 chunk at indexPos; the entry count is rounded down (an entry
+// is only read when it lies wholly inside the chunk and the file).
+bool readIdx1(const ReadAt &read, int64_t fileLength, int64_t indexPos, int32_t movieOffset, bool iavs, Index &out);
+
+struct OdmlEntry {
+    int32_t offset = 0;
+    int32_t size = 0;
+};
+// Searches ten blocks of 10000 bytes from `from` for "ix00" and reads its entries in use.
+bool readOpenDmlIndex(const ReadAt &read, int64_t fileLength, int64_t from, std::vector<OdmlEntry> &out);
+
+} // namespace avi_chunks

@@ -1,0 +1,80 @@
+#include "tests/videofile/legacy_fixtures.h"
+
+#include "header/cls_xml_header.h"
+#include "legacy/legacy_formats.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtEndian>
+#include <cstring>
+
+namespace legacy_fixtures {
+
+QByteArray makeDv(const QString &folder, int fps, int frames, const QString &container)
+{
+    const bool pal = fps == 25;
+    const QString out = QDir(folder).filePath(QStringLiteral("ffmpeg_%1_%2.%3").arg(fps).arg(frames).arg(container));
+    QStringList args = {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                        QStringLiteral("-f"),        QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("testsrc=size=720x%1:rate=%2").arg(pal ? 576 : 480).arg(pal ? QStringLiteral("25") : QStringLiteral("30000/1001")),
+                        QStringLiteral("-frames:v"), QString::number(frames), QStringLiteral("-c:v"),
+                        QStringLiteral("dvvideo"), QStringLiteral("-pix_fmt"),
+                        pal ? QStringLiteral("yuv420p") : QStringLiteral("yuv411p")};
+    if (container == QLatin1String("dv"))
+        args << QStringLiteral("-f") << QStringLiteral("dv");
+    args << out;
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QFile f(out);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::vector<QByteArray> splitFrames(const QByteArray &dv, int frameBytes)
+{
+    std::vector<QByteArray> frames;
+    for (qsizetype at = 0; at + frameBytes <= dv.size(); at += frameBytes)
+        frames.push_back(dv.mid(at, frameBytes));
+    return frames;
+}
+
+QByteArray makeKxv1(const std::vector<QByteArray> &frames, int streams, int framesPerStream)
+{
+    Cls_XML_header h;
+    h.Create_Header();
+    h.Streams_no(int16_t(streams));
+    h.Frames_no(int16_t(framesPerStream));
+    const QByteArray text = h.XML_string().toLatin1();
+    QByteArray file(legacy::kxv1::kDataOffset, '\0');
+    legacy::kxv1::Header kh;
+    kh.dataOffset = legacy::kxv1::kDataOffset;
+    kh.xmlLength = int32_t(text.size());
+    const QByteArray hb = legacy::kxv1::toBytes(kh);
+    std::memcpy(file.data(), hb.constData(), 20);
+    std::memcpy(file.data() + 20, text.constData(), size_t(text.size()));
+    std::memcpy(file.data() + legacy::kxv1::kHdrendPos, "hdrend", 6);
+    for (int i = 0; i < streams * framesPerStream; ++i)
+        file += frames[size_t(i) % frames.size()];
+    return file;
+}
+
+QByteArray makeSdv(const std::vector<QByteArray> &frames, int streams, int framesPerStream, int16_t selectionStart,
+                   bool model)
+{
+    QByteArray file = legacy::sdv::newRecord(streams, framesPerStream);
+    qToLittleEndian<qint16>(model ? -1 : 0, file.data() + legacy::sdv::kModelFlagAt);
+    qToLittleEndian<qint16>(selectionStart, file.data() + legacy::sdv::kSelectionStartAt);
+    for (int i = 0; i < streams * framesPerStream; ++i)
+        file += frames[size_t(i) % frames.size()];
+    return file;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+} // namespace legacy_fixtures

@@ -1,0 +1,23 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// DV fixtures made by an encoder written by others (the ffmpeg program),
+// and KXV1 / SDV files built around their frames from the byte layouts.
+namespace legacy_fixtures {
+
+// Runs ffmpeg: `frames` frames of its test pattern as plain DV, 25 (625-line)
+// or 30 (525-line) frames per second; "avi" as container gives DV in AVI.
+QByteArray makeDv(const QString &folder, int fps, int frames, const QString &container = QStringLiteral("dv"));
+// The frames of a plain DV byte stream.
+std::vector<QByteArray> splitFrames(const QByteArray &dv, int frameBytes);
+// A KXV1 file: header, XML text with the stream count and frame count, padding,
+// then frames interleaved stream by stream (frames[(n-1)*streams + s-1]).
+QByteArray makeKxv1(const std::vector<QByteArray> &frames, int streams, int framesPerStream);
+// An SDV file: the DV header record, then groups of `streams` frames.
+QByteArray makeSdv(const std::vector<QByteArray> &frames, int streams, int framesPerStream, int16_t selectionStart,
+                   bool model);
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace legacy_fixtures

@@ -1,0 +1,87 @@
+// The video file object's AVI chunk layer: the program's own chunks in an AVI
+// file and its indexes, read through the open file.
+#include "videofile/cls_videofile_handler.h"
+
+#include "app/common/byte_helpers.h"
+#include "app/common/error_handler.h"
+#include "app/common/globals.h"
+#include "app/common/kxv_error.h"
+#include "app/common/trace.h"
+#include "header/cls_xml_header.h"
+#include "platform/dialogs.h"
+
+#include <QtEndian>
+
+namespace {
+// The "KXXM" chunk holds its text in an area of this size.
+constexpr int64_t kXmlArea = 30000;
+const QString kLocAviXml = QStringLiteral("read_AVI_XML_string of Class Module cls_AVI_handler");
+} // namespace
+
+void cls_VideoFile_handler::Parse_Chunks()
+{
+    Trace_Items("*cls_AVI_handler, ParseChunks");
+    m_AVI_Positions = {};
+    if (!File_open())
+        return;
+    m_AVI_Positions = avi_chunks::parseChunks(
+        [this](int64_t o, void *d, int64_t n) { return m_file.readAt(o, d, n); }, m_file.size());
+    if (m_AVI_Positions.xml > 0)
+        read_AVI_XML_string();
+    Trace_Items("*cls_AVI_handler, ParseChunks, end");
+}
+
+void cls_VideoFile_handler::read_AVI_XML_string()
+{
+    try {
+        uint8_t ch[8];
+        const int64_t at = m_AVI_Positions.xml;
+        if (at <= 0 || !m_file.readAt(at, ch, 8))
+            throw KxvError(62, QStringLiteral("Input past end of file"));
+        // The text never reaches beyond its area or the file.
+        const int64_t size = std::min<int64_t>({int64_t(qFromLittleEndian<quint32>(ch + 4)), kXmlArea,
+                                                m_file.size() - (at + 8)});
+        if (size <= 0)
+            throw KxvError(62, QStringLiteral("Input past end of file"));
+        QByteArray text(size, '\0');
+        if (!m_file.readAt(at + 8, text.data(), size))
+            throw KxvError(62, QStringLiteral("Input past end of file"));
+        header().XML_string(Bytes_To_String(text));
+    } catch (const KxvError &e) {
+        KXV_Error_Handler(e, 0, kLocAviXml, m_File_Name);
+    }
+}
+
+bool cls_VideoFile_handler::Get_AVI_indexes(const QString &text)
+{
+    Trace_Items("*Get_AVI_indexes");
+    m_AVI_Index = {};
+    const int64_t length = File_open() ? m_file.size() : 0;
+    if (length == 0) {
+        message(QStringLiteral("GET_AVI_Indexes, empty file!"));
+        return false;
+    }
+    const int64_t at = m_AVI_Positions.idx1 > 0 ? m_AVI_Positions.idx1 : int64_t(m_AVI_Info.IndexOffset());
+    const auto read = [this](int64_t o, void *d, int64_t n) { return m_file.readAt(o, d, n); };
+    const bool ok = avi_chunks::readIdx1(read, length, at, m_AVI_Info.MovieOffset(), m_AVI_Info.iavs(), m_AVI_Index);
+    if (!ok && m_AVI_Index.entriesRead > 0 && m_AVI_Index.video.empty())
+        message(QStringLiteral("File: ") + text + globals::g_Program_ID + QStringLiteral("  found no AVI index! "));
+    if (!m_AVI_Index.verified)
+        Trace_Items("*Get_AVI_indexes, end");
+    return ok;
+}
+
+bool cls_VideoFile_handler::Read_OpenDML_Index()
+{
+    if (!File_open())
+        return false;
+    return avi_chunks::readOpenDmlIndex([this](int64_t o, void *d, int64_t n) { return m_file.readAt(o, d, n); },
+                                        m_file.size(), 0, m_OpenDML_Index);
+}
+
+int32_t cls_VideoFile_handler::Index_flag(int32_t frame) const
+{
+    if (frame < 1 || size_t(frame) > m_AVI_Index.video.size())
+        throw KxvError(kxv_err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    return m_AVI_Index.video[size_t(frame - 1)].flags;
+}
