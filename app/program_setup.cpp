@@ -4,6 +4,7 @@
 #include "app/autotest_station_link.h"
 #include "app/capture_station_link.h"
 #include "app/common/error_handler.h"
+#include "app/common/error_trap.h"
 #include "app/common/globals.h"
 #include "app/common/ini_access.h"
 #include "app/common/trace.h"
@@ -23,6 +24,7 @@
 #include "capture/form_select_video.h"
 #include "capture/source_selection.h"
 #include "marathon/form_strivela_marathon.h"
+#include "marathon/marathon_links.h"
 #include "marathon/marathon_windows.h"
 #include "platform/capture_source.h"
 #include "platform/control_box.h"
@@ -45,6 +47,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -488,8 +492,44 @@ void wireCaptureStation()
         const auto *w = WindowRegistry::instance().ifLoaded<Form_Strivela_marathon>();
         return w != nullptr && w->Visible();
     };
-    // The heat window has no start from the box yet: links.startFromBox stays empty.
+    links.startFromBox = [] { form<Form_Strivela_marathon>().Start_From_box(); };
     initialization::setControlBoxLibraryVersion([] { return std::optional<QString>(platform::controlBoxLibraryVersion()); });
+}
+
+// The marathon windows' view of the replay window and the open recording.
+void wireMarathon()
+{
+    marathon::MarathonLinks &m = marathon::links();
+    auto replayLoaded = [] { return WindowRegistry::instance().ifLoaded<Frm_kanot_2>(); };
+    m.replayVisible = [replayLoaded] { return replayLoaded() != nullptr && replayLoaded()->isVisible(); };
+    m.sliderFocus = [replayLoaded] {
+        if (Frm_kanot_2 *r = replayLoaded())
+            r->Slider_play().setFocus();
+    };
+    m.redrawField = [replayLoaded] {
+        if (Frm_kanot_2 *r = replayLoaded())
+            r->Slider_play_Scroll();
+    };
+    m.showFrame = [](int frame) { program_setup::replayWindow().setSliderValue(frame); };
+    m.frameNumberText = [replayLoaded] { return replayLoaded() ? replayLoaded()->Lbl_frameno().text() : QString(); };
+    m.recordingOpen = [] { return obj_KX3_Player().File_open(); };
+    m.recordingPath = [] { return obj_KX3_Player().File_name(); };
+    m.openRecording = [](const QString &path) {
+        program_setup::replayWindow().Handle_Open_File(path);
+        return obj_KX3_Player().File_open();
+    };
+    auto headerText = [](QString (cls_VideoFile_handler::*read)()) {
+        return [read] {
+            cls_VideoFile_handler &file = obj_KX3_Player();
+            return file.File_open() ? Read_Or<QString>([&] { return (file.*read)(); }, QString()) : QString();
+        };
+    };
+    m.recordingComputerName = headerText(&cls_VideoFile_handler::Computer_name);
+    m.recordingEventName = headerText(&cls_VideoFile_handler::Event_name);
+    m.marathonRecording = [] {
+        cls_VideoFile_handler &file = obj_KX3_Player();
+        return file.File_open() && Read_Or<QString>([&] { return file.Marathon_mode(); }, QString()) == QLatin1String("y");
+    };
 }
 
 } // namespace
@@ -507,4 +547,5 @@ void Wire_Program()
         marathon.setSetTimeVisible = marathon_windows::setSetTimeVisible;
     if (!marathon.setTimeVisible)
         marathon.setTimeVisible = marathon_windows::setTimeVisible;
+    wireMarathon();
 }
