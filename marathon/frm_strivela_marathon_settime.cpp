@@ -286,7 +286,8 @@ void Frm_Strivela_Marathon_settime::Command_close_Click()
 {
     const auto &l = marathon::links();
     const marathon::MarathonResultFile::CloseOutcome closed =
-        m_results.close(linkText(l.recordingComputerName), globals::g_Computer_Name, linkText(l.recordingEventName));
+        m_results.close(linkText(l.recordingComputerName), globals::g_Computer_Name, linkText(l.recordingEventName),
+                        time_text::now());
     Update_Num_Entries();
     if (!closed.ok) {
         message(QStringLiteral("The result file could not be closed: ") + closed.error

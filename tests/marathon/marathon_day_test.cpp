@@ -263,10 +263,11 @@ TEST_F(MarathonDay, StartListStartsPassingTimesAndClosedResultFile)
     dialogs.addAnswer(QStringLiteral("OK"));
     setTime.Text_kanoe_num().clear();
     clickSetTime(setTime);
+    type(heats.row(5).heat, QStringLiteral("M5"));
     QTest::mouseClick(heats.row(5).heat, Qt::LeftButton);
     setTime.Text_kanoe_num().setText(QStringLiteral("200"));
     clickSetTime(setTime);
-    EXPECT_EQ(asked(mark), (QStringList{QStringLiteral("No competitor entered!"), QStringLiteral("No start time for heat !")}));
+    EXPECT_EQ(asked(mark), (QStringList{QStringLiteral("No competitor entered!"), QStringLiteral("No start time for heat M5!")}));
 
     // Close under the dated name.
     const QString temp = dir.file(QStringLiteral("StrivelaMarathon_Temp.xml"));
@@ -276,12 +277,10 @@ TEST_F(MarathonDay, StartListStartsPassingTimesAndClosedResultFile)
     QTest::mouseClick(setTime.findChild<QPushButton *>(QStringLiteral("Command_close")), Qt::LeftButton);
     EXPECT_EQ(dialogs.questions().back().text, QStringLiteral("The result file is now closed"));
     EXPECT_EQ(setTime.Label_num_competitors().text(), QStringLiteral("0 entries"));
-    const QString closed = dir.file(QStringLiteral("MarathonResults") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")) + QStringLiteral(" .xml"));
-    QStringList closedFiles = QDir(dir.path()).entryList({QStringLiteral("MarathonResults*")});
-    ASSERT_EQ(closedFiles.size(), 1);
-    EXPECT_TRUE(closedFiles[0].endsWith(QStringLiteral(" .xml")));
-    (void)closed;
-    (void)open;
+    const QStringList closedFiles = QDir(dir.path()).entryList({QStringLiteral("MarathonResults*")});
+    ASSERT_EQ(closedFiles, QStringList{QStringLiteral("MarathonResults260607123015 .xml")});
+    EXPECT_EQ(readAll(temp).count("<competitor"), 0) << "a new open file";
+    EXPECT_TRUE(open.contains("<lastfile>false</lastfile>"));
 
     // The closed result file, element by element, as another parser reads it.
     QXmlStreamReader xml(readAll(dir.file(closedFiles[0])));
@@ -341,6 +340,31 @@ TEST_F(MarathonDay, StartListStartsPassingTimesAndClosedResultFile)
     EXPECT_EQ(eventName, QStringLiteral("Lake race"));
     EXPECT_EQ(rows, (QStringList{"M1,Class 1,50,09:05:00", "M2,Class 2,99,10:00:00", "M3,Class 3,150,10:02:30", ",,,"}));
     EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MarathonDay, DamagedStartListIsSetAsideAndANewOneStartedAtLoad)
+{
+    const QByteArray damaged = "<?xml version=\"1.0\"?><Strivela_marathon_file><heat id=\"1\"><heat_num>M1";
+    {
+        QFile f(globals::g_Marathon_Paths.heatFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    dialogs.addAnswer(QStringLiteral("OK")); // the damaged file
+    dialogs.addAnswer(QStringLiteral("OK")); // Created a new Marathon result file
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    ASSERT_GE(dialogs.questions().size(), 1u);
+    EXPECT_TRUE(dialogs.questions()[0].text.startsWith(QStringLiteral("The marathon file ")));
+    EXPECT_EQ(readAll(globals::g_Marathon_Paths.heatFile + QStringLiteral(".bad")), damaged);
+    EXPECT_TRUE(heats.heatFile().present());
+    EXPECT_TRUE(marathon::MarathonHeatFile::isHeatFile([&] {
+        platform::xml::Document d;
+        d.loadBytes(readAll(globals::g_Marathon_Paths.heatFile));
+        return d;
+    }()));
+    type(heats.row(2).heat, QStringLiteral("B2"));
+    EXPECT_EQ(heats.heatFile().value(2, HeatField::Num), QStringLiteral("B2"));
     EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
 }
 

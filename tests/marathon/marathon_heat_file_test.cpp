@@ -40,7 +40,7 @@ TEST(MarathonHeatFile, NewFileLayoutNodeByNodeAsAnOutsideParserReadsIt)
     newFile(path);
     const QByteArray bytes = readAll(path);
     ASSERT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
-    EXPECT_TRUE(bytes.contains("</heat_start>\r\n</heat><heat id=\"2\">")) << "no text between two heats";
+    EXPECT_TRUE(bytes.contains("<heat_start/>\r\n</heat><heat id=\"2\">")) << "no text between two heats";
     EXPECT_TRUE(bytes.contains("<heat id=\"60\"><heat_num/>\r\n<heat_name/>\r\n<heat_highcompetitor/>\r\n<heat_start/>\r\n</heat></Strivela_marathon_file>"))
         << bytes.right(200).constData();
 

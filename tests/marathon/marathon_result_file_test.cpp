@@ -74,8 +74,8 @@ TEST_F(MarathonResultFileTest, EntriesDuplicatesAndOverrideAsWrittenToTheFile)
     QXmlStreamReader xml(readAll(file.tempPath()));
     QStringList heats, competitors, elapsed;
     QString raceType, lastfile;
-    while (xml.readNextStartElement() || !xml.atEnd()) {
-        if (!xml.isStartElement())
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == QLatin1String("heat"))
             heats << xml.attributes().value(QStringLiteral("id")).toString() + QLatin1Char('/')
@@ -125,20 +125,25 @@ TEST_F(MarathonResultFileTest, TwoClosesInOneSecondKeepBothFiles)
     EXPECT_FALSE(readAll(second.closedPath).contains("<competitor"));
 }
 
-TEST_F(MarathonResultFileTest, FailedMoveKeepsTheOpenFileAndItsEntries)
+TEST_F(MarathonResultFileTest, FailedCloseKeepsTheOpenDocumentAndStartsNoNewFile)
 {
     MarathonResultFile file(dir.path());
     file.Check_For_Existing_Result_File({}, {}, {});
     ASSERT_TRUE(file.Add_Marathon_XML(entry(QStringLiteral("H1"), QStringLiteral("3"), QStringLiteral("01:00,00"))));
-    // The data folder turns read-only: neither the save nor the move can happen.
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // Something that is no file now stands where the open file lies: it can be neither saved nor moved.
+    QFile::remove(file.tempPath());
+    ASSERT_TRUE(QDir().mkpath(file.tempPath() + QStringLiteral("/inside")));
     const auto closed = file.close({}, {}, {}, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(closed.ok);
     EXPECT_FALSE(closed.error.isEmpty());
     EXPECT_EQ(file.entries(), 1) << "no new file started";
-    EXPECT_TRUE(readAll(file.tempPath()).contains("nbr=\"3\""));
-    EXPECT_TRUE(readAll(file.tempPath()).contains("<lastfile>false</lastfile>"));
+    EXPECT_TRUE(file.document().bytes().contains("<lastfile>false</lastfile>"));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("MarathonResults*")}).isEmpty());
+    // Once the way is clear the same entries close normally.
+    QDir(file.tempPath()).removeRecursively();
+    const auto again = file.close({}, {}, {}, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 6)));
+    ASSERT_TRUE(again.ok);
+    EXPECT_TRUE(readAll(again.closedPath).contains("nbr=\"3\""));
 }
 
 TEST_F(MarathonResultFileTest, DamagedOrForeignTemporaryFileIsSetAsideAndANewOneStarted)
