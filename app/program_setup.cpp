@@ -39,6 +39,8 @@
 #include "replay/program_video_file.h"
 #include "results/frm_results.h"
 #include "results/print_commands.h"
+#include "replay/form_autotest.h"
+#include "station/capture_window_commands.h"
 #include "station/form_capture_multi_file.h"
 #include "station/station_links.h"
 #include "videofile/cls_videofile_handler.h"
@@ -486,6 +488,11 @@ void wireCaptureStation()
         if (auto *w = WindowRegistry::instance().ifLoaded<Form_capture_multi_file>())
             w->uncheckVideoPreview();
     }});
+    station::CommandLinks &commands = station::commandLinks();
+    commands.showAutotest = [] { program_setup::bringUp(form<Form_Autotest>()); };
+    commands.showAbout = [] { Do_about(); };
+    commands.exitProgram = [] { Strivela_exit(); };
+    commands.cpuUsage = [] { return Read_CPU_Usage(); };
     // The start link fills its own links when the capture window makes it.
     links.verifyControlBoxLibrary = [] { return Verify_Phidgets(); };
     links.marathonHeatWindowVisible = [] {
