@@ -21,6 +21,7 @@
 #include "platform/key_state.h"
 #include "replay/lane_drawing.h"
 #include "replay/lane_model.h"
+#include "replay/older_recordings.h"
 #include "replay/place_helpers.h"
 #include "replay/program_video_file.h"
 #include "replay/recording_lanes.h"
@@ -591,7 +592,7 @@ void Frm_kanot_2::Handle_Open_File(const QString &fileName)
         } else {
             m_currentFileName = platform::dialogs().openFile(
                 QStringLiteral("Open"), Read_INI(kCanoe, QStringLiteral("last_dir"), iniPath()),
-                QStringLiteral("Strivela Files (*.kx3)"));
+                replay::openDialogFilter());
             Trace_Items("*FK2 CommonDialog, filename = ", m_currentFileName);
         }
         if (m_currentFileName.isEmpty())
@@ -692,10 +693,14 @@ void Frm_kanot_2::Open_multi_file(const QString &fileName)
         player.Close_File();
         laneModel().recordingGoalLine = GoalLine{};
         player.setFile_name(fileName);
-        player.Open_RGB_File();
+        const bool older = replay::isOlderRecording(fileName);
+        if (older)
+            player.Open_File(fileName);
+        else
+            player.Open_RGB_File();
         if (!player.File_open())
             return;
-        if (!player.is_Strivela()) {
+        if (!older && !player.is_Strivela()) {
             player.Close_File();
             player.setFile_name({});
             message(QStringLiteral("Not a valid striVela file!"));
@@ -703,12 +708,15 @@ void Frm_kanot_2::Open_multi_file(const QString &fileName)
         }
         Cls_XML_header &header = player.header();
         Load_Recording_Goalline(laneModel(), header);
-        const bool rotated = Read_Or<bool>([&] { return header.RGB_Rotated(); }, player.Display_Rotated());
+        // An older recording is shown as its frames are stored.
+        const bool rotated =
+            older ? player.Display_Rotated() : Read_Or<bool>([&] { return header.RGB_Rotated(); }, player.Display_Rotated());
         const replay::PictureSize picture = replay::pictureSizeOf(player.Width(), player.Height(), rotated);
         globals::g_Image_Size = SizeWH{int16_t(picture.width), int16_t(picture.height)};
         Create_obj_Graphics();
-        const int32_t fps = Read_Or<int32_t>([&] { return int32_t(cInt16(header.RGB_fps())); }, 0);
-        const bool interlaced = Read_Or<bool>([&] { return header.RGB_interlaced(); }, true);
+        // A DV frame always holds two fields: older recordings are stepped field by field.
+        const int32_t fps = older ? 0 : Read_Or<int32_t>([&] { return int32_t(cInt16(header.RGB_fps())); }, 0);
+        const bool interlaced = older || Read_Or<bool>([&] { return header.RGB_interlaced(); }, true);
         const int32_t frames = player.num_Frames();
         const int32_t fields = interlaced ? 2 * frames : frames;
         m_Slider_play->setMinimum(1);
