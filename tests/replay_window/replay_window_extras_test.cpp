@@ -391,7 +391,9 @@ TEST_F(ReplayWindowTest, DroppedFilesOpenTheFirstOnly)
     const QString second = record(QStringLiteral("Dropped 2.kx3"), frames(3));
     auto drop = [](QMimeData &data) {
         QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&window(), &event);
+        // Straight to the window's own event handling: without a drag in progress the application
+        // would not pass a drop on.
+        static_cast<QObject &>(window()).event(&event);
     };
     QMimeData text;
     text.setText(first);
