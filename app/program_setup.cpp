@@ -132,6 +132,17 @@ void joinReplay(Frm_kanot_2 &replay)
     hooks.videoCapture = [] { showCaptureStation(); };
     hooks.exitProgram = [] { Strivela_exit(); };
     hooks.showMarathonWindows = [] { Show_Marathon_Windows(true); };
+    hooks.showAbout = [] { Do_about(); };
+    hooks.fullScreen = [](QWidget *window) { SetFormFullScreen(window); };
+    hooks.restartProgram = [] {
+        // The start-up window is loaded first, so the program never runs out of windows (and ends) on the way.
+        Form_HDMI_marathon_Startup &startup = form<Form_HDMI_marathon_Startup>();
+        for (QWidget *window : registry().windows())
+            if (window != &startup)
+                registry().unload(window);
+        startup.show();
+        startup.Restart_program();
+    };
     addSpecialsCommands(replay);
     connectAutotestStation();
 }

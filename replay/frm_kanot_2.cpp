@@ -8,6 +8,7 @@
 #include "app/common/globals.h"
 #include "app/common/text_helpers.h"
 #include "app/common/ini_access.h"
+#include "app/common/mouse_wheel_hook.h"
 #include "app/common/picture_box.h"
 #include "app/common/time_text.h"
 #include "app/common/trace.h"
@@ -100,6 +101,7 @@ Frm_kanot_2::Frm_kanot_2()
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     buildControls();
     buildMenus();
+    setAcceptDrops(true); // recordings open by dropping their files on the window
 }
 
 Frm_kanot_2::~Frm_kanot_2() { platform::setScreenSaverInhibited(false); }
@@ -293,6 +295,8 @@ bool Frm_kanot_2::formQueryUnload()
     trapped("Form_QueryUnload of Form frm_kanot_2", [this] {
         m_stopRequested = true;
         m_Timer_keyb_event->stop();
+        if (Hooked_Wheel_Window() == this)
+            Unhook_Mouse_Wheel();
         obj_KX3_Player().Close_File();
         platform::setScreenSaverInhibited(false);
         Store_Form_Pos(kFormName, twips::fromPixels(x()), twips::fromPixels(y()), twips::fromPixels(width()),
@@ -516,12 +520,6 @@ void Frm_kanot_2::Item_extension_Click(int index)
     m_Item_extension[size_t(index)]->setChecked(true);
     m_xStretch = replay::xStretchOfCaption(m_Item_extension[size_t(index)]->text());
     Form_Resize();
-}
-
-void Frm_kanot_2::Marathon_Options()
-{
-    m_Frm_options->hide();
-    m_Cmd_play->hide();
 }
 
 // ---------------------------------------------------------------- caption, event name, options
