@@ -41,6 +41,7 @@
 #include "results/print_commands.h"
 #include "replay/form_autotest.h"
 #include "station/capture_window_commands.h"
+#include "results/recording_print_target.h"
 #include "station/form_capture_multi_file.h"
 #include "station/station_links.h"
 #include "videofile/cls_videofile_handler.h"
@@ -396,6 +397,9 @@ void wireReplay()
         };
     if (!replay.window)
         replay.window = []() -> QWidget * { return WindowRegistry::instance().ifLoaded<Frm_kanot_2>(); };
+
+    // The properties and file timing windows print on the default printer.
+    recording_print::printTarget() = printing::recordingPrintTarget();
 
     auto &player = later_windows::programPlayer();
     if (!player.setIdString)
