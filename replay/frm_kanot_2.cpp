@@ -326,12 +326,13 @@ void Frm_kanot_2::Form_Activate()
         return;
     trapped("Form_Activate of Form frm_kanot_2", [this] {
         if (!globals::g_Marathon_Mode && replay::g_Max_Picture_Height == 0) {
-            const QScreen *s = screen();
-            const int screenHeight = s ? s->availableGeometry().height() : 768;
-            const int inner = screenHeight - menuBar()->sizeHint().height();
+            // The title bar and frame count too: the whole window fits the screen's free area.
+            const int outer = availableScreenHeight() - windowFrameHeight();
+            const int inner = outer - menuBar()->sizeHint().height();
             replay::g_Max_Picture_Height = int16_t(std::clamp(inner, 1, 32767));
-            resize(width(), screenHeight);
+            resize(width(), std::max(1, outer));
         }
+        fitToScreen();
         Set_Focus();
         m_activatedOnce = true;
     });
@@ -470,6 +471,7 @@ void Frm_kanot_2::Set_Picture_Size()
         m_layingOut = true;
         if (box.scale < 1.0)
             resize(width(), replay::g_Max_Picture_Height + menuBar()->sizeHint().height());
+        fitToScreen();
         m_layingOut = false;
         if (box.scale >= 1.0)
             Set_Marathon_Start_Size();
@@ -487,8 +489,29 @@ void Frm_kanot_2::Set_Marathon_Start_Size()
         std::max(m_Picture_large->geometry().bottom(), m_Frame_Controls->geometry().bottom()) + 1, 0, 32767));
     m_layingOut = true;
     resize(width(), std::max(1, border + bottom - frame));
+    fitToScreen();
     m_layingOut = false;
     update();
+}
+
+int Frm_kanot_2::availableScreenHeight() const
+{
+    const QScreen *s = screen();
+    return s ? s->availableGeometry().height() : 768;
+}
+
+int Frm_kanot_2::windowFrameHeight() const { return frameGeometry().height() - geometry().height(); }
+
+void Frm_kanot_2::fitToScreen()
+{
+    // Only the real screen limits the window; a height set by hand for a larger picture stays.
+    if (replay::g_Max_Picture_Height > availableScreenHeight())
+        return;
+    const int outer = availableScreenHeight() - windowFrameHeight();
+    if (height() > outer)
+        resize(width(), std::max(1, outer));
+    if (const QScreen *s = screen(); s && frameGeometry().bottom() > s->availableGeometry().bottom())
+        move(x(), s->availableGeometry().top());
 }
 
 void Frm_kanot_2::Activate_Marathon()

@@ -64,6 +64,11 @@ public:
     void Set_Picture_Size();
     // Fits the window's height to the lower edge of the picture or the control column.
     void Set_Marathon_Start_Size();
+    // The screen's free height, and what the title bar and frame add to the window's own height.
+    int availableScreenHeight() const;
+    int windowFrameHeight() const;
+    // Keeps the whole window, frame included, on the screen's free area.
+    void fitToScreen();
     // Marathon operating mode: the results window hides, the marathon windows show.
     void Activate_Marathon();
     void Item_extension_Click(int index);

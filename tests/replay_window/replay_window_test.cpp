@@ -370,3 +370,26 @@ TEST_F(ReplayWindowTest, AnEmptyRecordingAfterAnotherLeavesNothingOfTheFirstShow
         EXPECT_TRUE(labelNamed(name)->text().isEmpty()) << name << ": " << labelNamed(name)->text().toStdString();
     EXPECT_TRUE(window().Label_heatID().toolTip().isEmpty());
 }
+
+TEST_F(ReplayWindowTest, WholeWindowFitsTheScreensFreeAreaEmptyAndWithATallRecording)
+{
+    // As on a real screen: the maximum picture height comes from the screen at activation.
+    const int16_t keptHeight = replay::g_Max_Picture_Height;
+    replay::g_Max_Picture_Height = 0;
+    window().Close_File();
+    window().hide();
+    window().show(); // the show runs the activation steps
+    const QRect free = window().screen()->availableGeometry();
+    EXPECT_LE(window().frameGeometry().height(), free.height());
+
+    kx3synth::Options o = upright(3);
+    o.width = 1080; // turned: 440 wide and 1080 high on screen
+    o.height = 440;
+    o.rotated = true;
+    window().Handle_Open_File(record(QStringLiteral("tall.kx3"), o));
+    ASSERT_TRUE(obj_KX3_Player().File_open());
+    EXPECT_LE(window().frameGeometry().height(), free.height());
+    EXPECT_GE(window().frameGeometry().top(), free.top());
+    EXPECT_LE(window().Picture_large().height(), replay::g_Max_Picture_Height);
+    replay::g_Max_Picture_Height = keptHeight;
+}
