@@ -1,7 +1,7 @@
 #include "app/registry_access.h"
 
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"

@@ -1,8 +1,8 @@
 #include "capture/capture_fault.h"
 
-#include "app/common/globals.h"
-#include "app/common/time_text.h"
-#include "app/common/trace.h"
+#include "common/globals.h"
+#include "common/time_text.h"
+#include "common/trace.h"
 
 namespace {
 std::function<void()>& stopper()

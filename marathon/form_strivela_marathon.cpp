@@ -1,9 +1,9 @@
 #include "marathon/form_strivela_marathon.h"
 
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/trace.h"
-#include "app/common/window_helpers.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/trace.h"
+#include "common/window_helpers.h"
 
 Form_Strivela_marathon::Form_Strivela_marathon()
 {

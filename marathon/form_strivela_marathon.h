@@ -1,7 +1,7 @@
 #pragma once
 // The marathon heat registration window: the start list of marathon mode. One instance for the
 // run: form<Form_Strivela_marathon>().
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 
 #include <QMainWindow>
 

@@ -1,6 +1,6 @@
 #include "marathon/frm_strivela_marathon_settime.h"
 
-#include "app/common/window_helpers.h"
+#include "common/window_helpers.h"
 
 #include <QEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The marathon set-time window: a small tool window kept above the window that shows it. One
 // instance for the run: form<Frm_Strivela_Marathon_settime>().
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 
 #include <QPointer>
 #include <QWidget>

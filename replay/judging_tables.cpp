@@ -1,6 +1,6 @@
 #include "replay/judging_tables.h"
 
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "videofile/cls_videofile_handler.h"
 
 namespace judging {

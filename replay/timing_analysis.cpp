@@ -1,9 +1,9 @@
 #include "replay/timing_analysis.h"
 
-#include "app/common/conversions.h"
-#include "app/common/globals.h"
-#include "app/common/picture_box.h"
-#include "app/common/time_text.h"
+#include "common/conversions.h"
+#include "common/globals.h"
+#include "common/picture_box.h"
+#include "common/time_text.h"
 #include "platform/clock.h"
 #include "videofile/cls_videofile_handler.h"
 
