@@ -1,5 +1,7 @@
 #include "app/shutdown.h"
 
+#include "common/error_trap.h"
+
 #include "common/error_handler.h"
 #include "common/event_log.h"
 #include "common/globals.h"
@@ -100,7 +102,7 @@ void Stop_All_Captures()
         if (auto &stop = later_windows::captureStation().stopCapture)
             stop();
     } catch (...) {
-        // Stopping must never stop the caller: a missing or released camera is fine.
+        Drop_Error("stopping must never stop the caller: a missing or released camera is fine");
     }
 }
 

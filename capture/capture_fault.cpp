@@ -1,5 +1,7 @@
 #include "capture/capture_fault.h"
 
+#include "common/error_trap.h"
+
 #include "common/globals.h"
 #include "common/time_text.h"
 #include "common/trace.h"
@@ -35,7 +37,7 @@ void Stop_On_Capture_Fault()
         if (stopper())
             stopper()();
     } catch (...) {
-        // errors on the way to a stop are ignored: the fault flag below is what counts
+        Drop_Error("an error on the way to a stop: the fault flag below is what counts");
     }
     globals::g_Fault_Flag = true;
     if (flusher())

@@ -30,6 +30,11 @@ bool Run_Trapped(const char *location, F &&body, int line = 0, const QString &ex
     return Run_Trapped(QString::fromLatin1(location), std::forward<F>(body), line, extra);
 }
 
+// An error a step drops on purpose: `why` says at the catch why nobody needs to hear of it.
+// Only the trace viewer sees it.
+void Drop_Error(const char *why);
+void Drop_Error(const std::exception &error, const char *why);
+
 // The value read, or fallback when reading fails; nothing is reported.
 template <class T, class Read>
 T Read_Or(Read &&read, T fallback)

@@ -1,5 +1,7 @@
 #include "common/ini_access.h"
 
+#include "common/error_trap.h"
+
 #include "common/globals.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
@@ -74,6 +76,6 @@ void Delete_INI_Key(const QString &section, const QString &key, const QString &p
     try {
         platform::IniFile::removeKey(path, section, key);
     } catch (...) {
-        // Deleting reports nothing.
+        Drop_Error("deleting a key reports nothing, as the profile functions do");
     }
 }

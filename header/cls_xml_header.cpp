@@ -165,6 +165,7 @@ QString Cls_XML_header::textOr(const QString &xpath, const QString &fallback) co
 void Cls_XML_header::writeQuietly(const QString &xpath, const QString &value) {
     try {
         writeText(xpath, value);
-    } catch (const KxvError &) {
+    } catch (const KxvError &e) {
+        Drop_Error(e, "an optional field of an older header: a missing node stays missing");
     }
 }

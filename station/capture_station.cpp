@@ -1,5 +1,7 @@
 #include "station/capture_station.h"
 
+#include "common/error_trap.h"
+
 #include "common/error_handler.h"
 #include "common/globals.h"
 #include "common/ini_access.h"
@@ -159,7 +161,7 @@ void CaptureStation::Restart_Camera()
         connectCamera();
         Start_Capture();
     } catch (...) {
-        // Ignored, as everywhere in this command.
+        Drop_Error("restarting the camera goes on past any error, as everywhere in this command");
     }
 }
 

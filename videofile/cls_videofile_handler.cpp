@@ -1,5 +1,7 @@
 #include "videofile/cls_videofile_handler.h"
 
+#include "common/error_trap.h"
+
 #include "common/conversions.h"
 #include "common/error_handler.h"
 #include "common/event_log.h"
@@ -70,6 +72,7 @@ cls_VideoFile_handler::~cls_VideoFile_handler()
         if (File_open())
             Close_File();
     } catch (...) {
+        Drop_Error("closing at the end of the run: nobody is left to tell");
     }
 }
 
@@ -657,8 +660,9 @@ void cls_VideoFile_handler::Set_JPG_Maxsize(int32_t size)
     }
     sizeRecordBuffer(size);
     try {
-        header().RGB_Compressed_buffer_Size(size); // in memory; only when a header is loaded
-    } catch (const KxvError &) {
+        header().RGB_Compressed_buffer_Size(size);
+    } catch (const KxvError &e) {
+        Drop_Error(e, "the buffer size is kept in the header only while one is loaded");
     }
 }
 
@@ -698,7 +702,8 @@ bool cls_VideoFile_handler::Append_Compressed_RGB_Frame(int32_t local, int32_t m
         m_Measured_Sample_Size = int32_t(m_RGB_Sample.size());
         try {
             header().L_RGB_Sample_Size(m_Measured_Sample_Size);
-        } catch (const KxvError &) {
+        } catch (const KxvError &e) {
+            Drop_Error(e, "the measured sample size goes into the header only while one is loaded");
         }
     }
     return true;
