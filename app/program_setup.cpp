@@ -4,6 +4,7 @@
 #include "app/autotest_station_link.h"
 #include "app/capture_station_link.h"
 #include "common/error_handler.h"
+#include "common/error_trap.h"
 #include "common/globals.h"
 #include "common/ini_access.h"
 #include "common/trace.h"
@@ -23,6 +24,7 @@
 #include "capture/form_select_video.h"
 #include "capture/source_selection.h"
 #include "marathon/form_strivela_marathon.h"
+#include "marathon/marathon_links.h"
 #include "marathon/marathon_windows.h"
 #include "platform/capture_source.h"
 #include "platform/control_box.h"
@@ -37,6 +39,9 @@
 #include "videofile/program_video_file.h"
 #include "results/frm_results.h"
 #include "results/print_commands.h"
+#include "replay/form_autotest.h"
+#include "station/capture_window_commands.h"
+#include "results/recording_print_target.h"
 #include "station/form_capture_multi_file.h"
 #include "station/station_links.h"
 #include "videofile/cls_videofile_handler.h"
@@ -45,6 +50,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -126,6 +133,17 @@ void joinReplay(Frm_kanot_2 &replay)
     hooks.videoCapture = [] { showCaptureStation(); };
     hooks.exitProgram = [] { Strivela_exit(); };
     hooks.showMarathonWindows = [] { Show_Marathon_Windows(true); };
+    hooks.showAbout = [] { Do_about(); };
+    hooks.fullScreen = [](QWidget *window) { SetFormFullScreen(window); };
+    hooks.restartProgram = [] {
+        // The start-up window is loaded first, so the program never runs out of windows (and ends) on the way.
+        Form_HDMI_marathon_Startup &startup = form<Form_HDMI_marathon_Startup>();
+        for (QWidget *window : registry().windows())
+            if (window != &startup)
+                registry().unload(window);
+        startup.show();
+        startup.Restart_program();
+    };
     addSpecialsCommands(replay);
     connectAutotestStation();
 }
@@ -380,6 +398,9 @@ void wireReplay()
     if (!replay.window)
         replay.window = []() -> QWidget * { return WindowRegistry::instance().ifLoaded<Frm_kanot_2>(); };
 
+    // The properties and file timing windows print on the default printer.
+    recording_print::printTarget() = printing::recordingPrintTarget();
+
     auto &player = later_windows::programPlayer();
     if (!player.setIdString)
         player.setIdString = [](const QString &id) { obj_KX3_Player().setID_string(id); };
@@ -482,14 +503,55 @@ void wireCaptureStation()
         if (auto *w = WindowRegistry::instance().ifLoaded<Form_capture_multi_file>())
             w->uncheckVideoPreview();
     }});
+    station::CommandLinks &commands = station::commandLinks();
+    commands.showAutotest = [] { program_setup::bringUp(form<Form_Autotest>()); };
+    commands.showAbout = [] { Do_about(); };
+    commands.exitProgram = [] { Strivela_exit(); };
+    commands.cpuUsage = [] { return Read_CPU_Usage(); };
     // The start link fills its own links when the capture window makes it.
     links.verifyControlBoxLibrary = [] { return Verify_Phidgets(); };
     links.marathonHeatWindowVisible = [] {
         const auto *w = WindowRegistry::instance().ifLoaded<Form_Strivela_marathon>();
         return w != nullptr && w->Visible();
     };
-    // The heat window has no start from the box yet: links.startFromBox stays empty.
+    links.startFromBox = [] { form<Form_Strivela_marathon>().Start_From_box(); };
     initialization::setControlBoxLibraryVersion([] { return std::optional<QString>(platform::controlBoxLibraryVersion()); });
+}
+
+// The marathon windows' view of the replay window and the open recording.
+void wireMarathon()
+{
+    marathon::MarathonLinks &m = marathon::links();
+    auto replayLoaded = [] { return WindowRegistry::instance().ifLoaded<Frm_kanot_2>(); };
+    m.replayVisible = [replayLoaded] { return replayLoaded() != nullptr && replayLoaded()->isVisible(); };
+    m.sliderFocus = [replayLoaded] {
+        if (Frm_kanot_2 *r = replayLoaded())
+            r->Slider_play().setFocus();
+    };
+    m.redrawField = [replayLoaded] {
+        if (Frm_kanot_2 *r = replayLoaded())
+            r->Slider_play_Scroll();
+    };
+    m.showFrame = [](int frame) { program_setup::replayWindow().setSliderValue(frame); };
+    m.frameNumberText = [replayLoaded] { return replayLoaded() ? replayLoaded()->Lbl_frameno().text() : QString(); };
+    m.recordingOpen = [] { return obj_KX3_Player().File_open(); };
+    m.recordingPath = [] { return obj_KX3_Player().File_name(); };
+    m.openRecording = [](const QString &path) {
+        program_setup::replayWindow().Handle_Open_File(path);
+        return obj_KX3_Player().File_open();
+    };
+    auto headerText = [](QString (cls_VideoFile_handler::*read)()) {
+        return [read] {
+            cls_VideoFile_handler &file = obj_KX3_Player();
+            return file.File_open() ? Read_Or<QString>([&] { return (file.*read)(); }, QString()) : QString();
+        };
+    };
+    m.recordingComputerName = headerText(&cls_VideoFile_handler::Computer_name);
+    m.recordingEventName = headerText(&cls_VideoFile_handler::Event_name);
+    m.marathonRecording = [] {
+        cls_VideoFile_handler &file = obj_KX3_Player();
+        return file.File_open() && Read_Or<QString>([&] { return file.Marathon_mode(); }, QString()) == QLatin1String("y");
+    };
 }
 
 } // namespace
@@ -507,4 +569,5 @@ void Wire_Program()
         marathon.setSetTimeVisible = marathon_windows::setSetTimeVisible;
     if (!marathon.setTimeVisible)
         marathon.setTimeVisible = marathon_windows::setTimeVisible;
+    wireMarathon();
 }

@@ -7,6 +7,7 @@
 #include "common/picture_box.h"
 #include "common/time_text.h"
 #include "common/trace.h"
+#include "capture/capture_diagnostics.h"
 #include "capture/capture_fault.h"
 #include "capture/capture_globals.h"
 #include "capture/capture_rules.h"
@@ -397,6 +398,7 @@ bool cls_Capture_HDMI::Compress_RGB()
         }
         ++m_Direct_Compressed_Num;
         m_sizeTotal += length;
+        capture_diagnostics::compressionDone(*this);
         return fits;
     } catch (const KxvError& e) {
         if (!m_errorReportedThisRun) { // one report per run; every failure is counted and logged

@@ -1,14 +1,237 @@
 #include "marathon/form_strivela_marathon.h"
 
+#include "common/error_trap.h"
+
+#include "common/error_handler.h"
+#include "common/event_log.h"
 #include "common/globals.h"
 #include "common/ini_access.h"
+#include "common/key_helpers.h"
+#include "common/kxv_error.h"
+#include "common/sound_helpers.h"
+#include "common/time_text.h"
 #include "common/trace.h"
+#include "common/twips.h"
 #include "common/window_helpers.h"
+#include "common/window_positions.h"
+#include "marathon/frm_strivela_marathon_settime.h"
+#include "marathon/marathon_links.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStorageInfo>
+#include <QTimer>
+#include <QToolButton>
+
+using marathon::HeatField;
+
+namespace {
+const QString kFormName = QStringLiteral("Form_Strivela_marathon");
+const QColor kSelected(128, 255, 128);
+
+QString location(const char *procedure)
+{
+    return QString::fromLatin1(procedure) + QStringLiteral(" of Form ") + kFormName;
+}
+
+void message(const QString &text) { platform::dialogs().messageBox(text, platform::vbOKOnly); }
+
+void setBackground(QLineEdit *box, const QColor &colour)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, colour);
+    box->setPalette(p);
+}
+
+void setTextColour(QLineEdit *box, const QColor &colour)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Text, colour);
+    box->setPalette(p);
+}
+
+// Removable, Local, the share of a network drive, or "Not ready!".
+QString folderStatus(const QString &folder)
+{
+    const QStorageInfo storage(folder);
+    if (!QFileInfo(folder).isDir() || !storage.isValid() || !storage.isReady())
+        return QStringLiteral("Not ready!");
+    const QByteArray type = storage.fileSystemType();
+    if (type.startsWith("nfs") || type == "cifs" || type == "smb3" || type.startsWith("fuse.sshfs"))
+        return QString::fromLocal8Bit(storage.device());
+    QString device = QString::fromLocal8Bit(storage.device()).section(QLatin1Char('/'), -1);
+    while (!device.isEmpty() && device.back().isDigit())
+        device.chop(1);
+    QFile removable(QStringLiteral("/sys/block/%1/removable").arg(device));
+    if (!device.isEmpty() && removable.open(QIODevice::ReadOnly) && removable.readAll().trimmed() == "1")
+        return QStringLiteral("Removable");
+    return QStringLiteral("Local");
+}
+} // namespace
 
 Form_Strivela_marathon::Form_Strivela_marathon()
 {
-    setObjectName(QStringLiteral("Form_Strivela_marathon"));
+    setObjectName(kFormName);
     setWindowTitle(QStringLiteral("Strivela Marathon Heat Registration"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 9, QFont::Bold));
+    buildControls();
+    buildMenus();
+}
+
+void Form_Strivela_marathon::buildControls()
+{
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    auto *heading = new QLabel(QStringLiteral("Event name                                         PC time"), central);
+    heading->setGeometry(twips::rect(120, 0, 4800, 240));
+    m_racename = new QLineEdit(QStringLiteral("Name of race"), central);
+    m_racename->setObjectName(QStringLiteral("Text_racename"));
+    m_racename->setGeometry(twips::rect(120, 240, 3375, 375));
+    connect(m_racename, &QLineEdit::textChanged, this, [this] { raceNameChanged(); });
+
+    m_pcTime = new QLabel(QStringLiteral("00:00"), central);
+    m_pcTime->setObjectName(QStringLiteral("Label_PC_time"));
+    m_pcTime->setGeometry(twips::rect(3600, 240, 972, 372));
+    m_pcTime->setAlignment(Qt::AlignCenter);
+    m_pcTime->setFrameShape(QFrame::Box);
+    m_pcTime->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
+    m_pcTime->setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 13, QFont::Bold));
+
+    auto *fo = new QGroupBox(QStringLiteral("Front office data folder"), central);
+    fo->setObjectName(QStringLiteral("Frame_Strivela_data"));
+    fo->setGeometry(twips::rect(120, 720, 6375, 615));
+    auto label = [fo](const char *name, QRect where, const char *tip) {
+        auto *l = new QLabel(fo);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(where);
+        l->setFrameShape(QFrame::Box);
+        l->setToolTip(QString::fromLatin1(tip));
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+    m_fodf = label("Label_fodf", twips::rect(120, 240, 615, 300), "Name of folder");
+    m_fodfStatus = label("Label_fodf_status", twips::rect(840, 240, 3375, 300), "Location of folder");
+    m_lastModified = label("Label_lastmodified", twips::rect(4320, 240, 1815, 300), "File last modified");
+    m_fodf->installEventFilter(this);
+    m_fodfStatus->installEventFilter(this);
+
+    auto *classes = new QGroupBox(QStringLiteral("Classes"), central);
+    classes->setObjectName(QStringLiteral("Frame_classes"));
+    classes->installEventFilter(this);
+    auto *heats = new QLabel(QStringLiteral("Heat ID   Heat Name                           Start at     "), classes);
+    heats->setObjectName(QStringLiteral("Label_heats"));
+    heats->move(twips::toPixels(120), twips::toPixels(240) - 12);
+    heats->installEventFilter(this);
+    (new QLabel(QStringLiteral("High comp"), classes))->move(twips::toPixels(5040), 2);
+    (new QLabel(QStringLiteral("Heat      #"), classes))->move(twips::toPixels(5640), 2);
+
+    const QFont rowFont(QStringLiteral("MS Sans Serif"), 7, QFont::Bold);
+    int top = twips::toPixels(600);
+    for (int r = 1; r <= kRows; ++r) {
+        Row &row = m_rows.at(size_t(r - 1));
+        auto box = [&](const char *name, int left, int width, const QString &text) {
+            auto *b = new QLineEdit(text, classes);
+            b->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(r));
+            b->setGeometry(twips::toPixels(left), top, twips::toPixels(width), twips::toPixels(276));
+            b->setFont(rowFont);
+            b->installEventFilter(this);
+            return b;
+        };
+        row.heat = box("Text_heat", 120, 615, QStringLiteral("text"));
+        row.name = box("Text_heat_name", 840, 2800, QString());
+        row.start = box("Text_start", 3720, 1095, QStringLiteral("00:00:00"));
+        row.competitor = box("Text_competitor", 5040, 500, QString());
+        row.competitor->setAlignment(Qt::AlignRight);
+        row.item = new QLabel(QStringLiteral("00"), classes);
+        row.item->setObjectName(QStringLiteral("Label_marathon_item_%1").arg(r));
+        row.item->setGeometry(twips::toPixels(5760), top, twips::toPixels(372), twips::toPixels(276));
+        row.item->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row.item->setFrameShape(QFrame::Box);
+        row.item->setFont(rowFont);
+        connect(row.heat, &QLineEdit::textChanged, this, [this, r] { heatIdChanged(r); });
+        connect(row.name, &QLineEdit::textChanged, this, [this, r] { heatNameChanged(r); });
+        connect(row.start, &QLineEdit::textChanged, this, [this, r] { startChanged(r); });
+        top += twips::toPixels(276) + 1;
+    }
+    classes->setGeometry(twips::toPixels(120), twips::toPixels(1320), twips::toPixels(6252), top + 4);
+
+    auto *upDown = new QWidget(central);
+    upDown->setObjectName(QStringLiteral("UpDown1"));
+    upDown->setToolTip(QStringLiteral("Scroll up/down through heats"));
+    upDown->setGeometry(twips::rect(6480, 4680, 252, 852));
+    m_up = new QToolButton(upDown);
+    m_up->setObjectName(QStringLiteral("UpDown1_up"));
+    m_up->setArrowType(Qt::UpArrow);
+    m_up->setGeometry(0, 0, upDown->width(), upDown->height() / 2);
+    m_down = new QToolButton(upDown);
+    m_down->setObjectName(QStringLiteral("UpDown1_down"));
+    m_down->setArrowType(Qt::DownArrow);
+    m_down->setGeometry(0, upDown->height() / 2, upDown->width(), upDown->height() / 2);
+    connect(m_up, &QToolButton::clicked, this, [this] { scrollUp(); });
+    connect(m_down, &QToolButton::clicked, this, [this] { scrollDown(); });
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(15000);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (isVisible() && !isMinimized())
+            updateClock();
+    });
+    m_timer->start();
+    resize(twips::toPixels(6996), classes->geometry().bottom() + 30);
+}
+
+void Form_Strivela_marathon::buildMenus()
+{
+    QMenu *form = menuBar()->addMenu(QStringLiteral("Form"));
+    connect(form->addAction(QStringLiteral("Create marathon file")), &QAction::triggered, this,
+            [this] { Create_Marathon_File(); });
+    QAction *rename = form->addAction(QStringLiteral("Rename marathon result file"));
+    rename->setVisible(false);
+    connect(form->addAction(QStringLiteral("Copy recent xml file from front office")), &QAction::triggered, this,
+            [this] { Copy_XML_file(); });
+
+    m_menuDebug = menuBar()->addMenu(QStringLiteral("Debug"));
+    connect(m_menuDebug->addAction(QStringLiteral("Fill testdata")), &QAction::triggered, this, [this] {
+        for (int r = 1; r <= kRows; ++r) {
+            m_rows[size_t(r - 1)].heat->setText(QStringLiteral("H") + QString::number(r));
+            m_rows[size_t(r - 1)].name->setText(QStringLiteral("Testheat ") + QString::number(r));
+            m_rows[size_t(r - 1)].competitor->setText(QString::number(10 * r));
+            competitorLostFocus(r);
+        }
+    });
+    connect(m_menuDebug->addAction(QStringLiteral("Fill testtimes")), &QAction::triggered, this, [this] {
+        const QTime now = time_text::now().time();
+        for (int r = 1; r <= kRows; ++r) {
+            m_rows[size_t(r - 1)].start->setText(now.addSecs(r).toString(QStringLiteral("HH:mm:ss")));
+            startLostFocus(r);
+        }
+    });
+    connect(m_menuDebug->addAction(QStringLiteral("Load data")), &QAction::triggered, this, [this] { Load_Form_Data(); });
+    connect(m_menuDebug->addAction(QStringLiteral("Dump XML")), &QAction::triggered, this, [this] {
+        QString why;
+        if (platform::xml::Document copy; copy.loadBytes(m_file.bytes()) && copy.save(m_file.path(), &why))
+            message(QStringLiteral("Marathon XML file saved as: ") + m_file.path());
+        else
+            message(why);
+    });
+    m_menuDebug->addAction(QStringLiteral("add elements"));
+    m_menuDebug->menuAction()->setVisible(!globals::g_Compiled);
+
+    QMenu *heat = menuBar()->addMenu(QStringLiteral("Heat"));
+    heat->addAction(QStringLiteral("Start"));
+    heat->addAction(QStringLiteral("Stop"));
+    heat->menuAction()->setVisible(false);
 }
 
 void Form_Strivela_marathon::formLoad()
@@ -17,9 +240,40 @@ void Form_Strivela_marathon::formLoad()
     // The window can be the first one touched (debug item), before the start-up has run.
     if (!globals::g_Initialised)
         ini_access::runInitialisation();
-    // The operator never closes it: it unloads with the program.
+    const bool marathonRecording = marathon::links().marathonRecording && marathon::links().marathonRecording();
+    if (!globals::g_Marathon_Mode && !marathonRecording && globals::g_Compiled) {
+        Remove_Close_Menu(this);
+        return;
+    }
+    int32_t left = x() * twips::PerPixel, top = y() * twips::PerPixel, w = 0, h = 0;
+    if (Get_Form_Pos(kFormName, left, top, w, h, false))
+        move(twips::toPixels(left), twips::toPixels(top));
+    m_file.setPath(globals::g_Marathon_Paths.heatFile);
+    Check_Marathon_Folder();
+    m_file.setPresent(QFileInfo::exists(m_file.path()));
+    if (!m_file.present())
+        message(QStringLiteral("No Marathon XML file found!"));
+    m_rowOffset = 1;
+    if (m_file.present()) {
+        Load_Marathon_file();
+        Load_Form_Data();
+    }
+    Select_Heat(1, true);
+    m_menuDebug->menuAction()->setVisible(!globals::g_Compiled);
     Remove_Close_Menu(this);
+    load_FO_data_folder();
+    Text_heat_Click(1);
     Trace_Line(QStringLiteral("Form_Strivela_marathon Load_Form, end"));
+}
+
+void Form_Strivela_marathon::formUnload()
+{
+    const bool marathonRecording = marathon::links().marathonRecording && marathon::links().marathonRecording();
+    if (!globals::g_Marathon_Mode && !marathonRecording)
+        return;
+    if (isVisible())
+        Store_Form_Pos(kFormName, x() * twips::PerPixel, y() * twips::PerPixel, 0, 0);
+    Save_Marathon_File();
 }
 
 void Form_Strivela_marathon::Set_Visible(bool visible)
@@ -35,4 +289,474 @@ void Form_Strivela_marathon::Show()
     show();
     raise();
     activateWindow();
+}
+
+void Form_Strivela_marathon::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    updateClock();
+    Trace_Line(QStringLiteral("Form_Strivela_marathon Form_Activate"));
+    Validate_Start_Times();
+}
+
+void Form_Strivela_marathon::updateClock() { m_pcTime->setText(Time_Text().left(5)); }
+
+template <class F> void Form_Strivela_marathon::writeTrapped(const char *where, F &&body)
+{
+    try {
+        body();
+    } catch (const KxvError &e) {
+        KXV_Error_Handler(e, 0, location(where));
+    }
+}
+
+// ---- the heat file ------------------------------------------------------------------------
+
+void Form_Strivela_marathon::Check_Marathon_Folder()
+{
+    const QString folder = globals::g_Data_Folder;
+    if (folder.isEmpty() || QFileInfo(folder).isDir())
+        return;
+    QDir().mkpath(folder);
+    message(QStringLiteral("Folder ") + folder + QStringLiteral(" Not found, folder was created"));
+}
+
+void Form_Strivela_marathon::Load_Marathon_file()
+{
+    const marathon::HeatFileLoad load = m_file.Load_Marathon_file();
+    if (load.ok || (load.keptAs.isEmpty() && !QFileInfo::exists(m_file.path())))
+        return;
+    if (load.keptAs.isEmpty()) {
+        // It could not be set aside either: leave it alone and take no edits.
+        m_file.setPresent(false);
+        message(QStringLiteral("The marathon file %1 could not be read (%2) and is left as it is.").arg(m_file.path(), load.error));
+        return;
+    }
+    // Never go on with an empty start list in place of a damaged one: keep it aside, start anew.
+    message(QStringLiteral("The marathon file %1 could not be read (%2).\r\nIt was kept as %3; a new marathon file was created.")
+                .arg(m_file.path(), load.error, load.keptAs));
+    Write_Event_Log(QStringLiteral("Damaged marathon file kept as ") + load.keptAs + QStringLiteral(": ") + load.error);
+    m_file.Create_Strivela_Marathon_File(time_text::now());
+    m_file.setPresent(true);
+    writeTrapped("Load_Marathon_file", [&] { m_file.setEventName(m_racename->text()); });
+    Save_Marathon_File();
+}
+
+void Form_Strivela_marathon::Create_Marathon_File()
+{
+    m_file.Create_Strivela_Marathon_File(time_text::now());
+    m_file.setPresent(true);
+    writeTrapped("Create_Marathon_file", [&] { m_file.setEventName(m_racename->text()); });
+    Save_Marathon_File();
+    Load_Marathon_file();
+    Load_Form_Data();
+    Deselect_all_Heats();
+}
+
+void Form_Strivela_marathon::Save_Marathon_File()
+{
+    QString why;
+    switch (m_file.Save_Marathon_File(&why)) {
+    case marathon::MarathonHeatFile::SaveOutcome::NoFile:
+        message(QStringLiteral("No Marathon file! (smf)"));
+        break;
+    case marathon::MarathonHeatFile::SaveOutcome::Failed:
+        KXV_Error_Handler(why, 75, 4, location("Save_Marathon_File"));
+        break;
+    default:
+        break;
+    }
+}
+
+void Form_Strivela_marathon::Copy_XML_file()
+{
+    const QString status = m_fodfStatus->text();
+    if (status.isEmpty() || status.contains(QStringLiteral("Not ready"))) {
+        message(QStringLiteral("Folder not ready"));
+        return;
+    }
+    const QString source = QDir(m_foFolder).filePath(QStringLiteral("marathon.xml"));
+    const QFileInfo info(source);
+    if (info.exists())
+        m_lastModified->setText(General_Date_Time(info.lastModified()));
+    const marathon::HeatFileCopy copy = m_file.Copy_XML_file(source);
+    if (!info.exists()) {
+        message(copy.message + status);
+        return;
+    }
+    if (copy.ok) {
+        Load_Form_Data();
+        Write_Event_Log(QStringLiteral("Marathon file copied from ") + source);
+    }
+    message(copy.message);
+}
+
+void Form_Strivela_marathon::Load_Form_Data()
+{
+    if (!m_file.present())
+        return;
+    m_loading = true;
+    for (int r = 1; r <= kRows; ++r) {
+        const int heat = heatOfRow(r);
+        Row &row = m_rows[size_t(r - 1)];
+        const bool exists = heat <= marathon::kHeatCount;
+        for (QLineEdit *box : {row.heat, row.name, row.start, row.competitor})
+            box->setEnabled(exists);
+        if (!exists) {
+            // Rows past heat 60 show nothing and take no edits.
+            for (QLineEdit *box : {row.heat, row.name, row.start, row.competitor})
+                box->clear();
+            row.item->clear();
+            continue;
+        }
+        try {
+            row.heat->setText(m_file.value(heat, HeatField::Num));
+            row.name->setText(m_file.value(heat, HeatField::Name));
+            row.start->setText(m_file.value(heat, HeatField::Start));
+            if (!row.start->text().isEmpty())
+                colourStart(r);
+            row.competitor->setText(m_file.value(heat, HeatField::HighCompetitor));
+        } catch (const KxvError &e) {
+            Drop_Error(e, "a value that cannot be read leaves its box as it was");
+        }
+        row.item->setText(QString::number(heat));
+    }
+    try {
+        m_racename->setText(m_file.eventName());
+    } catch (const KxvError &e) {
+        Drop_Error(e, "an event name that cannot be read leaves the box as it was");
+    }
+    m_loading = false;
+    paintSelection();
+}
+
+// ---- row edits -----------------------------------------------------------------------------
+
+void Form_Strivela_marathon::heatIdChanged(int r)
+{
+    if (m_loading)
+        return;
+    if (!m_file.present()) {
+        message(QStringLiteral("No Marathon file! (thc)"));
+        return;
+    }
+    writeTrapped("Text_heat_Change", [&] { m_file.setValue(heatOfRow(r), HeatField::Num, row(r).heat->text()); });
+}
+
+void Form_Strivela_marathon::heatIdLostFocus(int r)
+{
+    if (!m_file.present())
+        return;
+    const QString id = row(r).heat->text();
+    for (int other = 1; other <= kRows && !id.isEmpty(); ++other) {
+        if (other != r && row(other).heat->isEnabled() && row(other).heat->text() == id) {
+            QApplication::beep();
+            message(QStringLiteral("Duplicate Heat ID! ") + id);
+            row(r).heat->clear();
+            return;
+        }
+    }
+    Save_Marathon_File();
+}
+
+void Form_Strivela_marathon::heatNameChanged(int r)
+{
+    if (m_loading || !m_file.present())
+        return;
+    writeTrapped("Text_heat_name_Change", [&] { m_file.setValue(heatOfRow(r), HeatField::Name, row(r).name->text()); });
+}
+
+void Form_Strivela_marathon::competitorLostFocus(int r)
+{
+    if (row(r).name->text().isEmpty() || !m_file.present())
+        return;
+    try {
+        m_file.setValue(heatOfRow(r), HeatField::HighCompetitor, row(r).competitor->text());
+    } catch (const KxvError &e) {
+        Drop_Error(e, "the file keeps its old competitor; the box keeps what was typed");
+    }
+}
+
+void Form_Strivela_marathon::startChanged(int r)
+{
+    if (m_loading)
+        return;
+    colourStart(r);
+    Set_Clipboard(row(r).start->text());
+}
+
+void Form_Strivela_marathon::startLostFocus(int r)
+{
+    if (!globals::g_Marathon_Mode)
+        return;
+    QLineEdit *box = row(r).start;
+    const QString normal = marathon::Normalise_Start_Time(box->text());
+    if (box->text() != normal)
+        box->setText(normal);
+    Update_Start_Heat(r);
+    Save_Marathon_File();
+}
+
+void Form_Strivela_marathon::Update_Start_Heat(int r)
+{
+    if (!m_file.present())
+        return;
+    writeTrapped("Start_Heat", [&] { m_file.setValue(heatOfRow(r), HeatField::Start, row(r).start->text()); });
+}
+
+void Form_Strivela_marathon::raceNameChanged()
+{
+    if (!m_file.present())
+        return;
+    try {
+        if (m_file.eventName() == m_racename->text())
+            return;
+        m_file.setEventName(m_racename->text());
+    } catch (const KxvError &e) {
+        KXV_Error_Handler(e, 0, location("Text_racename_Change"));
+        return;
+    }
+    Save_Marathon_File();
+}
+
+void Form_Strivela_marathon::colourStart(int r)
+{
+    QLineEdit *box = row(r).start;
+    setTextColour(box, marathon::isStartTimeText(box->text()) ? QColor(0, 0, 255) : QColor(255, 0, 0));
+}
+
+void Form_Strivela_marathon::Validate_Start_Times()
+{
+    for (int r = 1; r <= kRows; ++r) {
+        if (!row(r).heat->text().isEmpty())
+            colourStart(r);
+    }
+}
+
+void Form_Strivela_marathon::Set_Clipboard(const QString &text)
+{
+    if (QClipboard *clip = QApplication::clipboard())
+        clip->setText(text);
+}
+
+// ---- selection -----------------------------------------------------------------------------
+
+int Form_Strivela_marathon::rowOfHeat(int heat) const
+{
+    const int r = heat - m_rowOffset + 1;
+    return (heat >= 1 && heat <= marathon::kHeatCount && r >= 1 && r <= kRows) ? r : 0;
+}
+
+void Form_Strivela_marathon::paintSelection()
+{
+    for (int r = 1; r <= kRows; ++r) {
+        const bool on = m_highlighted.count(heatOfRow(r)) > 0;
+        setBackground(row(r).heat, on ? kSelected : QColor(Qt::white));
+        setBackground(row(r).name, on ? kSelected : QColor(Qt::white));
+    }
+}
+
+void Form_Strivela_marathon::Deselect_all_Heats()
+{
+    m_highlighted.clear();
+    last_Selected_Heat = 0;
+    paintSelection();
+}
+
+void Form_Strivela_marathon::Select_Heat(int r, bool selected)
+{
+    if (r < 1 || r > kRows)
+        return;
+    const int heat = heatOfRow(r);
+    if (selected)
+        m_highlighted.insert(heat);
+    else
+        m_highlighted.erase(heat);
+    last_Selected_Heat = heat;
+    paintSelection();
+}
+
+void Form_Strivela_marathon::Clear_Select_heat()
+{
+    m_highlighted.erase(last_Selected_Heat);
+    paintSelection();
+}
+
+void Form_Strivela_marathon::Text_heat_Click(int r, bool ctrl)
+{
+    if (!m_file.present() || r < 1 || r > kRows || heatOfRow(r) > marathon::kHeatCount)
+        return;
+    if (!ctrl)
+        Deselect_all_Heats();
+    Select_Heat(r, true);
+    const marathon::MarathonLinks &l = marathon::links();
+    if (l.recordingOpen && l.recordingOpen()) {
+        if (l.sliderFocus)
+            l.sliderFocus();
+        if (l.redrawField)
+            l.redrawField();
+    }
+    if (globals::g_Marathon_Mode)
+        form<Frm_Strivela_Marathon_settime>().setHeat(row(r).heat->text(), row(r).name->text(), row(r).start->text());
+    if (m_pendingBoxStart)
+        offerPendingStart(heatOfRow(r));
+}
+
+bool Form_Strivela_marathon::selectHeat(int heat)
+{
+    if (heat < 1 || heat > marathon::kHeatCount)
+        return false;
+    if (!rowOfHeat(heat)) {
+        m_rowOffset = std::min(1 + (heat - 1) / 10 * 10, 40);
+        Load_Form_Data();
+    }
+    Text_heat_Click(rowOfHeat(heat));
+    return true;
+}
+
+int16_t Form_Strivela_marathon::Find_Heat_from_Competitor(const QString &competitor) const
+{
+    return m_file.Find_Heat_from_Competitor(competitor);
+}
+
+void Form_Strivela_marathon::scrollDown()
+{
+    Clear_Select_heat();
+    m_rowOffset = std::min(m_rowOffset + 10, 40);
+    Load_Form_Data();
+}
+
+void Form_Strivela_marathon::scrollUp()
+{
+    Clear_Select_heat();
+    m_rowOffset = std::max(m_rowOffset - 10, 1);
+    Load_Form_Data();
+}
+
+// ---- starts --------------------------------------------------------------------------------
+
+void Form_Strivela_marathon::storeStart(int heat, const QString &text)
+{
+    if (const int r = rowOfHeat(heat)) {
+        row(r).start->setText(text); // colours it and puts it on the clipboard
+    } else {
+        Set_Clipboard(text);
+    }
+    if (!m_file.present()) {
+        message(QStringLiteral("No Marathon file! (smf)"));
+        return;
+    }
+    writeTrapped("Start_Heat", [&] { m_file.setValue(heat, HeatField::Start, marathon::Normalise_Start_Time(text)); });
+    Save_Marathon_File();
+}
+
+void Form_Strivela_marathon::Start_From_box()
+{
+    const QString now = Time_Text();
+    if (last_Selected_Heat < 1 || last_Selected_Heat > marathon::kHeatCount) {
+        // A start with nowhere to go is kept, never dropped: the next heat picked may take it.
+        m_pendingBoxStart = now;
+        Write_Event_Log(QStringLiteral("Marathon box start at ") + now + QStringLiteral(" with no heat selected; kept"));
+        message(QStringLiteral("No heat selected! The start at ") + now
+                + QStringLiteral(" is kept: click the heat's Heat ID to give it this start."));
+        return;
+    }
+    PlayPOP(false);
+    Write_Event_Log(QStringLiteral("Marathon box start of heat ") + QString::number(last_Selected_Heat)
+                    + QStringLiteral(" at ") + now);
+    storeStart(last_Selected_Heat, now);
+}
+
+void Form_Strivela_marathon::offerPendingStart(int heat)
+{
+    const QString start = *m_pendingBoxStart;
+    m_pendingBoxStart.reset();
+    const QString id = rowOfHeat(heat) ? row(rowOfHeat(heat)).heat->text() : QString();
+    const int answer = platform::dialogs().messageBox(
+        QStringLiteral("Give heat %1 (%2) the box start at %3?").arg(heat).arg(id, start), platform::vbYesNo);
+    if (answer != platform::vbYes) {
+        Write_Event_Log(QStringLiteral("Kept marathon box start at ") + start + QStringLiteral(" declined"));
+        return;
+    }
+    storeStart(heat, start);
+}
+
+// ---- front office --------------------------------------------------------------------------
+
+void Form_Strivela_marathon::load_FO_data_folder()
+{
+    m_foFolder = Read_INI(QStringLiteral("Canoe"), QStringLiteral("fo_data_folder"), globals::g_INI_Path,
+                          QStringLiteral("C:\\"));
+    Trace_Line(QStringLiteral("*Temp_folder = ") + m_foFolder);
+    m_fodf->setText(m_foFolder);
+    m_fodf->setToolTip(m_foFolder);
+    Update_FOD_folder_Remote();
+}
+
+void Form_Strivela_marathon::Update_FOD_folder_Remote() { m_fodfStatus->setText(folderStatus(m_foFolder)); }
+
+// ---- events --------------------------------------------------------------------------------
+
+void Form_Strivela_marathon::mousePressEvent(QMouseEvent *event)
+{
+    if (m_file.present())
+        Deselect_all_Heats();
+    QMainWindow::mousePressEvent(event);
+}
+
+bool Form_Strivela_marathon::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress) {
+        if (watched == m_fodf) {
+            const QString chosen = platform::dialogs().chooseFolder(QStringLiteral("Front office data folder"), m_foFolder);
+            if (!chosen.isEmpty()) {
+                Write_INI(QStringLiteral("Canoe"), QStringLiteral("fo_data_folder"), chosen, globals::g_INI_Path);
+                load_FO_data_folder();
+            }
+            Update_FOD_folder_Remote();
+            return false;
+        }
+        if (watched == m_fodfStatus) {
+            m_fodfStatus->setText(QStringLiteral("Looking for folder...."));
+            m_fodfStatus->repaint();
+            Update_FOD_folder_Remote();
+            return false;
+        }
+        if (watched->objectName() == QLatin1String("Frame_classes") || watched->objectName() == QLatin1String("Label_heats")) {
+            Deselect_all_Heats();
+            return false;
+        }
+    }
+    for (int r = 1; r <= kRows; ++r) {
+        const Row &rw = row(r);
+        if (watched != rw.heat && watched != rw.name && watched != rw.start && watched != rw.competitor)
+            continue;
+        if (type == QEvent::KeyPress && (watched == rw.heat || watched == rw.name) && !m_file.present()) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (!key->text().isEmpty()) {
+                QApplication::beep();
+                return true;
+            }
+        }
+        if (type == QEvent::MouseButtonPress) {
+            const bool ctrl = (static_cast<QMouseEvent *>(event)->modifiers() & Qt::ControlModifier) || Ctrl_Down();
+            if (watched == rw.heat)
+                Text_heat_Click(r, ctrl);
+            else if (watched == rw.start && ctrl)
+                rw.start->setText(Time_Text());
+        }
+        if (type == QEvent::FocusOut) {
+            if (watched == rw.heat)
+                heatIdLostFocus(r);
+            else if (watched == rw.name)
+                Save_Marathon_File();
+            else if (watched == rw.competitor)
+                competitorLostFocus(r);
+            else
+                startLostFocus(r);
+        }
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,19 +1,126 @@
 #pragma once
-// The marathon heat registration window: the start list of marathon mode. One instance for the
-// run: form<Form_Strivela_marathon>().
+// The marathon heat registration window: the start list of marathon mode. 30 rows over the 60
+// heats of the heat file; a row's heat is selected for the set-time window and started from the
+// control box's start button. One instance for the run: form<Form_Strivela_marathon>().
 #include "common/window_registry.h"
+#include "marathon/marathon_heat_file.h"
 
 #include <QMainWindow>
+#include <array>
+#include <optional>
+#include <set>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QToolButton;
 
 class Form_Strivela_marathon : public QMainWindow, public FormLifecycle {
 public:
+    static constexpr int kRows = 30;
+
     Form_Strivela_marathon();
 
-    // Runs the one-time initialisation when it has not run yet.
     void formLoad() override;
+    void formUnload() override;
 
     bool Visible() const { return isVisible(); }
     void Set_Visible(bool visible);
     // Shows it modeless and brings it to the front.
     void Show();
+
+    // Control-box start of the selected heat: its start becomes the current time of day. With no
+    // heat selected the time is kept and given to the next heat the operator picks.
+    void Start_From_box();
+    // Writes row's start-time box into its heat; nothing without a file.
+    void Update_Start_Heat(int row);
+
+    void Create_Marathon_File();
+    void Copy_XML_file();
+    void Save_Marathon_File();
+    void Load_Marathon_file();
+    void Check_Marathon_Folder();
+    void Load_Form_Data();
+
+    void Deselect_all_Heats();
+    void Select_Heat(int row, bool selected);
+    void Clear_Select_heat();
+    void Validate_Start_Times();
+    // Selects a row as a click on its Heat ID box does; ctrl adds it to the highlighted rows.
+    void Text_heat_Click(int row, bool ctrl = false);
+    // Scrolls the list to show heat and selects its row (Find Heat). False when heat is no heat.
+    bool selectHeat(int heat);
+    int16_t Find_Heat_from_Competitor(const QString &competitor) const;
+    void Set_Clipboard(const QString &text);
+
+    void load_FO_data_folder();
+    void Update_FOD_folder_Remote();
+    // The row offset moves by ten heats: +10 at most 40, -10 at least 1.
+    void scrollDown();
+    void scrollUp();
+
+    // The selected heat's number (not its row, so scrolling never moves a start); 0 for none.
+    int last_Selected_Heat = 0;
+    int rowOffset() const { return m_rowOffset; }
+    // The row showing heat, 1..30; 0 when it is not on display.
+    int rowOfHeat(int heat) const;
+    const marathon::MarathonHeatFile &heatFile() const { return m_file; }
+    // A box start waiting for a heat (none selected when it came).
+    const std::optional<QString> &pendingBoxStart() const { return m_pendingBoxStart; }
+
+    struct Row {
+        QLineEdit *heat = nullptr;
+        QLineEdit *name = nullptr;
+        QLineEdit *start = nullptr;
+        QLineEdit *competitor = nullptr;
+        QLabel *item = nullptr;
+    };
+    const Row &row(int r) const { return m_rows.at(size_t(r - 1)); }
+    QLineEdit &Text_racename() const { return *m_racename; }
+    QLabel &Label_PC_time() const { return *m_pcTime; }
+    QLabel &Label_fodf_status() const { return *m_fodfStatus; }
+    QLabel &Label_lastmodified() const { return *m_lastModified; }
+    void updateClock();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    int heatOfRow(int r) const { return m_rowOffset + r - 1; }
+    void heatIdChanged(int r);
+    void heatIdLostFocus(int r);
+    void heatNameChanged(int r);
+    void competitorLostFocus(int r);
+    void startChanged(int r);
+    void startLostFocus(int r);
+    void raceNameChanged();
+    void colourStart(int r);
+    void paintSelection();
+    void storeStart(int heat, const QString &text);
+    void offerPendingStart(int heat);
+    // A write through the heat file; a failure goes to the error handler under location.
+    template <class F> void writeTrapped(const char *location, F &&body);
+
+    marathon::MarathonHeatFile m_file;
+    bool m_loading = false;
+    int m_rowOffset = 1;
+    std::set<int> m_highlighted; // heat numbers
+    QString m_foFolder;
+    std::optional<QString> m_pendingBoxStart;
+
+    std::array<Row, kRows> m_rows{};
+    QLineEdit *m_racename = nullptr;
+    QLabel *m_pcTime = nullptr;
+    QLabel *m_fodf = nullptr;
+    QLabel *m_fodfStatus = nullptr;
+    QLabel *m_lastModified = nullptr;
+    QToolButton *m_up = nullptr;
+    QToolButton *m_down = nullptr;
+    QTimer *m_timer = nullptr;
+    QMenu *m_menuDebug = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "common/globals.h"
 #include "common/text_helpers.h"
 #include "common/ini_access.h"
+#include "common/mouse_wheel_hook.h"
 #include "common/picture_box.h"
 #include "common/time_text.h"
 #include "common/trace.h"
@@ -21,6 +22,7 @@
 #include "platform/key_state.h"
 #include "lanes/lane_drawing.h"
 #include "lanes/lane_model.h"
+#include "replay/older_recordings.h"
 #include "replay/place_helpers.h"
 #include "videofile/program_video_file.h"
 #include "replay/recording_lanes.h"
@@ -99,6 +101,7 @@ Frm_kanot_2::Frm_kanot_2()
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     buildControls();
     buildMenus();
+    setAcceptDrops(true); // recordings open by dropping their files on the window
 }
 
 Frm_kanot_2::~Frm_kanot_2() { platform::setScreenSaverInhibited(false); }
@@ -292,6 +295,8 @@ bool Frm_kanot_2::formQueryUnload()
     trapped("Form_QueryUnload of Form frm_kanot_2", [this] {
         m_stopRequested = true;
         m_Timer_keyb_event->stop();
+        if (Hooked_Wheel_Window() == this)
+            Unhook_Mouse_Wheel();
         obj_KX3_Player().Close_File();
         platform::setScreenSaverInhibited(false);
         Store_Form_Pos(kFormName, twips::fromPixels(x()), twips::fromPixels(y()), twips::fromPixels(width()),
@@ -517,12 +522,6 @@ void Frm_kanot_2::Item_extension_Click(int index)
     Form_Resize();
 }
 
-void Frm_kanot_2::Marathon_Options()
-{
-    m_Frm_options->hide();
-    m_Cmd_play->hide();
-}
-
 // ---------------------------------------------------------------- caption, event name, options
 
 void Frm_kanot_2::Update_Form_Caption()
@@ -591,7 +590,7 @@ void Frm_kanot_2::Handle_Open_File(const QString &fileName)
         } else {
             m_currentFileName = platform::dialogs().openFile(
                 QStringLiteral("Open"), Read_INI(kCanoe, QStringLiteral("last_dir"), iniPath()),
-                QStringLiteral("Strivela Files (*.kx3)"));
+                replay::openDialogFilter());
             Trace_Items("*FK2 CommonDialog, filename = ", m_currentFileName);
         }
         if (m_currentFileName.isEmpty())
@@ -692,10 +691,14 @@ void Frm_kanot_2::Open_multi_file(const QString &fileName)
         player.Close_File();
         laneModel().recordingGoalLine = GoalLine{};
         player.setFile_name(fileName);
-        player.Open_RGB_File();
+        const bool older = replay::isOlderRecording(fileName);
+        if (older)
+            player.Open_File(fileName);
+        else
+            player.Open_RGB_File();
         if (!player.File_open())
             return;
-        if (!player.is_Strivela()) {
+        if (!older && !player.is_Strivela()) {
             player.Close_File();
             player.setFile_name({});
             message(QStringLiteral("Not a valid striVela file!"));
@@ -703,12 +706,15 @@ void Frm_kanot_2::Open_multi_file(const QString &fileName)
         }
         Cls_XML_header &header = player.header();
         Load_Recording_Goalline(laneModel(), header);
-        const bool rotated = Read_Or<bool>([&] { return header.RGB_Rotated(); }, player.Display_Rotated());
+        // An older recording is shown as its frames are stored.
+        const bool rotated =
+            older ? player.Display_Rotated() : Read_Or<bool>([&] { return header.RGB_Rotated(); }, player.Display_Rotated());
         const replay::PictureSize picture = replay::pictureSizeOf(player.Width(), player.Height(), rotated);
         globals::g_Image_Size = SizeWH{int16_t(picture.width), int16_t(picture.height)};
         Create_obj_Graphics();
-        const int32_t fps = Read_Or<int32_t>([&] { return int32_t(cInt16(header.RGB_fps())); }, 0);
-        const bool interlaced = Read_Or<bool>([&] { return header.RGB_interlaced(); }, true);
+        // A DV frame always holds two fields: older recordings are stepped field by field.
+        const int32_t fps = older ? 0 : Read_Or<int32_t>([&] { return int32_t(cInt16(header.RGB_fps())); }, 0);
+        const bool interlaced = older || Read_Or<bool>([&] { return header.RGB_interlaced(); }, true);
         const int32_t frames = player.num_Frames();
         const int32_t fields = interlaced ? 2 * frames : frames;
         m_Slider_play->setMinimum(1);

@@ -136,6 +136,28 @@ public:
     void Arrange_Frames();
     void Do_Resize();
     void Marathon_Options();
+
+    // ---- menu commands of files, window settings and the hidden menus (replay_*_commands.cpp)
+    // Asks for a new bare file name and renames the recording inside its folder.
+    void rename_file(const QString &oldname);
+    // Copies the last finished recording into the copy destination folder.
+    void File_Copy();
+    // The slider takes the focus when it is visible.
+    void SliderPlay_Focus();
+    // A deliberate failure of the image layer, reported through the error handler.
+    void Induce_crash();
+    // One wheel turn steps the focused slider by one position (towards the user: forward).
+    void MouseWheel(int32_t mouseKeys, int32_t rotation, int32_t xPos, int32_t yPos);
+
+    // ---- overlays, intro and flag messages (replay_overlays.cpp)
+    void Overlay_Time(const QString &DispTime);
+    void Overlay_Lap(int16_t Lap);
+    void Flag_Record(const QString &msg, uint32_t mess_Color);
+    void Set_Captions();
+    // Enables or disables the frame and everything inside it, nested frames too; menus stay.
+    static void EnableFrame(QWidget *InFrame, bool Flag);
+    void Run_Intro();
+    void Picture_intro_Click();
     // A click on the window itself: the slider takes the focus.
     void Form_Click();
     // The mouse released over the window itself: laid out again.
@@ -167,11 +189,16 @@ protected:
     void changeEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildControls();
     void buildMenus();
     void buildRecordingToolMenus(QMenu *diagnostics);
+    void buildFileCommandMenus();
+    void buildWindowCommandMenus();
+    void Run_Intro_Loop(QPoint centre);
     void Form_Activate();
     void Form_Resize();
     void Open_multi_file(const QString &fileName);

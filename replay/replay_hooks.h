@@ -6,6 +6,7 @@
 #include <functional>
 
 class Frm_kanot_2;
+class QWidget;
 
 // Judging (attaching finish times) joins the window through this interface.
 class ReplayJudging {
@@ -37,6 +38,14 @@ struct ReplayHooks {
     std::function<void()> videoCapture;
     // The program's shutdown routine.
     std::function<void()> exitProgram;
+    // "About": fills and shows the about box.
+    std::function<void()> showAbout;
+    // "Restart program": every window unloaded, the start-up window restarts the program.
+    std::function<void()> restartProgram;
+    // "Fullscreen": the window covers the whole screen.
+    std::function<void(QWidget *window)> fullScreen;
+    // Set_Captions: the results window's event label shows the event name.
+    std::function<void()> setCaptions;
     // Marathon mode: the time of day of every displayed field.
     std::function<void(int32_t localMs)> fieldTimeOfDay;
     // Marathon mode: the marathon heat window and the set-time window become visible.

@@ -149,6 +149,8 @@ void Frm_kanot_2::buildMenus()
     // The lane pop-up menu of the judging; never in the menu bar.
     m_menu_result = new QMenu(QStringLiteral("Result"), this);
     m_menu_result->setObjectName(QStringLiteral("menu_result"));
+    buildFileCommandMenus();
+    buildWindowCommandMenus();
 }
 
 

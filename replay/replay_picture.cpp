@@ -45,6 +45,8 @@ void Frm_kanot_2::Draw_Graphics(bool refresh, bool lanesOff)
         }
         if (m_item_auto_detect->isChecked())
             Draw_Top_Delimiter(m_overlay, obj_KX3_Player().RGB_Topdelim_Y());
+        if (obj_KX3_Player().Lap_Count() > 0)
+            Overlay_Lap(obj_KX3_Player().Lap_Count());
         m_overlayTransparent = Transparent_Overlay(m_overlay);
         Blit_Graphics();
         if (refresh || !m_zoomOn)

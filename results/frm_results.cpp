@@ -931,6 +931,7 @@ void connectResultsWindow(Frm_kanot_2 &replay)
         results.Set_Captions();
     };
     hooks.goToField = [](int row) { form<Frm_results>().GoTo_Field(int16_t(row)); };
+    hooks.setCaptions = [] { form<Frm_results>().Set_Captions(); };
     hooks.hideResults = [] {
         if (Frm_results *results = WindowRegistry::instance().ifLoaded<Frm_results>())
             results->hide();

@@ -101,23 +101,30 @@ void endJob(const PrintSurface &surface)
     }
     if (Form_RPV_preview *preview = Form_RPV_preview::ifCreated())
         preview->hide();
-    std::unique_ptr<QPrinter> printer = defaultPrinter();
-    if (!printer)
-        throw PrinterError();
-    printer->setDocName(state.jobTitle);
-    printer->setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(printer.get()))
-        throw PrinterError();
-    const double toDevice = printer->resolution() / 1440.0;
-    painter.scale(toDevice, toDevice);
-    surface.paint(painter);
-    if (!painter.end())
+    if (!printOnDefaultPrinter(surface, state.jobTitle, false))
         throw PrinterError();
     state.jobTitle = globals::g_App_Title;
 }
 
 } // namespace
+
+bool printOnDefaultPrinter(const PrintSurface &surface, const QString &docName, bool oneSided)
+{
+    std::unique_ptr<QPrinter> printer = defaultPrinter();
+    if (!printer)
+        return false;
+    printer->setDocName(docName);
+    printer->setFullPage(true);
+    if (oneSided)
+        printer->setDuplex(QPrinter::DuplexNone);
+    QPainter painter;
+    if (!painter.begin(printer.get()))
+        return false;
+    const double toDevice = printer->resolution() / 1440.0;
+    painter.scale(toDevice, toDevice);
+    surface.paint(painter);
+    return painter.end();
+}
 
 PrintHooks &printHooks()
 {

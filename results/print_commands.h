@@ -33,6 +33,10 @@ void Handle_Print_Series();
 // A page with the page frame alone.
 void Printer_Test();
 
+// One page on the default printer, whatever the target; false when there is no printer or it
+// refused the page.
+bool printOnDefaultPrinter(const PrintSurface &surface, const QString &docName, bool oneSided);
+
 // One job: the title (folded) names the document; body draws the page below the frame and
 // returns normally when done. The page goes out at the end; an error ends the job with nothing
 // out, and the error goes to the error handler with the location text.

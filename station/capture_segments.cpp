@@ -135,6 +135,8 @@ void CaptureStation::HDMI_event()
 {
     if (globals::g_Exiting || !m_camera)
         return;
+    if (onFrameArrived)
+        onFrameArrived();
     if (links().replayVisible && links().replayVisible()) {
         if (m_segment) {
             Write_Event_Log(QStringLiteral("Capture segment ended: the replay window is shown, file = ") +

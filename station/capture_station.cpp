@@ -279,6 +279,7 @@ void CaptureStation::Switch_to_Replay()
 void CaptureStation::View_Last_Finished_Heat()
 {
     Trace_Line(QStringLiteral("item_view_last_Click"));
+    Trace_Line(QStringLiteral("*FCMF item_view_last_Click, m_Appending = ") + (capturing() ? QStringLiteral("True") : QStringLiteral("False")));
     Switch_to_Replay();
     if (links().openLastInReplay)
         links().openLastInReplay();

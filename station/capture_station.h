@@ -158,6 +158,7 @@ public:
     std::function<void()> onActiveHeatsChanged;
     std::function<void()> onCaptureChanged;  // a segment opened or closed
     std::function<void()> onFrameHandled;    // after each handled frame (arm, frames written)
+    std::function<void()> onFrameArrived;    // every frame, before the replay check (performance window)
     std::function<void()> onHideRequested;   // the window should hide (switch to replay)
     std::function<void()> onLabelsChanged;   // clock, frame rate or start-link status
     std::function<void()> onMenuChecksChanged;

@@ -14,6 +14,7 @@
 #include "common/window_positions.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/control_box.h"
+#include "station/capture_window_commands.h"
 #include "station/control_box_panel.h"
 #include "station/start_link_panel.h"
 
@@ -107,6 +108,9 @@ Form_capture_multi_file::Form_capture_multi_file()
     m_startLinkPanel = new station::StartLinkPanel(*this, m_startLink, *m_Frame_Remote, *m_Label_tcp_status,
                                                    *m_menu_debug, m_menu_specials);
     m_startLink.installLinks();
+    m_commands = new station::CaptureWindowCommands(
+        *this, m_station, {*m_menu_form, *m_menu_settings, *m_menu_specials, *m_menu_debug, m_item_view_last},
+        [this](const QString &id) { m_panels.at(0).heatId->setText(id); });
     m_startLink.onStatusChanged = [this] { m_station.Update_TCP_Status(); };
 
     m_station.onPanelChanged = [this](int i) { showPanel(i); };

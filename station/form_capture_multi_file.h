@@ -20,6 +20,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 namespace station {
+class CaptureWindowCommands;
 class ControlBoxPanel;
 class StartLinkPanel;
 } // namespace station
@@ -37,6 +38,7 @@ public:
     station::StartLink &startLink() { return m_startLink; }
     station::ControlBoxPanel &controlBoxPanel() const { return *m_controlBoxPanel; }
     station::StartLinkPanel &startLinkPanel() const { return *m_startLinkPanel; }
+    station::CaptureWindowCommands &commands() const { return *m_commands; }
     // Runs the activation (also the "Restart camera" command).
     void Form_Activate();
     void Arrange_Frames();
@@ -126,6 +128,7 @@ private:
     station::StartLink m_startLink{m_station};
     station::ControlBoxPanel *m_controlBoxPanel = nullptr;
     station::StartLinkPanel *m_startLinkPanel = nullptr;
+    station::CaptureWindowCommands *m_commands = nullptr;
     std::array<PanelControls, station::CaptureStation::kPanels> m_panels{};
     QGroupBox *m_Frame_folder = nullptr;
     QLabel *m_Lbl_capture_folder = nullptr;

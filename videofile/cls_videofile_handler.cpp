@@ -763,6 +763,10 @@ bool cls_VideoFile_handler::readRecord(int16_t m)
 void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
 {
     Trace_Items("*Read_RGB_sample begin , FNum = ", n);
+    if (isLegacyDv()) { // playback reads older recordings through here too
+        readFramePicture(n);
+        return;
+    }
     videofile::g_Read_Failure = false;
     if (n == m_Last_Read_Frame && n != 0)
         return;
@@ -997,8 +1001,16 @@ int16_t cls_VideoFile_handler::mill_per_Frame()
     if (s == QLatin1String("avi") || s == QLatin1String("AVI"))
         return m_Deinterlaced ? r : toInt16(roundHalfEven(double(r) / 2.0)); // a frame holds two fields
     if (s == QLatin1String("sdv") || s == QLatin1String("kx1") || s == QLatin1String("kx2") ||
-        s == QLatin1String("kx3"))
-        return cDouble(header().RGB_fps()) > 30 ? int16_t(20) : int16_t(40);
+        s == QLatin1String("kx3")) {
+        try {
+            return cDouble(header().RGB_fps()) > 30 ? int16_t(20) : int16_t(40);
+        } catch (const KxvError &) {
+            // Older files carry no frame rate in a header: their own frame time stands.
+            if (s == QLatin1String("kx3"))
+                throw;
+            return r;
+        }
+    }
     return r;
 }
 

@@ -9,12 +9,14 @@
 #include "videofile/raw_file.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class Cls_XML_header;
+struct GraphObjectValues;
 class PictureBox;
 
 namespace videofile {
@@ -311,14 +313,15 @@ public:
     QString KX3_Properties();
 
     // ---- own values of the object (older formats give these meaning; a .kx3 recording does not)
-    int16_t Lap_Count() const { return 0; }
-    int16_t Kenn_Camera() const { return 0; }
+    // From the DV extra-data block of the frame read last (0 for a .kx3 recording).
+    int16_t Lap_Count() const;
+    int16_t Kenn_Camera() const;
     bool rotated() const { return false; }
     bool Is_Deinterlaced() const { return m_Deinterlaced; }
     void setDeinterlaced(bool on) { m_Deinterlaced = on; }
     bool is_DV() const;
     bool Has_DV_Header() const;
-    int32_t Percentage() const { return 0; }
+    int32_t Percentage() const; // of the frames, where the older-format reader stands
     int32_t JUNK_pos() const { return 0; }
     int16_t Video_Offset() const { return m_Video_Offset; }
     void setVideo_Offset(int16_t v) { m_Video_Offset = v; }
@@ -418,6 +421,258 @@ private:
     videofile::LegacyState m_Legacy;
 
 public:
+    // ---- further members of the object (cls_videofile_handler_members.cpp)
+    // File dates as local "yyyy-MM-dd HH:mm:ss"; a missing file throws error 53.
+    QString DateCreated() const;
+    QString DateLastModified() const;
+    // Entry n (1 to 6) of the older formats' per-position table: the stream at that camera position, 0 for none.
+    int16_t Pos_In_File(int16_t n) const;
+    void Seek_end() {}
+    // The frame bitmaps read in by the older formats' whole-file read.
+    std::vector<std::unique_ptr<cDIBSection>> &Frame_Collection() { return m_Frame_Collection; }
+    void Clear_Collection() { m_Frame_Collection.clear(); }
+    // The record to write holds a JPEG buffer of this size (1 to kWorkBufferCapacity).
+    void Initialize_RGB_sample(int32_t size);
+    // Fills the record to write; false (nothing changed) when the frame is larger than its buffer.
+    bool Setup_RGB_sample(int32_t captureLocal, int32_t captureMill, const uint8_t *frame, int32_t size,
+                          int16_t quality, int16_t width, int16_t height, int32_t frameEvents);
+    const std::vector<uint8_t> &RGB_sample() const { return m_RGB_Sample; }
+    void Force_num_Streams(int16_t n);
+    // Progress of appending and of reading a whole recording in.
+    std::function<void()> onAppendpct;
+    std::function<void()> onAppendFinished;
+    std::function<void(int16_t)> onPrereadpct; // percentage done, -1 at the end
+    std::function<void()> onStartPreread;
+    std::function<void()> onEndPreread;
+    // Measures the record size from the distance of the first two "RGBS" markers.
+    void Find_RGB_Sample_Size();
+    void Position_after_XML_header();
+    void Read_All_RGB_Frames();
+    bool Read_RGB_Headers();
+    int32_t RGB_startmill();
+    int32_t Old_HeatStart() const { return 0; }
+    int16_t xField_To_Show() const { return int16_t(m_Field_To_Show); }
+    int16_t flip() const { return int16_t(m_Flip); }
+    void setflip(int16_t v) { m_Flip = v; }
+    void Set_Field_Pixel(int32_t x, int32_t y, uint32_t colour);
+    // The bitmaps the display paints from (the drawing contexts of the field, the frame and the turned picture).
+    const cDIBSection &DEint_HDC() const { return m_Deint_Target[0]; }
+    const cDIBSection &NonInt_HDC() const { return m_Deint_Source[0]; }
+    const cDIBSection &Rotated_HDC() const { return m_Rotate_Target; }
+    // AVI data streams and channel names.
+    bool Has_Text_Stream() const { return !m_AVI_Index.text.empty(); }
+    // The chunk of data-stream entry n (from 1); empty without one.
+    QByteArray Get_Text_buffer(int32_t entry);
+    // Rewrites the data chunk of the frame held; false (with a message) when it does not fit.
+    bool Put_Text_buffer(const QByteArray &data);
+    QString Data_Channel_Name(int16_t channel);
+    void Write_channel_name(int16_t channel, const QString &name);
+    // Older-format bookkeeping.
+    void Calculate_Number_of_Fields();
+    void Clear_in_Store();
+    bool Wide_Screen();
+    // Values of older formats a recording of this program never sets.
+    int16_t impact_pos() const { return 0; }
+    int16_t Impact_Time();
+    int16_t Model_frame_at_Impact() const { return 0; }
+    int16_t Front_View_Width() const { return 0; }
+    int16_t Front_View_Height() const { return 0; }
+    int16_t AVI_length_Seconds() const { return 0; }
+    int16_t SelRect_top() const { return 0; }
+    int16_t SelRect_left() const { return 0; }
+    int16_t SelRect_right() const { return 0; }
+    int16_t SelRect_bottom() const { return 0; }
+    int16_t SelRect_width() const { return 0; }
+    int16_t Selrect_Height() const { return 0; }
+    int32_t Bench_rotate() const { return 0; }
+    int32_t Bench_rotate_asm() const { return 0; }
+    int32_t Bench_deint() const { return 0; }
+    int32_t Bench_mirror() const { return 0; }
+    int32_t Bench_decomp() const { return 0; }
+    int32_t Bench_draw_to_picture() const { return 0; }
+    int32_t Bench_draw_to_DC() const { return 0; }
+    QString Hash_atype() const { return {}; }
+    int16_t model_Frame() const { return 0; }
+    int16_t Weight_percent() const { return 0; }
+    int16_t Club_Speed() const { return 0; }
+    void setOwner(const QString &owner) { m_Owner = owner; }
+    void Tolerances(int16_t hue, int16_t saturation, int16_t luminance) { m_Tolerances = {hue, saturation, luminance}; }
+    void setShow_Single_Stream(int16_t v) { m_Show_Single_Stream = v; }
+    // Header values of the stream blocks (only older multi-stream files have them).
+    void Set_stream_active(int16_t pos, bool on);
+    bool pos_Active(int16_t pos);
+    int16_t Active_Streams();
+    void Set_Start_frame();
+    void Set_End_frame();
+    void Clear_Start_Frame();
+    void Clear_End_Frame();
+    void Set_Selrect_stream1(int16_t bottom, int16_t left, int16_t right, int16_t top);
+    QString Camera_ID(int16_t stream);
+    void setCamera_ID(int16_t stream, const QString &id);
+    float model_size_factor();
+    int16_t model_X_offset();
+    int16_t model_Y_offset();
+    QString Model_FileName();
+
+    // ---- golf block and dog-race block of the header (cls_videofile_handler_families.cpp)
+    QString Venue();
+    void setVenue(const QString &text);
+    QString Must_print();
+    void setMust_print(const QString &text);
+    QString Selection_Box();
+    void setSelection_Box(const QString &text);
+    QString Graded_at();
+    void setGraded_at(const QString &text);
+    QString Grade_slice();
+    void setGrade_slice(const QString &text);
+    QString Grade_direction();
+    void setGrade_direction(const QString &text);
+    QString Grade_top();
+    void setGrade_top(const QString &text);
+    QString Grade_toe();
+    void setGrade_toe(const QString &text);
+    QString Grade_club();
+    void setGrade_club(const QString &text);
+    QString Grade_comment();
+    void setGrade_comment(const QString &text);
+    QString anp_filename();
+    void setanp_filename(const QString &text);
+    QString Kenn_event();
+    void setKenn_event(const QString &text);
+    QString Kenn_Heat_ID();
+    void setKenn_Heat_ID(const QString &text);
+    QString Kenn_Heat_Name();
+    void setKenn_Heat_Name(const QString &text);
+    QString Kenn_Heat_Length();
+    void setKenn_Heat_Length(const QString &text);
+    QString Kenn_start_DateTime();
+    void setKenn_start_DateTime(const QString &text);
+    QString Kenn_Goal_Finish();
+    void setKenn_Goal_Finish(const QString &text);
+    QString Kenn_Goal_Split();
+    void setKenn_Goal_Split(const QString &text);
+    QString Kenn_box_delay();
+    void setKenn_box_delay(const QString &text);
+    QString Player_name();
+    void setPlayer_name(const QString &name); // writes the header
+    QString anp_line(int16_t line);
+    void setanp_line(int16_t line, const QString &text);
+    QString Player_Comment();
+    void Update_Player_Comment(const QString &fileName, const QString &comment); // writes the header
+    bool Graded_active();
+    void setGraded_active(bool on);
+    bool Has_weight_data();
+    int16_t Trimmed_start();
+    void setTrimmed_start(int16_t field);
+    int16_t Trimmed_end();
+    void setTrimmed_end(int16_t field);
+    int16_t anp_file_lines();
+    void setanp_file_lines(int16_t n);
+    int16_t Impact_field();
+    int16_t Top_field();
+    void Set_Specific_Impact_Field(int32_t field); // writes the header
+    void Set_This_Impact_Frame();                  // writes the header
+    void Set_Specific_Top_Frame(int32_t field);    // writes the header
+    void Save_Graph_object(int16_t n, const GraphObjectValues &values);
+    void Load_Graph_object(int16_t n, GraphObjectValues &values);
+    QString Kenn_Dog_name(int16_t box);
+    void setKenn_Dog_name(int16_t box, const QString &name);
+    QString Kenn_Goal_compensation();
+    void setKenn_Goal_compensation(const QString &text);
+    QString Kenn_Split_compensation();
+    void setKenn_Split_compensation(const QString &text);
+    void setKenn_split_firewire_ID(const QString &id);
+    void setKenn_goal_firewire_ID(const QString &id);
+    int32_t Kenn_heat_start_local();
+    void setKenn_heat_start_local(int32_t ms);
+    int32_t Kenn_start_HDMI_events();
+    void setKenn_start_HDMI_events(int32_t count);
+    int32_t Kenn_start_PC_mill();
+    void setKenn_start_PC_mill(int32_t ms);
+    int32_t Kenn_Heat_time(int16_t box, bool split);
+    void setKenn_Heat_time(int16_t box, bool split, int32_t ms);
+    int32_t Kenn_Heat_Click_Time(int16_t box);
+    void setKenn_Heat_Click_Time(int16_t box, int32_t ms);
+    int16_t Kenn_heat_frame(int16_t box);
+    void setKenn_heat_frame(int16_t box, int16_t frame);
+    int16_t Kenn_split_frame(int16_t box);
+    void setKenn_split_frame(int16_t box, int16_t frame);
+    bool Kenn_dead_heat(int16_t box);
+    void setKenn_dead_heat(int16_t box, bool on);
+    // ---- older-format display and layout values (cls_videofile_handler_legacy_display.cpp)
+    void Player_index(int16_t index) { m_index = index; }
+    // Also the header's stream count.
+    void Num_write_streams(int16_t n);
+    void calculate_luminance() {}
+    bool Linear_buffer() const { return false; }
+    bool is_Start_Cam() const { return false; }
+    int32_t xTime_stamp() const { return 0; }
+    bool has_selrect() const { return false; }
+    int16_t Stream_Offset(int16_t stream);
+    void setStream_Offset(int16_t stream, int16_t fields); // streams 1 to 3, in memory
+    // Length of the first AVI data-stream chunk; 0 without a data stream.
+    int16_t Text_Length() const;
+    // Frame n of stream 1: its length and bytes; false when it is not in the file.
+    bool Get_Frame(int32_t frame, int32_t &length, const uint8_t *&address);
+    // The next display decodes again.
+    void Force_Reread_Frame() { m_Last_Read_Frame = 0; }
+    // Repaint without reading.
+    void Refresh_frame(int32_t frame, PictureBox &box);
+    void Refresh_field(PictureBox &box, bool rotate);
+
+    // ---- trace points in DV frames and their channels in the header (cls_videofile_handler_trace.cpp)
+    static constexpr int32_t kTraceBlockAt = 48008; // in a DV frame
+    static constexpr int32_t kTraceBlockSize = 88;
+    using TraceRecord = std::array<uint8_t, kTraceBlockSize>;
+    QString Trace_Name(int16_t channel);
+    void setTrace_Name(int16_t channel, const QString &name);
+    int32_t Trace_Color(int16_t channel);
+    void setTrace_Color(int16_t channel, int32_t colour);
+    bool Trace_Bezier(int16_t channel);
+    void setTrace_Bezier(int16_t channel, bool on);
+    int16_t Trace_Thickness(int16_t channel);
+    void setTrace_Thickness(int16_t channel, int16_t thickness);
+    // The point of a channel (1 to 10) at the field on display, in the current trace record.
+    int16_t Trace_X(int16_t channel) const;
+    int16_t Trace_Y(int16_t channel) const;
+    void Update_Trace_Data(int16_t channel, int16_t x, int16_t y);
+    void Clear_Trace_Data();
+    void Clear_all_Traces();
+    // Writes the frame read last back where it was read (.kx1/.kx2 only); false when nothing was written.
+    bool Rewrite_DV_frame();
+    void Read_Trace_Data();
+    void Read_Trace_Array();
+    void Get_Current_Trace_data(int16_t frame);
+    void Trace_Array_Coords(int16_t channel, int32_t field, int16_t &x, int16_t &y) const;
+    void Debug_Trace_Array() {}
+    QString Debug_m_Trace_Data() const { return {}; }
+    // The 192-byte "SSCD" extra-data block of DV frames (cls_videofile_handler_extra.cpp).
+    static constexpr int32_t kExtraDataSize = 192;
+    void Do_Read_DV_extra_data();
+    // Writes the block back where it came from; false when nothing was written.
+    bool Rewrite_DV_Extra_data();
+    const uint8_t *Extra_Data_Addr() const { return Frame_address(); }
+    const std::array<uint8_t, kExtraDataSize> &DV_Extra_Data() const { return m_Legacy.extra; }
+    QString Read_Comment() const;
+    void Write_comment(const QString &text);
+    // Reads the open file through once (warming the system's cache), reporting progress.
+    void Preread_File();
+    // Decodes every frame of stream 1 into the frame collection.
+    void Read_In_Bitmaps();
+    const TraceRecord &Current_Trace_Record() const { return m_Trace_Current; }
+    const TraceRecord &Read_Trace_Record() const { return m_Trace_Read; }
+
+private:
+    TraceRecord m_Trace_Current{};
+    TraceRecord m_Trace_Read{};
+    std::vector<TraceRecord> m_Trace_Array;
+    uint8_t *traceBlockOfFrame();
+    std::vector<std::unique_ptr<cDIBSection>> m_Frame_Collection;
+    int32_t m_Flip = 0;
+    QString m_Owner;
+    std::array<int16_t, 3> m_Tolerances{};
+    int16_t m_Show_Single_Stream = 0;
+    QByteArray dataChannelField(int16_t channel, int64_t &pos);
 
 private:
     void resetOpenState();

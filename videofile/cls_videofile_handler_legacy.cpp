@@ -70,6 +70,8 @@ bool cls_VideoFile_handler::openLegacy(int64_t length)
         }
         return false;
     }
+    // Plain DV and SDV files have no header: none of the last recording's values may stay.
+    clearHeaderObject();
     bool ok = false;
     if (s == QLatin1String("dv"))
         ok = openPlainDv(length);
@@ -438,6 +440,8 @@ bool cls_VideoFile_handler::Read_Frame(int32_t n, int16_t stream)
         return false;
     L.framePos = pos;
     L.frameInStore = n;
+    Do_Read_DV_extra_data();
+    Get_Current_Trace_data(int16_t(n));
     return true;
 }
 

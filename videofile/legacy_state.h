@@ -2,6 +2,7 @@
 #include "legacy/legacy_formats.h"
 
 #include <QByteArray>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,10 @@ struct LegacyState {
     bool posActive[6] = {};
     int16_t frontCount = 0;
     bool pos3Active = false;
+    // The "SSCD" extra-data block: where it lies in a frame group, once searched.
+    std::array<uint8_t, 192> extra{};
+    int32_t extraIndex = -1; // -1: no marker found
+    bool extraSearched = false;
 };
 
 } // namespace videofile

@@ -68,15 +68,16 @@ TEST_F(CaptureWindowTest, TimerTickRefreshesClockAndFrameRateLabels)
 TEST_F(CaptureWindowTest, MenusInTheirOrderWithDebugAndSpecialsHiddenInTheBuiltProgram)
 {
     EXPECT_EQ(menuTitles(form->menuBar()), (QStringList{QStringLiteral("Form"), QStringLiteral("Settings"),
-                                                        QStringLiteral("Under construction"),
-                                                        QStringLiteral("Specials"), QStringLiteral("Debug")}));
+                                                        QStringLiteral("Diagnostics"), QStringLiteral("Under construction"),
+                                                        QStringLiteral("Specials"), QStringLiteral("Help"),
+                                                        QStringLiteral("Debug")}));
     QStringList formItems;
     for (QAction *a : form->menu_form().actions())
         formItems << a->text();
     EXPECT_EQ(formItems, (QStringList{QStringLiteral("Video preview"), QStringLiteral("Test Control Box"),
-                                      QStringLiteral("View last Finished heat"),
+                                      QStringLiteral("View recording"), QStringLiteral("View last Finished heat"),
                                       QStringLiteral("Stop Camera"), QStringLiteral("Restart camera"),
-                                      QStringLiteral("Select Video Source")}));
+                                      QStringLiteral("Select Video Source"), QStringLiteral("Exit")}));
     EXPECT_EQ(form->item_preview().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
     EXPECT_EQ(form->item_pausecam().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
 

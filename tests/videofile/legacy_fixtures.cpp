@@ -32,6 +32,27 @@ QByteArray makeDv(const QString &folder, int fps, int frames, const QString &con
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray makeColourDvFrame(const QString &folder, int fps, const QString &colour)
+{
+    const bool pal = fps == 25;
+    const QString out = QDir(folder).filePath(QStringLiteral("ffmpeg_%1_%2.dv").arg(colour).arg(fps));
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+             QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("color=c=%1:size=720x%2:rate=%3")
+                 .arg(colour)
+                 .arg(pal ? 576 : 480)
+                 .arg(pal ? QStringLiteral("25") : QStringLiteral("30000/1001")),
+             QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-c:v"), QStringLiteral("dvvideo"),
+             QStringLiteral("-pix_fmt"), pal ? QStringLiteral("yuv420p") : QStringLiteral("yuv411p"),
+             QStringLiteral("-f"), QStringLiteral("dv"), out});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QFile f(out);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 std::vector<QByteArray> splitFrames(const QByteArray &dv, int frameBytes)
 {
     std::vector<QByteArray> frames;

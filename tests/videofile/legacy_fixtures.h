@@ -10,6 +10,8 @@ namespace legacy_fixtures {
 // Runs ffmpeg: `frames` frames of its test pattern as plain DV, 25 (625-line)
 // or 30 (525-line) frames per second; "avi" as container gives DV in AVI.
 QByteArray makeDv(const QString &folder, int fps, int frames, const QString &container = QStringLiteral("dv"));
+// One plain DV frame of a single colour (an ffmpeg colour name such as "red").
+QByteArray makeColourDvFrame(const QString &folder, int fps, const QString &colour);
 // The frames of a plain DV byte stream.
 std::vector<QByteArray> splitFrames(const QByteArray &dv, int frameBytes);
 // A KXV1 file: header, XML text with the stream count and frame count, padding,

@@ -1,0 +1,31 @@
+#pragma once
+// The duplicate-entry dialog: a competitor already holds a time in this heat. The operator
+// overrides the earlier entry, keeps it, or looks at either picture. Hidden, not closed, after
+// each choice, so its two show buttons keep their states.
+#include <QDialog>
+#include <functional>
+
+class QPushButton;
+
+class frm_dualentry : public QDialog {
+public:
+    struct Actions {
+        std::function<bool()> Override_Result; // true when the override was saved
+        std::function<void()> See_Previous;
+        std::function<void()> See_Current;
+    };
+    explicit frm_dualentry(QWidget *parent = nullptr);
+    void setActions(Actions actions) { m_actions = std::move(actions); }
+
+    QPushButton &Override() const { return *m_override; }
+    QPushButton &CancelButton() const { return *m_cancel; }
+    QPushButton &Command_show_old() const { return *m_showOld; }
+    QPushButton &Command_show_current() const { return *m_showCurrent; }
+
+private:
+    Actions m_actions;
+    QPushButton *m_override = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_showOld = nullptr;
+    QPushButton *m_showCurrent = nullptr;
+};

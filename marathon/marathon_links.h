@@ -1,0 +1,28 @@
+#pragma once
+// What the marathon windows ask of the replay window and the open recording. The program fills
+// these when it is put together; an empty member does nothing (or answers empty / false).
+#include <QString>
+#include <functional>
+
+namespace marathon {
+
+struct MarathonLinks {
+    // Replay window.
+    std::function<bool()> replayVisible;
+    std::function<void()> sliderFocus;          // SliderPlay_Focus
+    std::function<void()> redrawField;          // Slider_play_Scroll at the slider's position
+    std::function<void(int frame)> showFrame;   // slider := frame, then Slider_play_Scroll
+    std::function<QString()> frameNumberText;   // the text of Lbl_frameno
+    // The program-wide video file object.
+    std::function<bool()> recordingOpen;        // File_open
+    std::function<QString()> recordingPath;     // File_name
+    std::function<bool(const QString &path)> openRecording;
+    std::function<QString()> recordingComputerName;
+    std::function<QString()> recordingEventName;
+    // The recording open in the replay is a marathon one (g_Marathon_Recording).
+    std::function<bool()> marathonRecording;
+};
+
+MarathonLinks &links();
+
+} // namespace marathon

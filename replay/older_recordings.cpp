@@ -1,0 +1,20 @@
+#include "replay/older_recordings.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace replay {
+
+QString openDialogFilter()
+{
+    return QStringLiteral("Strivela Files (*.kx3);;Older recordings (*.kx1 *.kx2 *.dv *.sdv)");
+}
+
+bool isOlderRecording(const QString &path)
+{
+    static const QStringList older = {QStringLiteral("kx1"), QStringLiteral("kx2"), QStringLiteral("dv"),
+                                      QStringLiteral("sdv")};
+    return older.contains(QFileInfo(path).suffix().toLower());
+}
+
+} // namespace replay

@@ -1,0 +1,371 @@
+// A marathon day on the two marathon windows, driven through their widgets: a start list made
+// and edited, heats started by the box's start button, the clock and the keyboard, passing times
+// set for competitors of several heats with a duplicate and an override, and the result file closed.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QXmlStreamReader>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "common/error_handler.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/time_text.h"
+#include "common/window_registry.h"
+#include "marathon/form_strivela_marathon.h"
+#include "marathon/frm_dualentry.h"
+#include "marathon/frm_strivela_marathon_settime.h"
+#include "marathon/marathon_heat_file.h"
+#include "marathon/marathon_links.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "replay/elapsed_time.h"
+#include "tests/support/test_support.h"
+
+using marathon::HeatField;
+using strivela::test::readAll;
+
+namespace {
+
+constexpr int32_t hms(int h, int m, int s) { return (h * 3600 + m * 60 + s) * 1000; }
+
+class MarathonDay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WindowRegistry::instance().setOnEmpty([] {});
+        globals::setDataFolder(dir.path());
+        globals::g_Initialised = true;
+        globals::g_Marathon_Mode = true;
+        globals::g_Computer_Name = QStringLiteral("BACKPC");
+        platform::setDialogs(&dialogs);
+        platform::setClock(&clock);
+        error_handler::setReportSink([this](const QString &d, int, const QString &where) { reports << where + ": " + d; });
+        time_text::setDateTimeSource([this] { return now; });
+        auto &l = marathon::links();
+        l.recordingOpen = [] { return true; };
+        l.recordingPath = [] { return QStringLiteral("/cap/MARATHONHeat1.kx3"); };
+        l.frameNumberText = [this] { return frameText; };
+        l.recordingComputerName = [] { return QStringLiteral("CAPPC"); };
+        l.recordingEventName = [] { return QStringLiteral("LAKE RACE"); };
+        l.showFrame = [this](int frame) { shownFrames << frame; };
+        l.openRecording = [this](const QString &path) {
+            opened << path;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        WindowRegistry::instance().unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        marathon::links() = {};
+        platform::setDialogs(nullptr);
+        platform::setClock(nullptr);
+        error_handler::setReportSink({});
+        time_text::setDateTimeSource({});
+        globals::resetToDefaults();
+    }
+
+    // The replay window shows a field with this time of day.
+    void showField(int32_t timeOfDay, const QString &frame)
+    {
+        frameText = frame;
+        auto &link = judging::marathonSetTimeLink();
+        link.setHeattimeCaption(QStringLiteral("field"));
+        link.Set_Heattime_Local_mill(timeOfDay);
+        link.Update_Elapsed_Time();
+    }
+    static void focusOut(QWidget *box)
+    {
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(box, &out);
+    }
+    static void type(QLineEdit *box, const QString &text)
+    {
+        box->clear();
+        QTest::keyClicks(box, text);
+        focusOut(box);
+    }
+    void triggerMenu(QMainWindow &w, const QString &menu, const QString &item)
+    {
+        for (QAction *m : w.menuBar()->actions()) {
+            if (m->text() != menu)
+                continue;
+            for (QAction *a : m->menu()->actions())
+                if (a->text() == item) {
+                    a->trigger();
+                    return;
+                }
+        }
+        ADD_FAILURE() << "no menu item " << item.toStdString();
+    }
+    QStringList asked(size_t from = 0) const
+    {
+        QStringList out;
+        for (size_t i = from; i < dialogs.questions().size(); ++i)
+            out << dialogs.questions()[i].text;
+        return out;
+    }
+    void clickSetTime(Frm_Strivela_Marathon_settime &w)
+    {
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Command_XML")), Qt::LeftButton);
+    }
+
+    strivela::test::TempDataDir dir;
+    platform::ScriptedDialogs dialogs;
+    platform::ManualClock clock{100000};
+    QDateTime now{QDate(2026, 6, 7), QTime(9, 58, 0)};
+    QString frameText = QStringLiteral("0000");
+    QStringList reports;
+    QList<int> shownFrames;
+    QStringList opened;
+};
+
+TEST_F(MarathonDay, StartListStartsPassingTimesAndClosedResultFile)
+{
+    // Load without a start list, then create one from the menu.
+    dialogs.addAnswer(QStringLiteral("OK")); // No Marathon XML file found!
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    heats.show();
+    EXPECT_EQ(asked(), QStringList{QStringLiteral("No Marathon XML file found!")});
+    QTest::keyClicks(heats.row(1).heat, QStringLiteral("K"));
+    EXPECT_EQ(heats.row(1).heat->text(), QStringLiteral("text")) << "no file: typing is refused";
+
+    heats.Text_racename().setText(QStringLiteral("Lake race"));
+    dialogs.addAnswer(QStringLiteral("OK")); // Created a new Marathon result file (set-time window loads)
+    triggerMenu(heats, QStringLiteral("Form"), QStringLiteral("Create marathon file"));
+    ASSERT_TRUE(QFileInfo::exists(globals::g_Marathon_Paths.heatFile));
+    EXPECT_EQ(heats.row(1).heat->text(), QString());
+    EXPECT_EQ(heats.row(30).item->text(), QStringLiteral("30"));
+
+    const QStringList ids = {"M1", "M2", "M3"};
+    const QStringList highest = {"50", "99", "150"};
+    for (int r = 1; r <= 3; ++r) {
+        type(heats.row(r).heat, ids[r - 1]);
+        type(heats.row(r).name, QStringLiteral("Class ") + QString::number(r));
+        type(heats.row(r).competitor, highest[r - 1]);
+    }
+    // A Heat ID another row holds is refused.
+    const size_t before = dialogs.questions().size();
+    dialogs.addAnswer(QStringLiteral("OK"));
+    type(heats.row(4).heat, QStringLiteral("M2"));
+    EXPECT_EQ(asked(before), QStringList{QStringLiteral("Duplicate Heat ID! M2")});
+    EXPECT_EQ(heats.row(4).heat->text(), QString());
+
+    // Heat 1 started by the clock: the start time typed.
+    type(heats.row(1).start, QStringLiteral("9:5"));
+    EXPECT_EQ(heats.row(1).start->text(), QStringLiteral("09:05:00"));
+
+    // Heat 2 started by the box's start button, after the list was scrolled away from it.
+    QTest::mouseClick(heats.row(2).heat, Qt::LeftButton);
+    EXPECT_EQ(heats.last_Selected_Heat, 2);
+    QTest::mouseClick(heats.findChild<QToolButton *>(QStringLiteral("UpDown1_down")), Qt::LeftButton);
+    EXPECT_EQ(heats.row(1).item->text(), QStringLiteral("11"));
+    now = QDateTime(QDate(2026, 6, 7), QTime(10, 0, 0));
+    heats.Start_From_box();
+    EXPECT_EQ(heats.heatFile().value(2, HeatField::Start), QStringLiteral("10:00:00"));
+    EXPECT_EQ(heats.heatFile().value(12, HeatField::Start), QString()) << "the row now showing heat 12 keeps nothing";
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(heats.findChild<QToolButton *>(QStringLiteral("UpDown1_down")), Qt::LeftButton);
+    EXPECT_EQ(heats.row(1).item->text(), QStringLiteral("40"));
+    EXPECT_EQ(heats.row(21).item->text(), QStringLiteral("60"));
+    EXPECT_FALSE(heats.row(22).heat->isEnabled());
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(heats.findChild<QToolButton *>(QStringLiteral("UpDown1_up")), Qt::LeftButton);
+    EXPECT_EQ(heats.row(1).item->text(), QStringLiteral("1"));
+
+    // Heat 3 started by the keyboard: Ctrl + click on its start time, stored when it loses the focus.
+    now = QDateTime(QDate(2026, 6, 7), QTime(10, 2, 30));
+    QTest::mouseClick(heats.row(3).start, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(heats.row(3).start->text(), QStringLiteral("10:02:30"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10:02:30"));
+    focusOut(heats.row(3).start);
+    EXPECT_EQ(heats.heatFile().value(3, HeatField::Start), QStringLiteral("10:02:30"));
+
+    // A box start with no heat selected is kept and given to the heat picked next.
+    QTest::mouseClick(heats.findChild<QWidget *>(QStringLiteral("Label_heats")), Qt::LeftButton);
+    EXPECT_EQ(heats.last_Selected_Heat, 0);
+    now = QDateTime(QDate(2026, 6, 7), QTime(10, 4, 0));
+    size_t mark = dialogs.questions().size();
+    dialogs.addAnswer(QStringLiteral("OK"));
+    heats.Start_From_box();
+    ASSERT_TRUE(heats.pendingBoxStart());
+    EXPECT_TRUE(asked(mark).join(QString()).contains(QStringLiteral("10:04:00")));
+    dialogs.addAnswer(QStringLiteral("No")); // not heat 1
+    QTest::mouseClick(heats.row(1).heat, Qt::LeftButton);
+    EXPECT_EQ(heats.heatFile().value(1, HeatField::Start), QStringLiteral("09:05:00"));
+    heats.Start_From_box(); // heat 1 is selected now, so it is a plain start: put it back
+    type(heats.row(1).start, QStringLiteral("09:05"));
+
+    // Passing times.
+    Frm_Strivela_Marathon_settime &setTime = form<Frm_Strivela_Marathon_settime>();
+    QTest::mouseClick(heats.row(1).heat, Qt::LeftButton);
+    EXPECT_EQ(setTime.Lbl_heatID().text(), QStringLiteral("M1"));
+    EXPECT_EQ(setTime.Label_starttime().text(), QStringLiteral("09:05:00"));
+    showField(hms(9, 35, 7) + 340, QStringLiteral("0120"));
+    EXPECT_EQ(setTime.Label_elapsed().text(), QStringLiteral(" 30:07,34"));
+    setTime.Text_kanoe_num().setText(QStringLiteral("12"));
+    clickSetTime(setTime);
+    EXPECT_EQ(setTime.Label_num_competitors().text(), QStringLiteral("1 entries"));
+    clickSetTime(setTime); // a double click adds nothing and asks nothing
+    EXPECT_EQ(setTime.Label_num_competitors().text(), QStringLiteral("1 entries"));
+
+    // Competitor 60: Find Heat picks heat 2; its time runs from the box start.
+    clock.advance(2000);
+    setTime.Text_kanoe_num().setText(QStringLiteral("60"));
+    QTest::mouseClick(setTime.findChild<QPushButton *>(QStringLiteral("Command_find_heat")), Qt::LeftButton);
+    EXPECT_EQ(setTime.Lbl_heatID().text(), QStringLiteral("M2"));
+    showField(hms(10, 40, 0), QStringLiteral("0300"));
+    clickSetTime(setTime);
+    // Competitor 7 of heat 1 with the same field, and competitor 12 of heat 3 (another heat: no duplicate).
+    clock.advance(2000);
+    QTest::mouseClick(heats.row(3).heat, Qt::LeftButton);
+    setTime.Text_kanoe_num().setText(QStringLiteral("12"));
+    showField(hms(10, 42, 30), QStringLiteral("0310"));
+    clickSetTime(setTime);
+    EXPECT_EQ(setTime.Label_num_competitors().text(), QStringLiteral("3 entries"));
+
+    // Competitor 12 of heat 1 again: the duplicate dialog; first shows the earlier picture, then overrides.
+    clock.advance(2000);
+    QTest::mouseClick(heats.row(1).heat, Qt::LeftButton);
+    showField(hms(9, 35, 8), QStringLiteral("0121"));
+    mark = dialogs.questions().size();
+    dialogs.addAnswer(QStringLiteral("OK")); // New result saved
+    QTimer::singleShot(0, [&] {
+        frm_dualentry &dual = setTime.dualEntry();
+        EXPECT_TRUE(dual.isVisible());
+        QTest::mouseClick(&dual.Command_show_old(), Qt::LeftButton);
+        EXPECT_FALSE(dual.Command_show_old().isEnabled());
+        QTest::mouseClick(&dual.Command_show_current(), Qt::LeftButton);
+        QTest::mouseClick(&dual.Override(), Qt::LeftButton);
+    });
+    clickSetTime(setTime);
+    EXPECT_EQ(asked(mark), QStringList{QStringLiteral("New result saved")});
+    EXPECT_EQ(shownFrames, (QList<int>{120, 121}));
+    EXPECT_EQ(setTime.Label_num_competitors().text(), QStringLiteral("3 entries"));
+    // "Do nothing" keeps the entry.
+    clock.advance(2000);
+    QTimer::singleShot(0, [&] { QTest::mouseClick(&setTime.dualEntry().CancelButton(), Qt::LeftButton); });
+    clickSetTime(setTime);
+
+    // Refusals: no competitor, a heat without a start.
+    mark = dialogs.questions().size();
+    dialogs.addAnswer(QStringLiteral("OK"));
+    dialogs.addAnswer(QStringLiteral("OK"));
+    setTime.Text_kanoe_num().clear();
+    clickSetTime(setTime);
+    type(heats.row(5).heat, QStringLiteral("M5"));
+    QTest::mouseClick(heats.row(5).heat, Qt::LeftButton);
+    setTime.Text_kanoe_num().setText(QStringLiteral("200"));
+    clickSetTime(setTime);
+    EXPECT_EQ(asked(mark), (QStringList{QStringLiteral("No competitor entered!"), QStringLiteral("No start time for heat M5!")}));
+
+    // Close under the dated name.
+    const QString temp = dir.file(QStringLiteral("StrivelaMarathon_Temp.xml"));
+    const QByteArray open = readAll(temp);
+    now = QDateTime(QDate(2026, 6, 7), QTime(12, 30, 15));
+    dialogs.addAnswer(QStringLiteral("OK"));
+    QTest::mouseClick(setTime.findChild<QPushButton *>(QStringLiteral("Command_close")), Qt::LeftButton);
+    EXPECT_EQ(dialogs.questions().back().text, QStringLiteral("The result file is now closed"));
+    EXPECT_EQ(setTime.Label_num_competitors().text(), QStringLiteral("0 entries"));
+    const QStringList closedFiles = QDir(dir.path()).entryList({QStringLiteral("MarathonResults*")});
+    ASSERT_EQ(closedFiles, QStringList{QStringLiteral("MarathonResults260607123015 .xml")});
+    EXPECT_EQ(readAll(temp).count("<competitor"), 0) << "a new open file";
+    EXPECT_TRUE(open.contains("<lastfile>false</lastfile>"));
+
+    // The closed result file, element by element, as another parser reads it.
+    QXmlStreamReader xml(readAll(dir.file(closedFiles[0])));
+    QStringList heatsSeen, entries;
+    QString current, lastfile, event, capture, back;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("heat"))
+            heatsSeen << a.value(QStringLiteral("id")).toString() + QLatin1Char(' ') + a.value(QStringLiteral("name")).toString()
+                             + QLatin1Char(' ') + a.value(QStringLiteral("start_time")).toString();
+        else if (xml.name() == QLatin1String("result"))
+            current = a.value(QStringLiteral("id")).toString();
+        else if (xml.name() == QLatin1String("competitor"))
+            entries << current + QLatin1Char('/') + a.value(QStringLiteral("nbr")).toString();
+        else if (xml.name() == QLatin1String("elapsed_time") || xml.name() == QLatin1String("video_frame")
+                 || xml.name() == QLatin1String("video_file"))
+            entries.last() += QLatin1Char('|') + xml.readElementText();
+        else if (xml.name() == QLatin1String("lastfile"))
+            lastfile = xml.readElementText();
+        else if (xml.name() == QLatin1String("event"))
+            event = xml.readElementText();
+        else if (xml.name() == QLatin1String("capturehost"))
+            capture = xml.readElementText();
+        else if (xml.name() == QLatin1String("backofficehost"))
+            back = xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(heatsSeen, (QStringList{"M1 Class 1 09:05:00", "M2 Class 2 10:00:00", "M3 Class 3 10:02:30"}));
+    EXPECT_EQ(entries, (QStringList{"M1/12| 30:08,00|/cap/MARATHONHeat1.kx3|0121",
+                                    "M2/60|40:00,00|/cap/MARATHONHeat1.kx3|0300",
+                                    "M3/12|40:00,00|/cap/MARATHONHeat1.kx3|0310"}));
+    EXPECT_EQ(lastfile, QStringLiteral("true"));
+    EXPECT_EQ(event, QStringLiteral("LAKE RACE"));
+    EXPECT_EQ(capture, QStringLiteral("CAPPC"));
+    EXPECT_EQ(back, QStringLiteral("BACKPC"));
+
+    // marathon.xml, element by element.
+    WindowRegistry::instance().unloadAll(); // saves the heat file
+    QXmlStreamReader heatXml(readAll(globals::g_Marathon_Paths.heatFile));
+    QStringList rows;
+    QString eventName;
+    while (!heatXml.atEnd()) {
+        if (heatXml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (heatXml.name() == QLatin1String("event_name"))
+            eventName = heatXml.readElementText();
+        if (heatXml.name() == QLatin1String("heat") && heatXml.attributes().value(QStringLiteral("id")).toInt() <= 4) {
+            QStringList values;
+            while (heatXml.readNextStartElement())
+                values << heatXml.readElementText();
+            rows << values.join(QLatin1Char(','));
+        }
+    }
+    ASSERT_FALSE(heatXml.hasError());
+    EXPECT_EQ(eventName, QStringLiteral("Lake race"));
+    EXPECT_EQ(rows, (QStringList{"M1,Class 1,50,09:05:00", "M2,Class 2,99,10:00:00", "M3,Class 3,150,10:02:30", ",,,"}));
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MarathonDay, DamagedStartListIsSetAsideAndANewOneStartedAtLoad)
+{
+    const QByteArray damaged = "<?xml version=\"1.0\"?><Strivela_marathon_file><heat id=\"1\"><heat_num>M1";
+    {
+        QFile f(globals::g_Marathon_Paths.heatFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    dialogs.addAnswer(QStringLiteral("OK")); // the damaged file
+    dialogs.addAnswer(QStringLiteral("OK")); // Created a new Marathon result file
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    ASSERT_GE(dialogs.questions().size(), 1u);
+    EXPECT_TRUE(dialogs.questions()[0].text.startsWith(QStringLiteral("The marathon file ")));
+    EXPECT_EQ(readAll(globals::g_Marathon_Paths.heatFile + QStringLiteral(".bad")), damaged);
+    EXPECT_TRUE(heats.heatFile().present());
+    EXPECT_TRUE(marathon::MarathonHeatFile::isHeatFile([&] {
+        platform::xml::Document d;
+        d.loadBytes(readAll(globals::g_Marathon_Paths.heatFile));
+        return d;
+    }()));
+    type(heats.row(2).heat, QStringLiteral("B2"));
+    EXPECT_EQ(heats.heatFile().value(2, HeatField::Num), QStringLiteral("B2"));
+    EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
