@@ -1,7 +1,7 @@
 #pragma once
 // The about box: program version, the libraries found (image, capture, control box), the
 // control box's serial number, and the data folder, which a click opens.
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 
 #include <QString>
 #include <QWidget>

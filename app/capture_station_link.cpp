@@ -1,6 +1,6 @@
 #include "app/capture_station_link.h"
 
-#include "app/common/globals.h"
+#include "common/globals.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/dialogs.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Crop sizes as the settings keep them ("440*1080": width, "*", height) and what a crop means
 // for the camera: a height above 1080 means the camera is mounted turned by 90 degrees.
-#include "app/common/globals.h"
+#include "common/globals.h"
 
 #include <QString>
 #include <QStringList>

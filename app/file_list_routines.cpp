@@ -1,8 +1,8 @@
 #include "app/file_list_routines.h"
 
-#include "app/common/error_handler.h"
-#include "app/common/file_folder_helpers.h"
-#include "app/common/time_text.h"
+#include "common/error_handler.h"
+#include "common/file_folder_helpers.h"
+#include "common/time_text.h"
 #include "app/initialization.h"
 #include "platform/dialogs.h"
 #include "platform/xml_dom.h"

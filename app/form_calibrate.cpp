@@ -1,6 +1,6 @@
 #include "app/form_calibrate.h"
 
-#include "app/common/conversions.h"
+#include "common/conversions.h"
 #include "platform/clock.h"
 #include "platform/image_lib.h"
 

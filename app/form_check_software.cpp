@@ -1,6 +1,6 @@
 #include "app/form_check_software.h"
 
-#include "app/common/trace.h"
+#include "common/trace.h"
 #include "app/file_list_routines.h"
 #include "app/shutdown.h"
 #include "platform/dialogs.h"

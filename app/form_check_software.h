@@ -1,7 +1,7 @@
 #pragma once
 // The small check window: another running copy and the control box library are checked, then a
 // start window is shown. Nothing in the program loads it.
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "app/header_test.h"
 
-#include "app/common/file_folder_helpers.h"
-#include "app/common/globals.h"
-#include "app/common/trace.h"
+#include "common/file_folder_helpers.h"
+#include "common/globals.h"
+#include "common/trace.h"
 #include "videofile/cls_videofile_handler.h"
 
 namespace header_test {

@@ -3,7 +3,7 @@
 // through which the saved quality becomes the program-wide JPEG quality, and its load step (run
 // on that first look-up) loads the replay window hidden, switches direct frame writing on,
 // warns about the taskbar and, in the built program, runs the JPEG benchmark.
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 #include "app/initialization.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/performance.h"
 
-#include "app/common/error_handler.h"
-#include "app/common/globals.h"
+#include "common/error_handler.h"
+#include "common/globals.h"
 #include "capture/class_jpg_bench.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

@@ -1,7 +1,9 @@
 #include "app/registry_access.h"
 
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
+#include "common/error_trap.h"
+
+#include "common/globals.h"
+#include "common/kxv_error.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
@@ -463,8 +465,8 @@ void cRegistry::CreateAdditionalEXEAssociations(const QString &sClassName, const
             SetClassValue(items[i + 1]);
             m_SectionKey += QStringLiteral("\\command");
             SetClassValue(items[i + 2]);
-        } catch (const KxvError &) {
-            // that verb is skipped; the next one is tried
+        } catch (const KxvError &e) {
+            Drop_Error(e, "that verb is skipped; the next one is tried");
         }
     }
 }

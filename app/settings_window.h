@@ -2,7 +2,7 @@
 // The settings window "Strivela settings": crop size (and with it whether the camera is turned),
 // operating mode, initial JPEG quality and video delay. Its load step is also how the program
 // sets its program-wide crop, picture size, rotation and mode. Every choice is saved at once.
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "app/shell_routines.h"
 
-#include "app/common/error_handler.h"
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
-#include "app/common/printer_target.h"
+#include "common/error_handler.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
+#include "common/printer_target.h"
 #include "app/later_windows.h"
 
 #include <QCoreApplication>

@@ -1,14 +1,16 @@
 #include "app/shutdown.h"
 
-#include "app/common/error_handler.h"
-#include "app/common/event_log.h"
-#include "app/common/globals.h"
-#include "app/common/key_helpers.h"
-#include "app/common/kxv_error.h"
-#include "app/common/time_text.h"
-#include "app/common/trace.h"
-#include "app/common/window_helpers.h"
-#include "app/common/window_registry.h"
+#include "common/error_trap.h"
+
+#include "common/error_handler.h"
+#include "common/event_log.h"
+#include "common/globals.h"
+#include "common/key_helpers.h"
+#include "common/kxv_error.h"
+#include "common/time_text.h"
+#include "common/trace.h"
+#include "common/window_helpers.h"
+#include "common/window_registry.h"
 #include "app/later_windows.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -100,7 +102,7 @@ void Stop_All_Captures()
         if (auto &stop = later_windows::captureStation().stopCapture)
             stop();
     } catch (...) {
-        // Stopping must never stop the caller: a missing or released camera is fine.
+        Drop_Error("stopping must never stop the caller: a missing or released camera is fine");
     }
 }
 

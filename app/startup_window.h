@@ -2,7 +2,7 @@
 // The window the program starts with: its load step runs the one-time initialisation; each
 // activation plays the start animation and shows the "Current Parameters:" panel, from which the
 // operator opens the settings window or goes on to work.
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 #include "videofile/cdibsection.h"
 
 #include <QImage>

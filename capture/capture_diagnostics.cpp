@@ -1,6 +1,6 @@
 #include "capture/capture_diagnostics.h"
 
-#include "app/common/conversions.h"
+#include "common/conversions.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/clock.h"
 

@@ -1,8 +1,10 @@
 #include "capture/capture_fault.h"
 
-#include "app/common/globals.h"
-#include "app/common/time_text.h"
-#include "app/common/trace.h"
+#include "common/error_trap.h"
+
+#include "common/globals.h"
+#include "common/time_text.h"
+#include "common/trace.h"
 
 namespace {
 std::function<void()>& stopper()
@@ -35,7 +37,7 @@ void Stop_On_Capture_Fault()
         if (stopper())
             stopper()();
     } catch (...) {
-        // errors on the way to a stop are ignored: the fault flag below is what counts
+        Drop_Error("an error on the way to a stop: the fault flag below is what counts");
     }
     globals::g_Fault_Flag = true;
     if (flusher())

@@ -1,6 +1,6 @@
 #include "capture/capture_rules.h"
 
-#include "app/common/conversions.h"
+#include "common/conversions.h"
 
 namespace capture_rules {
 

@@ -1,7 +1,7 @@
 #include "capture/class_jpg_bench.h"
 
-#include "app/common/globals.h"
-#include "app/common/time_text.h"
+#include "common/globals.h"
+#include "common/time_text.h"
 #include "platform/clock.h"
 #include "videofile/jpeg_codec.h"
 

@@ -1,8 +1,8 @@
 #include "capture/form_select_video.h"
 
-#include "app/common/globals.h"
-#include "app/common/key_helpers.h"
-#include "app/common/time_text.h"
+#include "common/globals.h"
+#include "common/key_helpers.h"
+#include "common/time_text.h"
 #include "capture/source_selection.h"
 #include "platform/capture_source.h"
 #include "platform/dialogs.h"

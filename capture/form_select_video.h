@@ -2,7 +2,7 @@
 // The source window "Select HDMI Video Source": lists every video source with its formats,
 // saves the operator's choice at the row click and hands "Select Done" to the capture station.
 
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 
 #include <QWidget>
 

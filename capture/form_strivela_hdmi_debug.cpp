@@ -1,7 +1,7 @@
 #include "capture/form_strivela_hdmi_debug.h"
 
-#include "app/common/globals.h"
-#include "app/common/time_text.h"
+#include "common/globals.h"
+#include "common/time_text.h"
 
 #include <QClipboard>
 #include <QGridLayout>

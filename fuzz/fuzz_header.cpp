@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the recording-header loader and reads every kind of
 // value back: nothing may crash, whatever a damaged recording holds.
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
 #include "header/cls_xml_header.h"
 
 #include <QCoreApplication>

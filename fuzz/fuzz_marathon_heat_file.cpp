@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as marathon.xml, reads and writes every heat's values, looks up a
 // competitor and saves: nothing may crash, a damaged file is set aside, and a saved file must load again.
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "fuzz/fuzz_support.h"
 #include "marathon/marathon_heat_file.h"
 

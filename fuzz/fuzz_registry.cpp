@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as the registry store through the registry class: every section and
 // value under the roots the program uses, then one write. Nothing may crash.
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "app/registry_access.h"
 #include "fuzz/fuzz_support.h"
 

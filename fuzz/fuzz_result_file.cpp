@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as an existing race result file in the export folder, reads and
 // changes a competitor in it and saves it: nothing may crash, and a saved file must load again.
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "fuzz/fuzz_support.h"
 #include "results/class_strivela_result_xml.h"
 

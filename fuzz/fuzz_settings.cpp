@@ -1,10 +1,10 @@
 // Reads arbitrary bytes as the settings file through the program's own loaders, then writes a
 // value into it: nothing may crash, and a value written must read back.
-#include "app/common/ini_access.h"
+#include "common/ini_access.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/ini_file.h"
 #include "replay/elapsed_time.h"
-#include "replay/lane_model.h"
+#include "lanes/lane_model.h"
 #include "results/result_exporter.h"
 
 #include <cstdlib>

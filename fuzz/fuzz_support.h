@@ -2,8 +2,8 @@
 // What every fuzz target sets up once: an offscreen application, dialogs that answer at once and
 // keep nothing, trapped errors sent to a sink instead of the report window, and a scratch folder
 // that is also the data folder.
-#include "app/common/error_handler.h"
-#include "app/common/globals.h"
+#include "common/error_handler.h"
+#include "common/globals.h"
 #include "platform/dialogs.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Opens arbitrary bytes as a recording and reads every frame and field of it.
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "fuzz/fuzz_support.h"
 #include "videofile/cls_videofile_handler.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // Shared set-up of the older-recording fuzz targets: a QApplication for the
 // error windows, scripted dialogs so nothing blocks, a data folder for the logs.
-#include "app/common/error_handler.h"
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
+#include "common/error_handler.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
 #include "platform/dialogs.h"
 #include "videofile/cls_videofile_handler.h"
 

@@ -1,12 +1,12 @@
 #include "header/cls_xml_header.h"
 
-#include "app/common/conversions.h"
-#include "app/common/error_handler.h"
-#include "app/common/error_trap.h"
-#include "app/common/file_folder_helpers.h"
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
-#include "app/common/trace.h"
+#include "common/conversions.h"
+#include "common/error_handler.h"
+#include "common/error_trap.h"
+#include "common/file_folder_helpers.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
+#include "common/trace.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -165,6 +165,7 @@ QString Cls_XML_header::textOr(const QString &xpath, const QString &fallback) co
 void Cls_XML_header::writeQuietly(const QString &xpath, const QString &value) {
     try {
         writeText(xpath, value);
-    } catch (const KxvError &) {
+    } catch (const KxvError &e) {
+        Drop_Error(e, "an optional field of an older header: a missing node stays missing");
     }
 }

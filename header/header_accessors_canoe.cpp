@@ -2,8 +2,8 @@
 #include "header/cls_xml_header.h"
 #include "header/header_paths.h"
 
-#include "app/common/conversions.h"
-#include "app/common/kxv_error.h"
+#include "common/conversions.h"
+#include "common/kxv_error.h"
 
 using header_paths::byName;
 using header_paths::inHeat;

@@ -1,12 +1,13 @@
 // Accessors of the blocks this program never builds but reads from headers
 // that carry them: stream headers, traces, the golf and dog-race blocks.
 #include "header/cls_xml_header.h"
+
+#include "common/error_trap.h"
 #include "header/header_paths.h"
 
-#include "app/common/conversions.h"
-#include "app/common/kxv_error.h"
+#include "common/conversions.h"
+#include "common/kxv_error.h"
 
-#include <QCoreApplication>
 
 using header_paths::byName;
 using header_paths::inRecord;
@@ -257,7 +258,7 @@ bool Cls_XML_header::Kenn_dead_heat(int16_t b) const {
 void Cls_XML_header::Kenn_dead_heat(int16_t b, bool v) {
     try {
         writeWordBool(box(b, "dog_dead_heat"), v);
-    } catch (const KxvError &) {
-        QCoreApplication::processEvents();
+    } catch (const KxvError &e) {
+        Drop_Error(e, "an older header without the dead-heat field keeps none");
     }
 }

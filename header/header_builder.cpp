@@ -2,7 +2,7 @@
 // CR LF text nodes between elements, exactly as readers of the format expect.
 #include "header/cls_xml_header.h"
 
-#include "app/common/globals.h"
+#include "common/globals.h"
 
 namespace {
 

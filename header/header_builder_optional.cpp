@@ -2,7 +2,7 @@
 // stream headers, the golf block, the dog-race block and trace records.
 #include "header/cls_xml_header.h"
 
-#include "app/common/globals.h"
+#include "common/globals.h"
 
 namespace {
 

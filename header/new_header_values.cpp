@@ -1,8 +1,8 @@
 #include "header/new_header_values.h"
 
-#include "app/common/file_name_helpers.h"
-#include "app/common/globals.h"
-#include "app/common/time_text.h"
+#include "common/file_name_helpers.h"
+#include "common/globals.h"
+#include "common/time_text.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

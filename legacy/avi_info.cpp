@@ -1,7 +1,7 @@
 #include "legacy/avi_info.h"
 
-#include "app/common/conversions.h"
-#include "app/common/trace.h"
+#include "common/conversions.h"
+#include "common/trace.h"
 #include "platform/cp1252.h"
 
 #include <QFile>

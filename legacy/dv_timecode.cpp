@@ -1,6 +1,6 @@
 #include "legacy/dv_timecode.h"
 
-#include "app/common/conversions.h"
+#include "common/conversions.h"
 
 #include <QLocale>
 #include <cmath>

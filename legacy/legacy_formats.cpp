@@ -1,6 +1,6 @@
 #include "legacy/legacy_formats.h"
 
-#include "app/common/conversions.h"
+#include "common/conversions.h"
 
 #include <QtEndian>
 #include <cstring>

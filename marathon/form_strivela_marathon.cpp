@@ -1,17 +1,19 @@
 #include "marathon/form_strivela_marathon.h"
 
-#include "app/common/error_handler.h"
-#include "app/common/event_log.h"
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/key_helpers.h"
-#include "app/common/kxv_error.h"
-#include "app/common/sound_helpers.h"
-#include "app/common/time_text.h"
-#include "app/common/trace.h"
-#include "app/common/twips.h"
-#include "app/common/window_helpers.h"
-#include "app/common/window_positions.h"
+#include "common/error_trap.h"
+
+#include "common/error_handler.h"
+#include "common/event_log.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/key_helpers.h"
+#include "common/kxv_error.h"
+#include "common/sound_helpers.h"
+#include "common/time_text.h"
+#include "common/trace.h"
+#include "common/twips.h"
+#include "common/window_helpers.h"
+#include "common/window_positions.h"
 #include "marathon/frm_strivela_marathon_settime.h"
 #include "marathon/marathon_links.h"
 #include "platform/dialogs.h"
@@ -414,14 +416,15 @@ void Form_Strivela_marathon::Load_Form_Data()
             if (!row.start->text().isEmpty())
                 colourStart(r);
             row.competitor->setText(m_file.value(heat, HeatField::HighCompetitor));
-        } catch (const KxvError &) {
-            // A value that cannot be read leaves its box as it was.
+        } catch (const KxvError &e) {
+            Drop_Error(e, "a value that cannot be read leaves its box as it was");
         }
         row.item->setText(QString::number(heat));
     }
     try {
         m_racename->setText(m_file.eventName());
-    } catch (const KxvError &) {
+    } catch (const KxvError &e) {
+        Drop_Error(e, "an event name that cannot be read leaves the box as it was");
     }
     m_loading = false;
     paintSelection();
@@ -469,7 +472,8 @@ void Form_Strivela_marathon::competitorLostFocus(int r)
         return;
     try {
         m_file.setValue(heatOfRow(r), HeatField::HighCompetitor, row(r).competitor->text());
-    } catch (const KxvError &) {
+    } catch (const KxvError &e) {
+        Drop_Error(e, "the file keeps its old competitor; the box keeps what was typed");
     }
 }
 

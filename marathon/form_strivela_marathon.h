@@ -2,7 +2,7 @@
 // The marathon heat registration window: the start list of marathon mode. 30 rows over the 60
 // heats of the heat file; a row's heat is selected for the set-time window and started from the
 // control box's start button. One instance for the run: form<Form_Strivela_marathon>().
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 #include "marathon/marathon_heat_file.h"
 
 #include <QMainWindow>

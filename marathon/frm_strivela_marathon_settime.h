@@ -2,7 +2,7 @@
 // The marathon set-time window: turns the replay field on display into an elapsed time from the
 // selected heat's start and records it for a competitor in the marathon result file. A small tool
 // window kept above the window that shows it. One instance: form<Frm_Strivela_Marathon_settime>().
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 #include "marathon/marathon_result_file.h"
 
 #include <QPointer>

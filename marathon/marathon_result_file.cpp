@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
 
 namespace marathon {
 

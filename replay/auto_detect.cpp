@@ -1,7 +1,7 @@
 #include "replay/auto_detect.h"
 
-#include "app/common/conversions.h"
-#include "replay/lane_model.h"
+#include "common/conversions.h"
+#include "lanes/lane_model.h"
 
 #include <algorithm>
 

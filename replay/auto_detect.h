@@ -3,7 +3,7 @@
 // rows whose colour passes the trigger levels are counted; a band with 3 or more is hit.
 // Plain C++: the replay window and the settings window join through AutoDetectOps.
 #include "replay/class_line.h"
-#include "replay/goal_line.h"
+#include "lanes/goal_line.h"
 #include "replay/hsl_colour.h"
 
 #include <array>

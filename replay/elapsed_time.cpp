@@ -1,9 +1,9 @@
 #include "replay/elapsed_time.h"
 
-#include "app/common/conversions.h"
-#include "app/common/ini_access.h"
-#include "app/common/kxv_error.h"
-#include "app/common/time_text.h"
+#include "common/conversions.h"
+#include "common/ini_access.h"
+#include "common/kxv_error.h"
+#include "common/time_text.h"
 #include "platform/clock.h"
 #include "videofile/cls_videofile_handler.h"
 

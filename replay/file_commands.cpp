@@ -1,6 +1,6 @@
 #include "replay/file_commands.h"
 
-#include "app/common/file_name_helpers.h"
+#include "common/file_name_helpers.h"
 
 #include <QDir>
 #include <QFileInfo>

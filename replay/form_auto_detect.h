@@ -3,7 +3,7 @@
 // levels in its labels (kept in the settings file), shows the per-lane counters of the last
 // test, the goal-line statistics and the colour under the mouse, and draws the hue range on a
 // colour wheel. The detection itself lives in AutoDetection; this window only shows and asks.
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 #include "replay/auto_detect.h"
 #include "replay/hsl_colour.h"
 

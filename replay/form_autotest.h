@@ -1,7 +1,7 @@
 #pragma once
 // The automatic replay test window: plays or reports on every recording of a test folder, and
 // runs a scripted capture of a short test heat through the capture station.
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 #include "replay/autotest_run.h"
 
 #include <QWidget>

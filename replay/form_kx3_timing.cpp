@@ -1,9 +1,9 @@
 #include "replay/form_kx3_timing.h"
 
-#include "app/common/error_trap.h"
-#include "app/common/picture_box.h"
-#include "app/common/time_text.h"
-#include "app/common/twips.h"
+#include "common/error_trap.h"
+#include "common/picture_box.h"
+#include "common/time_text.h"
+#include "common/twips.h"
 #include "replay/recording_printouts.h"
 
 #include <QApplication>

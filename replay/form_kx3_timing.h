@@ -1,7 +1,7 @@
 #pragma once
 // The file timing window: what the file timing analysis found for a recording, its interval
 // histogram, and copying and printing a picture of the window.
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 #include "replay/timing_analysis.h"
 
 #include <QImage>

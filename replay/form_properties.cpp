@@ -1,8 +1,8 @@
 #include "replay/form_properties.h"
 
-#include "app/common/progress_window.h"
-#include "app/common/time_text.h"
-#include "app/common/twips.h"
+#include "common/progress_window.h"
+#include "common/time_text.h"
+#include "common/twips.h"
 #include "replay/recording_printouts.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 // The file properties window: the open recording's path and property text, and their printout.
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "replay/frame_export.h"
 
-#include "app/common/conversions.h"
+#include "common/conversions.h"
 #include "platform/atomic_file.h"
 #include "replay/place_helpers.h"
 #include "videofile/cdibsection.h"

@@ -1,14 +1,14 @@
 #include "replay/frm_export.h"
 
-#include "app/common/error_trap.h"
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/twips.h"
-#include "app/common/window_positions.h"
+#include "common/error_trap.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/twips.h"
+#include "common/window_positions.h"
 #include "platform/dialogs.h"
 #include "replay/frame_export.h"
 #include "replay/frm_kanot_2.h"
-#include "replay/program_video_file.h"
+#include "videofile/program_video_file.h"
 #include "videofile/cls_videofile_handler.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // The frame export window: marks an in and an out point on the replay slider and steps the replay
 // through them, handing each displayed frame to the replay window's frame writer.
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 
 #include <QLabel>
 #include <QWidget>

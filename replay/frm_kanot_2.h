@@ -1,8 +1,8 @@
 #pragma once
 // The replay window: shows the open recording field by field or frame by frame with the lane
 // markers and goal line over it. One instance for the run: form<Frm_kanot_2>().
-#include "app/common/error_trap.h"
-#include "app/common/window_registry.h"
+#include "common/error_trap.h"
+#include "common/window_registry.h"
 #include "replay/frame_export.h"
 #include "replay/replay_hooks.h"
 #include "replay/replay_navigation.h"

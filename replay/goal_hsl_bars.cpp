@@ -1,6 +1,6 @@
 #include "replay/goal_hsl_bars.h"
 
-#include "app/common/conversions.h"
+#include "common/conversions.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "replay/hsl_colour.h"
 
-#include "app/common/conversions.h"
+#include "common/conversions.h"
 
 #include <QStringList>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "replay/hsl_wheel.h"
 
-#include "app/common/conversions.h"
+#include "common/conversions.h"
 
 #include <QColor>
 #include <QPainter>

@@ -1,16 +1,16 @@
 #include "replay/judging_input.h"
 #include "replay/place_stamp.h"
 
-#include "app/common/error_trap.h"
-#include "app/common/globals.h"
+#include "common/error_trap.h"
+#include "common/globals.h"
 #include "platform/key_state.h"
 #include "replay/attach_time.h"
 #include "replay/frm_kanot_2.h"
-#include "replay/lane_model.h"
+#include "lanes/lane_model.h"
 #include "replay/place_helpers.h"
 #include "videofile/cls_videofile_handler.h"
 
-#include "app/common/picture_box.h"
+#include "common/picture_box.h"
 
 #include <QAction>
 #include <QApplication>

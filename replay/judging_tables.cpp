@@ -1,6 +1,8 @@
 #include "replay/judging_tables.h"
 
-#include "app/common/kxv_error.h"
+#include "common/error_trap.h"
+
+#include "common/kxv_error.h"
 #include "videofile/cls_videofile_handler.h"
 
 namespace judging {
@@ -103,8 +105,8 @@ void Load_All_Heats_Array_from_File(cls_VideoFile_handler &file, int16_t heat)
     bool lane16InSlot0 = false;
     try {
         lane16InSlot0 = file.Start_lane() == 1 && file.Lane_count() >= kLaneCount;
-    } catch (const KxvError &) {
-        // a damaged lane count or start lane: lanes keep their own slots
+    } catch (const KxvError &e) {
+        Drop_Error(e, "a damaged lane count or start lane: lanes keep their own slots");
     }
     for (int16_t lane = 0; lane < kLaneCount; ++lane) {
         LaneResult &r = lane_all_heats_array(heat, lane);

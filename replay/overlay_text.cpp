@@ -1,7 +1,7 @@
 #include "replay/overlay_text.h"
 
-#include "app/common/conversions.h"
-#include "app/common/twips.h"
+#include "common/conversions.h"
+#include "common/twips.h"
 
 #include <QPainter>
 

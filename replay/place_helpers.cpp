@@ -1,10 +1,10 @@
 #include "replay/place_helpers.h"
 
-#include "app/common/error_trap.h"
-#include "app/common/file_name_helpers.h"
-#include "app/common/time_text.h"
+#include "common/error_trap.h"
+#include "common/file_name_helpers.h"
+#include "common/time_text.h"
 #include "replay/judging_tables.h"
-#include "replay/lane_collection.h"
+#include "lanes/lane_collection.h"
 #include "videofile/cls_videofile_handler.h"
 
 namespace judging {

@@ -1,6 +1,6 @@
 #include "replay/place_stamp.h"
 
-#include "app/common/picture_box.h"
+#include "common/picture_box.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

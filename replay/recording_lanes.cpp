@@ -1,9 +1,9 @@
 #include "replay/recording_lanes.h"
 
-#include "app/common/error_trap.h"
-#include "app/common/kxv_error.h"
+#include "common/error_trap.h"
+#include "common/kxv_error.h"
 #include "header/cls_xml_header.h"
-#include "replay/lane_model.h"
+#include "lanes/lane_model.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "replay/recording_printouts.h"
 
-#include "app/common/time_text.h"
+#include "common/time_text.h"
 
 #include <QRegularExpression>
 

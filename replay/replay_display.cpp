@@ -1,13 +1,13 @@
 // The replay window's picture at the slider: display, paced playback, focus and small drawings.
 #include "replay/frm_kanot_2.h"
 
-#include "app/common/event_log.h"
-#include "app/common/picture_box.h"
-#include "app/common/time_text.h"
-#include "app/common/globals.h"
+#include "common/event_log.h"
+#include "common/picture_box.h"
+#include "common/time_text.h"
+#include "common/globals.h"
 #include "platform/dialogs.h"
 #include "platform/key_state.h"
-#include "replay/program_video_file.h"
+#include "videofile/program_video_file.h"
 #include "replay/sample_data_text.h"
 #include "videofile/cls_videofile_handler.h"
 

@@ -2,13 +2,13 @@
 // renaming the settings file.
 #include "replay/frm_kanot_2.h"
 
-#include "app/common/file_folder_helpers.h"
-#include "app/common/globals.h"
-#include "app/common/menu_helpers.h"
-#include "app/common/time_text.h"
+#include "common/file_folder_helpers.h"
+#include "common/globals.h"
+#include "common/menu_helpers.h"
+#include "common/time_text.h"
 #include "platform/dialogs.h"
 #include "replay/file_commands.h"
-#include "replay/program_video_file.h"
+#include "videofile/program_video_file.h"
 #include "videofile/cls_videofile_handler.h"
 
 #include <QAction>

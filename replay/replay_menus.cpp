@@ -1,14 +1,14 @@
 // The replay window's menu bar: what each entry of these menus runs, and the hidden menus.
 #include "replay/frm_kanot_2.h"
 
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/menu_helpers.h"
-#include "app/common/picture_box.h"
-#include "app/common/trace.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/menu_helpers.h"
+#include "common/picture_box.h"
+#include "common/trace.h"
 #include "platform/dialogs.h"
 #include "platform/key_state.h"
-#include "replay/program_video_file.h"
+#include "videofile/program_video_file.h"
 #include "videofile/cls_videofile_handler.h"
 
 #include <QAction>

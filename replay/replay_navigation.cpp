@@ -1,7 +1,7 @@
 #include "replay/replay_navigation.h"
 
-#include "app/common/conversions.h"
-#include "app/common/time_text.h"
+#include "common/conversions.h"
+#include "common/time_text.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,11 +2,11 @@
 // the intro and the enabling of control frames. Also the file drop and the marathon layout.
 #include "replay/frm_kanot_2.h"
 
-#include "app/common/conversions.h"
-#include "app/common/picture_box.h"
-#include "app/common/time_text.h"
-#include "app/common/twips.h"
-#include "replay/lane_drawing.h"
+#include "common/conversions.h"
+#include "common/picture_box.h"
+#include "common/time_text.h"
+#include "common/twips.h"
+#include "lanes/lane_drawing.h"
 #include "replay/overlay_text.h"
 
 #include <QCheckBox>

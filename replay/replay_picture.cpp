@@ -1,14 +1,14 @@
 // The replay picture's overlay, option boxes, magnifier, pixel probe and single lane result.
 #include "replay/frm_kanot_2.h"
 
-#include "app/common/conversions.h"
-#include "app/common/globals.h"
-#include "app/common/picture_box.h"
+#include "common/conversions.h"
+#include "common/globals.h"
+#include "common/picture_box.h"
 #include "header/cls_xml_header.h"
-#include "replay/lane_drawing.h"
-#include "replay/lane_model.h"
+#include "lanes/lane_drawing.h"
+#include "lanes/lane_model.h"
 #include "replay/place_helpers.h"
-#include "replay/program_video_file.h"
+#include "videofile/program_video_file.h"
 #include "videofile/cls_videofile_handler.h"
 
 #include <QAction>

@@ -2,13 +2,13 @@
 // the place stamp.
 #include "replay/frm_kanot_2.h"
 
-#include "app/common/file_folder_helpers.h"
-#include "app/common/file_name_helpers.h"
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/print_state.h"
-#include "app/common/printer_target.h"
-#include "app/common/time_text.h"
+#include "common/file_folder_helpers.h"
+#include "common/file_name_helpers.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/print_state.h"
+#include "common/printer_target.h"
+#include "common/time_text.h"
 #include "platform/dialogs.h"
 #include "replay/place_stamp.h"
 

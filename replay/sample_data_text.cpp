@@ -1,8 +1,8 @@
 #include "replay/sample_data_text.h"
 
-#include "app/common/conversions.h"
-#include "app/common/time_text.h"
-#include "app/common/error_trap.h"
+#include "common/conversions.h"
+#include "common/time_text.h"
+#include "common/error_trap.h"
 #include "videofile/cls_videofile_handler.h"
 
 #include <QFontMetrics>

@@ -1,9 +1,11 @@
 #include "replay/timing_analysis.h"
 
-#include "app/common/conversions.h"
-#include "app/common/globals.h"
-#include "app/common/picture_box.h"
-#include "app/common/time_text.h"
+#include "common/error_trap.h"
+
+#include "common/conversions.h"
+#include "common/globals.h"
+#include "common/picture_box.h"
+#include "common/time_text.h"
 #include "platform/clock.h"
 #include "videofile/cls_videofile_handler.h"
 
@@ -54,8 +56,8 @@ FileTimingReport analyzeRecording(cls_VideoFile_handler &file, const QString &fr
         int32_t delta = 100;
         try {
             delta = file.KX3_Capture_Delta();
-        } catch (const std::exception &) {
-            // A stored delta beyond 16 bits (a damaged record): longer than any bin.
+        } catch (const std::exception &e) {
+            Drop_Error(e, "a stored delta beyond 16 bits (a damaged record) counts as longer than any bin");
         }
         r.histogram.add(delta);
         r.spread.add(timingDifference(judging::ElapsedTimeState::inputFromRecording(file)));

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <cmath>
 
-#include "app/common/kxv_error.h"
-#include "app/common/time_text.h"
+#include "common/kxv_error.h"
+#include "common/time_text.h"
 #include "platform/atomic_file.h"
 #include "results/export_report.h"
 

@@ -1,7 +1,7 @@
 #include "results/export_report.h"
 
-#include "app/common/error_handler.h"
-#include "app/common/kxv_error.h"
+#include "common/error_handler.h"
+#include "common/kxv_error.h"
 #include "platform/dialogs.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "results/export_time_text.h"
 
-#include "app/common/time_text.h"
+#include "common/time_text.h"
 
 QString timeOfDayToSecond(int32_t msSinceMidnight)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The photo-finish evidence on paper: the single finish picture below its heading, and the grid
 // of the finish pictures of every place with a real time below the result list.
-#include "app/common/print_state.h"
+#include "common/print_state.h"
 #include "results/print_surface.h"
 
 #include <QImage>

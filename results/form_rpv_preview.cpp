@@ -1,7 +1,7 @@
 #include "results/form_rpv_preview.h"
 
-#include "app/common/globals.h"
-#include "app/common/twips.h"
+#include "common/globals.h"
+#include "common/twips.h"
 
 #include <QGuiApplication>
 #include <QPainter>

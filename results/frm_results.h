@@ -2,7 +2,7 @@
 // The per-heat results window of sprint mode, against the replay window's right edge: event name,
 // Heat ID, twelve rows of place, lane, time and difference, the heat start correction and the
 // results export. One instance for the run: form<Frm_results>().
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 #include "replay/results_display.h"
 #include "results/result_exporter.h"
 #include "results/results_rows.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 
 namespace results {
 

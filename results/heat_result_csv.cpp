@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "platform/cp1252.h"
 #include "results/export_time_text.h"
 

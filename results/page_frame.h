@@ -1,7 +1,7 @@
 #pragma once
 // The frame every printed page begins with: border, product logo, event title or event logo,
 // recording information box and footer.
-#include "app/common/print_state.h"
+#include "common/print_state.h"
 #include "results/print_surface.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "results/print_surface.h"
 
-#include "app/common/twips.h"
+#include "common/twips.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "results/race_result_xml_export.h"
 
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "results/export_time_text.h"
 
 QString courseResultComment(const ExporterIdentity &who)

@@ -1,6 +1,6 @@
 #include "results/recording_print_target.h"
 
-#include "app/common/globals.h"
+#include "common/globals.h"
 #include "platform/dialogs.h"
 #include "results/print_commands.h"
 #include "results/print_surface.h"

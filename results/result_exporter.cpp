@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/common/ini_access.h"
-#include "app/common/event_log.h"
-#include "app/common/kxv_error.h"
-#include "app/common/trace.h"
+#include "common/ini_access.h"
+#include "common/event_log.h"
+#include "common/kxv_error.h"
+#include "common/trace.h"
 #include "platform/dialogs.h"
 #include "platform/atomic_file.h"
 #include "results/class_strivela_result_xml.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The result page: a heading with the Heat ID, a column heading and one line per place in a
 // monospaced font, exactly as the results window shows the rows.
-#include "app/common/print_state.h"
+#include "common/print_state.h"
 #include "results/print_surface.h"
 #include "results/results_rows.h"
 

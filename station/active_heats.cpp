@@ -1,7 +1,7 @@
 #include "station/active_heats.h"
 
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
 #include "platform/ini_file.h"
 
 #include <limits>

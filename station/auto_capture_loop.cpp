@@ -1,8 +1,8 @@
 #include "station/auto_capture_loop.h"
 
-#include "app/common/conversions.h"
-#include "app/common/event_log.h"
-#include "app/common/kxv_error.h"
+#include "common/conversions.h"
+#include "common/event_log.h"
+#include "common/kxv_error.h"
 #include "station/capture_station.h"
 
 namespace station {

@@ -1,11 +1,11 @@
 // Capture segments: while Capture is held, every frame is appended to the active capture heat's
 // recording as it arrives; at the end the recording is closed and its header brought up to date.
-#include "app/common/conversions.h"
-#include "app/common/event_log.h"
-#include "app/common/globals.h"
-#include "app/common/key_helpers.h"
-#include "app/common/time_text.h"
-#include "app/common/trace.h"
+#include "common/conversions.h"
+#include "common/event_log.h"
+#include "common/globals.h"
+#include "common/key_helpers.h"
+#include "common/time_text.h"
+#include "common/trace.h"
 #include "capture/cls_capture_hdmi.h"
 #include "header/cls_xml_header.h"
 #include "platform/clock.h"

@@ -1,12 +1,14 @@
 #include "station/capture_station.h"
 
-#include "app/common/error_handler.h"
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/kxv_error.h"
-#include "app/common/text_helpers.h"
-#include "app/common/time_text.h"
-#include "app/common/trace.h"
+#include "common/error_trap.h"
+
+#include "common/error_handler.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/kxv_error.h"
+#include "common/text_helpers.h"
+#include "common/time_text.h"
+#include "common/trace.h"
 #include "capture/capture_fault.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/dialogs.h"
@@ -159,7 +161,7 @@ void CaptureStation::Restart_Camera()
         connectCamera();
         Start_Capture();
     } catch (...) {
-        // Ignored, as everywhere in this command.
+        Drop_Error("restarting the camera goes on past any error, as everywhere in this command");
     }
 }
 

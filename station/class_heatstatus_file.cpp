@@ -1,8 +1,8 @@
 #include "station/class_heatstatus_file.h"
 
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
-#include "app/common/time_text.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
+#include "common/time_text.h"
 
 #include <QDir>
 

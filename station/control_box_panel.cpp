@@ -1,6 +1,6 @@
 #include "station/control_box_panel.h"
 
-#include "app/common/twips.h"
+#include "common/twips.h"
 #include "station/control_box_handler.h"
 
 #include <QAction>

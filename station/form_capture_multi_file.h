@@ -2,7 +2,7 @@
 // The capture window: three heat panels A, B and C around the capture station's state, the
 // capture folder, the event name, the camera monitor, the Capture and "Video   Replay" buttons.
 // All logic lives in station::CaptureStation; this window shows it and passes commands in.
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 #include "station/capture_station.h"
 #include "station/control_box_handler.h"
 #include "station/start_link.h"

@@ -1,6 +1,6 @@
 #include "station/heat_file_name.h"
 
-#include "app/common/file_name_helpers.h"
+#include "common/file_name_helpers.h"
 
 namespace station {
 

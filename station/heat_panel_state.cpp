@@ -1,6 +1,6 @@
 #include "station/heat_panel_state.h"
 
-#include "app/common/conversions.h"
+#include "common/conversions.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 // The reload of heats that were started when the program last ended abnormally.
-#include "app/common/kxv_error.h"
-#include "app/common/time_text.h"
-#include "app/common/trace.h"
+#include "common/kxv_error.h"
+#include "common/time_text.h"
+#include "common/trace.h"
 #include "platform/dialogs.h"
 #include "station/active_heats.h"
 #include "station/capture_station.h"

@@ -1,8 +1,8 @@
 #include "station/start_link_panel.h"
 
-#include "app/common/conversions.h"
-#include "app/common/trace.h"
-#include "app/common/twips.h"
+#include "common/conversions.h"
+#include "common/trace.h"
+#include "common/twips.h"
 #include "station/start_link.h"
 
 #include <QAction>

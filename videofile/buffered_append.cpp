@@ -2,11 +2,11 @@
 // during the capture are compressed and written after it ends.
 #include "videofile/cls_videofile_handler.h"
 
-#include "app/common/conversions.h"
-#include "app/common/error_handler.h"
-#include "app/common/file_name_helpers.h"
-#include "app/common/kxv_error.h"
-#include "app/common/trace.h"
+#include "common/conversions.h"
+#include "common/error_handler.h"
+#include "common/file_name_helpers.h"
+#include "common/kxv_error.h"
+#include "common/trace.h"
 #include "header/cls_xml_header.h"
 #include "videofile/handler_helpers.h"
 #include "videofile/jpeg_codec.h"

@@ -1,6 +1,6 @@
 #include "videofile/cdibsection.h"
 
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 
 #include <QCoreApplication>
 #include <QFile>

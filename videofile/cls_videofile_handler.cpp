@@ -1,14 +1,16 @@
 #include "videofile/cls_videofile_handler.h"
 
-#include "app/common/conversions.h"
-#include "app/common/error_handler.h"
-#include "app/common/event_log.h"
-#include "app/common/file_name_helpers.h"
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
-#include "app/common/picture_box.h"
-#include "app/common/time_text.h"
-#include "app/common/trace.h"
+#include "common/error_trap.h"
+
+#include "common/conversions.h"
+#include "common/error_handler.h"
+#include "common/event_log.h"
+#include "common/file_name_helpers.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
+#include "common/picture_box.h"
+#include "common/time_text.h"
+#include "common/trace.h"
 #include "header/cls_xml_header.h"
 #include "platform/dialogs.h"
 #include "platform/image_lib.h"
@@ -70,6 +72,7 @@ cls_VideoFile_handler::~cls_VideoFile_handler()
         if (File_open())
             Close_File();
     } catch (...) {
+        Drop_Error("closing at the end of the run: nobody is left to tell");
     }
 }
 
@@ -657,8 +660,9 @@ void cls_VideoFile_handler::Set_JPG_Maxsize(int32_t size)
     }
     sizeRecordBuffer(size);
     try {
-        header().RGB_Compressed_buffer_Size(size); // in memory; only when a header is loaded
-    } catch (const KxvError &) {
+        header().RGB_Compressed_buffer_Size(size);
+    } catch (const KxvError &e) {
+        Drop_Error(e, "the buffer size is kept in the header only while one is loaded");
     }
 }
 
@@ -698,7 +702,8 @@ bool cls_VideoFile_handler::Append_Compressed_RGB_Frame(int32_t local, int32_t m
         m_Measured_Sample_Size = int32_t(m_RGB_Sample.size());
         try {
             header().L_RGB_Sample_Size(m_Measured_Sample_Size);
-        } catch (const KxvError &) {
+        } catch (const KxvError &e) {
+            Drop_Error(e, "the measured sample size goes into the header only while one is loaded");
         }
     }
     return true;

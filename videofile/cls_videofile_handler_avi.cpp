@@ -2,11 +2,11 @@
 // file and its indexes, read through the open file.
 #include "videofile/cls_videofile_handler.h"
 
-#include "app/common/byte_helpers.h"
-#include "app/common/error_handler.h"
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
-#include "app/common/trace.h"
+#include "common/byte_helpers.h"
+#include "common/error_handler.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
+#include "common/trace.h"
 #include "header/cls_xml_header.h"
 #include "platform/dialogs.h"
 

@@ -3,8 +3,8 @@
 // decoding every frame into the frame collection.
 #include "videofile/cls_videofile_handler.h"
 
-#include "app/common/conversions.h"
-#include "app/common/kxv_error.h"
+#include "common/conversions.h"
+#include "common/kxv_error.h"
 #include "platform/cp1252.h"
 #include "videofile/kx3_format.h"
 

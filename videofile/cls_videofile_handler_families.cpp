@@ -3,8 +3,10 @@
 // that goes to the caller, as for every other header value.
 #include "videofile/cls_videofile_handler.h"
 
-#include "app/common/error_handler.h"
-#include "app/common/kxv_error.h"
+#include "common/error_trap.h"
+
+#include "common/error_handler.h"
+#include "common/kxv_error.h"
 #include "header/cls_xml_header.h"
 #include "videofile/handler_helpers.h"
 #include "videofile/kx3_format.h"
@@ -158,7 +160,8 @@ QString cls_VideoFile_handler::Kenn_Goal_compensation()
     QString text;
     try {
         text = header().Goal_Compensation();
-    } catch (const KxvError &) {
+    } catch (const KxvError &e) {
+        Drop_Error(e, "a header without the goal compensation reads as 0 below");
     }
     bool ok = false;
     const int32_t stored = text.trimmed().toInt(&ok);

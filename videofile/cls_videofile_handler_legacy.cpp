@@ -2,20 +2,20 @@
 // (.kx1/.kx2), SDV and plain DV. Positions here are 0-based file offsets.
 #include "videofile/cls_videofile_handler.h"
 
-#include "app/common/byte_helpers.h"
-#include "app/common/conversions.h"
-#include "app/common/error_handler.h"
-#include "app/common/event_log.h"
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
-#include "app/common/picture_box.h"
-#include "app/common/trace.h"
+#include "common/byte_helpers.h"
+#include "common/conversions.h"
+#include "common/error_handler.h"
+#include "common/event_log.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
+#include "common/picture_box.h"
+#include "common/trace.h"
 #include "header/cls_xml_header.h"
 #include "legacy/dv_timecode.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "videofile/handler_helpers.h"
-#include "app/common/file_name_helpers.h"
+#include "common/file_name_helpers.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Older-format display helpers: repainting without reading, frame access and stream values.
 #include "videofile/cls_videofile_handler.h"
 
-#include "app/common/picture_box.h"
+#include "common/picture_box.h"
 #include "header/cls_xml_header.h"
 #include "videofile/handler_helpers.h"
 

@@ -2,10 +2,10 @@
 // record-size measuring, AVI data streams and channel names, and the stream-block values.
 #include "videofile/cls_videofile_handler.h"
 
-#include "app/common/error_handler.h"
-#include "app/common/event_log.h"
-#include "app/common/kxv_error.h"
-#include "app/common/trace.h"
+#include "common/error_handler.h"
+#include "common/event_log.h"
+#include "common/kxv_error.h"
+#include "common/trace.h"
 #include "header/cls_xml_header.h"
 #include "legacy/dv_timecode.h"
 #include "platform/cp1252.h"

@@ -2,7 +2,7 @@
 // trace channels' line attributes kept in the recording's header.
 #include "videofile/cls_videofile_handler.h"
 
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "header/cls_xml_header.h"
 #include "videofile/kx3_format.h"
 

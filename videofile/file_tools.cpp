@@ -1,12 +1,12 @@
 // The recording's properties text and the file tools of the video file object.
 #include "videofile/cls_videofile_handler.h"
 
-#include "app/common/conversions.h"
+#include "common/conversions.h"
 #include "platform/cp1252.h"
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
-#include "app/common/picture_box.h"
-#include "app/common/trace.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
+#include "common/picture_box.h"
+#include "common/trace.h"
 #include "header/cls_xml_header.h"
 #include "platform/image_lib.h"
 #include "videofile/handler_helpers.h"

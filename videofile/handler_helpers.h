@@ -1,5 +1,5 @@
 #pragma once
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 
 #include <QString>
 #include <cerrno>

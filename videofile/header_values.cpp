@@ -3,9 +3,9 @@
 // file at once.
 #include "videofile/cls_videofile_handler.h"
 
-#include "app/common/kxv_error.h"
-#include "app/common/time_text.h"
-#include "app/common/trace.h"
+#include "common/kxv_error.h"
+#include "common/time_text.h"
+#include "common/trace.h"
 #include "header/cls_xml_header.h"
 #include "platform/clock.h"
 #include "videofile/handler_helpers.h"

@@ -1,6 +1,6 @@
 #include "videofile/jpeg_codec.h"
 
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "platform/dialogs.h"
 #include "platform/jpeg_lib.h"
 #include "videofile/cdibsection.h"

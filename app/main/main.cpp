@@ -1,7 +1,7 @@
 // The program: one copy per data folder, questions through the Dialogs seam, the start-up window
 // first; the window registry ends the program when the last window has unloaded.
 #include "app/app_resources.h"
-#include "app/common/window_registry.h"
+#include "common/window_registry.h"
 #include "app/program_setup.h"
 #include "app/shutdown.h"
 #include "app/single_instance.h"

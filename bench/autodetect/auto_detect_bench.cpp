@@ -1,13 +1,13 @@
 // Scanning the goal line of one field (every lane band, the colour trigger per row) against the
 // replay window's own display step on the same 1080-row recording of the synthetic camera's
 // scene: fields scanned per second beside fields stepped per second.
-#include "app/common/globals.h"
+#include "common/globals.h"
 #include "platform/capture_synthetic.h"
 #include "replay/auto_detect.h"
 #include "replay/auto_detect_link.h"
 #include "replay/frm_kanot_2.h"
-#include "replay/lane_model.h"
-#include "replay/replay_globals.h"
+#include "lanes/lane_model.h"
+#include "common/replay_globals.h"
 #include "header/cls_xml_header.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"

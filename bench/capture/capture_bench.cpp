@@ -1,6 +1,6 @@
 // The camera object's cost per frame: crop + turn + compress against TurboJPEG alone, and
 // the synthetic camera run through the camera object in real time.
-#include "app/common/globals.h"
+#include "common/globals.h"
 #include "bench/common/bench_app.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/capture_synthetic.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The common frame of the program's benchmark executables: an offscreen application, the
 // synthetic camera as the only capture source and a throwaway data folder.
-#include "app/common/globals.h"
+#include "common/globals.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

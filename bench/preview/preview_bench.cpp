@@ -1,15 +1,15 @@
 // The live preview's cost per painted frame (frame stretched into the picture, overlay drawn
 // and laid over it, the picture repainted), and the camera's frame call with the preview
 // painted on every second frame, against the 20 ms of a 50 fps camera.
-#include "app/common/globals.h"
-#include "app/common/picture_box.h"
-#include "app/common/window_registry.h"
+#include "common/globals.h"
+#include "common/picture_box.h"
+#include "common/window_registry.h"
 #include "bench/common/bench_app.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/capture_synthetic.h"
-#include "replay/lane_model.h"
-#include "replay/live_preview_window.h"
-#include "replay/replay_globals.h"
+#include "lanes/lane_model.h"
+#include "capture/live_preview_window.h"
+#include "common/replay_globals.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The replay window's whole display step (read, decode, de-interlace, turn, scale, overlay) for
 // 1080-row recordings, against the 20 ms of one field and beside the raw decode.
-#include "app/common/globals.h"
+#include "common/globals.h"
 #include "replay/frm_kanot_2.h"
-#include "replay/program_video_file.h"
-#include "replay/replay_globals.h"
+#include "videofile/program_video_file.h"
+#include "common/replay_globals.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
 

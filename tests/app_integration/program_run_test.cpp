@@ -1,5 +1,5 @@
 // The real executable, offscreen, with scripted answers and operator steps.
-#include "app/common/globals.h"
+#include "common/globals.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>

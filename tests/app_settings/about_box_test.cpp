@@ -1,6 +1,6 @@
 #include "app/about_box.h"
-#include "app/common/file_name_helpers.h"
-#include "app/common/globals.h"
+#include "common/file_name_helpers.h"
+#include "common/globals.h"
 #include "platform/key_state.h"
 #include "app/initialization.h"
 #include "app/registry_access.h"

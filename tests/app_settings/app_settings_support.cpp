@@ -1,11 +1,11 @@
 #include "tests/app_settings/app_settings_support.h"
 
 #include "app/capture_station_link.h"
-#include "app/common/error_handler.h"
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/window_registry.h"
-#include "app/common/event_log.h"
+#include "common/error_handler.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/window_registry.h"
+#include "common/event_log.h"
 
 #include <QCoreApplication>
 #include <QFile>

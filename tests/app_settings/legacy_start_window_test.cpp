@@ -1,5 +1,5 @@
-#include "app/common/globals.h"
-#include "app/common/window_registry.h"
+#include "common/globals.h"
+#include "common/window_registry.h"
 #include "app/form_check_software.h"
 #include "app/header_test.h"
 #include "app/initialization.h"

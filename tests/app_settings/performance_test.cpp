@@ -1,4 +1,4 @@
-#include "app/common/globals.h"
+#include "common/globals.h"
 #include "app/performance.h"
 #include "tests/app_settings/app_settings_support.h"
 

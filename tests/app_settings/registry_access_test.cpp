@@ -1,4 +1,4 @@
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "app/registry_access.h"
 #include "tests/app_settings/app_settings_support.h"
 

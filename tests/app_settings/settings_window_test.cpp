@@ -1,6 +1,6 @@
 #include "app/capture_station_link.h"
-#include "app/common/globals.h"
-#include "app/common/window_registry.h"
+#include "common/globals.h"
+#include "common/window_registry.h"
 #include "app/settings_window.h"
 #include "capture/cls_capture_hdmi.h"
 #include "tests/app_settings/app_settings_support.h"

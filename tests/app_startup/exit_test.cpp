@@ -1,8 +1,8 @@
 // The one exit routine: confirmation OK and Cancel, the forced shutdown with F held.
 #include "tests/app_startup/startup_fixture.h"
 
-#include "app/common/globals.h"
-#include "app/common/window_registry.h"
+#include "common/globals.h"
+#include "common/window_registry.h"
 #include "app/later_windows.h"
 #include "app/shutdown.h"
 #include "app/startup_window.h"

@@ -1,9 +1,9 @@
 #include "tests/app_startup/program_test_state.h"
 
 #include "app/capture_station_link.h"
-#include "app/common/globals.h"
-#include "app/common/time_text.h"
-#include "app/common/window_registry.h"
+#include "common/globals.h"
+#include "common/time_text.h"
+#include "common/window_registry.h"
 #include "app/later_windows.h"
 #include "app/shutdown.h"
 #include "platform/data_dir.h"

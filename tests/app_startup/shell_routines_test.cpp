@@ -2,7 +2,7 @@
 // printer and page size, the marathon windows together.
 #include "tests/app_startup/startup_fixture.h"
 
-#include "app/common/globals.h"
+#include "common/globals.h"
 #include "app/later_windows.h"
 #include "app/shell_routines.h"
 #include "app/startup_window.h"

@@ -1,9 +1,9 @@
 // A first start in an empty data folder, the start lines of the event log and the parameters panel.
 #include "tests/app_startup/startup_fixture.h"
 
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/window_registry.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/window_registry.h"
 #include "app/initialization.h"
 #include "app/later_windows.h"
 #include "app/settings_window.h"
@@ -11,7 +11,7 @@
 #include "app/startup_window.h"
 #include "platform/ini_file.h"
 #include "platform/key_state.h"
-#include "app/common/picture_box.h"
+#include "common/picture_box.h"
 
 #include <QFile>
 #include <QGroupBox>

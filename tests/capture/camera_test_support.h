@@ -1,8 +1,8 @@
 #pragma once
 // A camera object on a fake source, with the clock, time of day, data folder and dialogs
 // of the test.
-#include "app/common/globals.h"
-#include "app/common/time_text.h"
+#include "common/globals.h"
+#include "common/time_text.h"
 #include "capture/capture_fault.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/clock.h"

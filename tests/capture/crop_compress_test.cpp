@@ -1,5 +1,5 @@
-#include "app/common/picture_box.h"
-#include "app/common/error_handler.h"
+#include "common/picture_box.h"
+#include "common/error_handler.h"
 #include "capture/capture_rules.h"
 #include "tests/capture/camera_test_support.h"
 #include "videofile/jpeg_codec.h"

@@ -1,4 +1,4 @@
-#include "app/common/globals.h"
+#include "common/globals.h"
 #include "capture/class_jpg_bench.h"
 #include "platform/clock.h"
 

@@ -1,18 +1,18 @@
 // The live preview window driven with the mouse and its controls, offscreen: placing,
 // dragging, resetting and saving lanes and goal line, read back from the settings file.
-#include "app/common/error_handler.h"
-#include "app/common/event_log.h"
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/picture_box.h"
-#include "app/common/window_registry.h"
+#include "common/error_handler.h"
+#include "common/event_log.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/picture_box.h"
+#include "common/window_registry.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/capture_synthetic.h"
 #include "platform/dialogs.h"
 #include "platform/key_state.h"
-#include "replay/lane_drawing.h"
-#include "replay/live_preview_window.h"
-#include "replay/replay_globals.h"
+#include "lanes/lane_drawing.h"
+#include "capture/live_preview_window.h"
+#include "common/replay_globals.h"
 #include "tests/support/test_support.h"
 
 #include <QAction>

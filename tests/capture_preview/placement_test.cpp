@@ -1,7 +1,7 @@
 // Mouse placement on the live preview as plain logic: grabbing, dragging, the edges,
 // locks and modes, the top delimiter point and the resets.
-#include "replay/lane_collection.h"
-#include "replay/live_preview_placement.h"
+#include "lanes/lane_collection.h"
+#include "capture/live_preview_placement.h"
 
 #include <gtest/gtest.h>
 

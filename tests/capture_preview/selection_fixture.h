@@ -1,10 +1,10 @@
 #pragma once
 // Own data folder, scripted questions and a listed capture provider for one test.
-#include "app/common/error_handler.h"
-#include "app/common/error_report_window.h"
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/window_registry.h"
+#include "common/error_handler.h"
+#include "common/error_report_window.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/window_registry.h"
 #include "capture/capture_globals.h"
 #include "platform/dialogs.h"
 #include "tests/capture_preview/listed_sources.h"

@@ -1,6 +1,6 @@
-#include "app/common/event_log.h"
-#include "app/common/globals.h"
-#include "app/common/time_text.h"
+#include "common/event_log.h"
+#include "common/globals.h"
+#include "common/time_text.h"
 #include "platform/dialogs.h"
 #include "tests/support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "app/common/globals.h"
+#include "common/globals.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "app/common/byte_helpers.h"
-#include "app/common/file_name_helpers.h"
-#include "app/common/kxv_error.h"
-#include "app/common/number_helpers.h"
-#include "app/common/text_helpers.h"
+#include "common/byte_helpers.h"
+#include "common/file_name_helpers.h"
+#include "common/kxv_error.h"
+#include "common/number_helpers.h"
+#include "common/text_helpers.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>

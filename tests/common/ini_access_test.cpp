@@ -1,6 +1,6 @@
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/text_helpers.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/text_helpers.h"
 #include "platform/dialogs.h"
 #include "tests/support/test_support.h"
 

@@ -1,8 +1,8 @@
-#include "app/common/globals.h"
-#include "app/common/key_helpers.h"
-#include "app/common/picture_box.h"
-#include "app/common/sound_helpers.h"
-#include "app/common/window_helpers.h"
+#include "common/globals.h"
+#include "common/key_helpers.h"
+#include "common/picture_box.h"
+#include "common/sound_helpers.h"
+#include "common/window_helpers.h"
 #include "platform/key_state.h"
 #include "platform/sound.h"
 

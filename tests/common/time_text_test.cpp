@@ -1,5 +1,5 @@
-#include "app/common/kxv_error.h"
-#include "app/common/time_text.h"
+#include "common/kxv_error.h"
+#include "common/time_text.h"
 #include "platform/clock.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "app/common/globals.h"
-#include "app/common/time_text.h"
-#include "app/common/trace.h"
+#include "common/globals.h"
+#include "common/time_text.h"
+#include "common/trace.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>

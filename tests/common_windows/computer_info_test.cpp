@@ -1,6 +1,6 @@
-#include "app/common/computer_info.h"
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
+#include "common/computer_info.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
 #include "tests/support/test_support.h"
 
 #include <QLocale>

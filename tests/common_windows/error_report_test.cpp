@@ -1,4 +1,4 @@
-#include "app/common/error_report.h"
+#include "common/error_report.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/common/drawing_helpers.h"
-#include "app/common/picture_box.h"
-#include "app/common/progress_window.h"
+#include "common/drawing_helpers.h"
+#include "common/picture_box.h"
+#include "common/progress_window.h"
 #include "tests/support/test_support.h"
 
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "app/common/mouse_wheel_hook.h"
-#include "app/common/window_helpers.h"
+#include "common/mouse_wheel_hook.h"
+#include "common/window_helpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>

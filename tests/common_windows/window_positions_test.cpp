@@ -1,5 +1,5 @@
-#include "app/common/globals.h"
-#include "app/common/window_positions.h"
+#include "common/globals.h"
+#include "common/window_positions.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "tests/support/test_support.h"

@@ -1,5 +1,5 @@
-#include "app/common/window_helpers.h"
-#include "app/common/window_registry.h"
+#include "common/window_helpers.h"
+#include "common/window_registry.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,5 +1,5 @@
-#include "app/common/conversions.h"
-#include "app/common/kxv_error.h"
+#include "common/conversions.h"
+#include "common/kxv_error.h"
 
 #include <gtest/gtest.h>
 

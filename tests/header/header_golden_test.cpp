@@ -2,8 +2,8 @@
 // format expect: the fixture was written out by hand from the format's tables.
 #include "header_test_support.h"
 
-#include "app/common/globals.h"
-#include "app/common/time_text.h"
+#include "common/globals.h"
+#include "common/time_text.h"
 #include "header/new_header_values.h"
 #include "platform/clock.h"
 #include "tests/support/test_support.h"

@@ -1,6 +1,6 @@
 #include "header_test_support.h"
 
-#include "app/common/globals.h"
+#include "common/globals.h"
 #include "platform/xml_dom.h"
 
 using platform::xml::Node;

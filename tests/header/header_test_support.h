@@ -1,5 +1,5 @@
 #pragma once
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "header/cls_xml_header.h"
 
 #include <QStringList>

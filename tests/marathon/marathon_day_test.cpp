@@ -16,11 +16,11 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include "app/common/error_handler.h"
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/time_text.h"
-#include "app/common/window_registry.h"
+#include "common/error_handler.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/time_text.h"
+#include "common/window_registry.h"
 #include "marathon/form_strivela_marathon.h"
 #include "marathon/frm_dualentry.h"
 #include "marathon/frm_strivela_marathon_settime.h"

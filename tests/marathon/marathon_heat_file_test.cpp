@@ -4,7 +4,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "marathon/marathon_heat_file.h"
 #include "tests/support/test_support.h"
 

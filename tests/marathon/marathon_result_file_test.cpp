@@ -6,7 +6,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-#include "app/common/error_handler.h"
+#include "common/error_handler.h"
 #include "marathon/marathon_result_file.h"
 #include "platform/dialogs.h"
 #include "tests/support/test_support.h"

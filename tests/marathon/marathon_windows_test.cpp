@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/window_registry.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/window_registry.h"
 #include "marathon/form_strivela_marathon.h"
 #include "marathon/frm_strivela_marathon_settime.h"
 #include "marathon/marathon_windows.h"

@@ -1,6 +1,6 @@
 // The detection on fields drawn in memory: bands, hit counting, runs and the goal-line statistics.
 #include "replay/auto_detect.h"
-#include "replay/lane_model.h"
+#include "lanes/lane_model.h"
 
 #include <QColor>
 #include <QImage>

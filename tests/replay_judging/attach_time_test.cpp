@@ -1,4 +1,4 @@
-#include "app/common/error_handler.h"
+#include "common/error_handler.h"
 #include "header/cls_xml_header.h"
 #include "judging_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "replay/elapsed_time.h"
 
-#include "app/common/ini_access.h"
-#include "app/common/kxv_error.h"
+#include "common/ini_access.h"
+#include "common/kxv_error.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

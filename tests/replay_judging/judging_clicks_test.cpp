@@ -1,14 +1,14 @@
 // The judge's clicks on the replay picture, with held keys read from the key state.
-#include "app/common/globals.h"
-#include "app/common/picture_box.h"
+#include "common/globals.h"
+#include "common/picture_box.h"
 #include "header/cls_xml_header.h"
 #include "platform/key_state.h"
 #include "replay/frm_kanot_2.h"
 #include "replay/judging_input.h"
-#include "replay/lane_model.h"
+#include "lanes/lane_model.h"
 #include "replay/place_helpers.h"
-#include "replay/program_video_file.h"
-#include "replay/replay_globals.h"
+#include "videofile/program_video_file.h"
+#include "common/replay_globals.h"
 
 #include "judging_fixture.h"
 

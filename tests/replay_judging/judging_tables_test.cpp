@@ -1,7 +1,7 @@
 #include "replay/attach_time.h"
 #include "replay/judging_tables.h"
 
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 
 #include <gtest/gtest.h>
 

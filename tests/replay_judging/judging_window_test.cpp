@@ -1,9 +1,9 @@
-#include "app/common/globals.h"
+#include "common/globals.h"
 #include "platform/key_state.h"
 #include "replay/frm_kanot_2.h"
 #include "replay/judging_input.h"
 #include "replay/place_helpers.h"
-#include "replay/program_video_file.h"
+#include "videofile/program_video_file.h"
 
 #include "judging_fixture.h"
 

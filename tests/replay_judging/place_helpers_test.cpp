@@ -1,5 +1,5 @@
 #include "replay/judging_tables.h"
-#include "replay/lane_collection.h"
+#include "lanes/lane_collection.h"
 #include "replay/place_helpers.h"
 
 #include <gtest/gtest.h>

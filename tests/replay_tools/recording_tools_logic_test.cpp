@@ -1,5 +1,5 @@
 // The plain logic of the recording diagnostics and test windows.
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "replay/autotest_run.h"
 #include "replay/frame_export.h"
 #include "replay/recording_printouts.h"

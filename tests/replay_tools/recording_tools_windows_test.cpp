@@ -2,7 +2,7 @@
 // own buttons, on synthetic recordings.
 #include "../replay_window/replay_window_fixture.h"
 
-#include "app/common/progress_window.h"
+#include "common/progress_window.h"
 #include "replay/attach_time.h"
 #include "replay/form_autotest.h"
 #include "replay/form_kx3_timing.h"

@@ -2,12 +2,12 @@
 // drop and the mouse wheel, driven through the real menus and widgets.
 #include "replay_window_fixture.h"
 
-#include "app/common/error_handler.h"
-#include "app/common/ini_access.h"
-#include "app/common/mouse_wheel_hook.h"
-#include "app/common/time_text.h"
+#include "common/error_handler.h"
+#include "common/ini_access.h"
+#include "common/mouse_wheel_hook.h"
+#include "common/time_text.h"
 #include "replay/file_commands.h"
-#include "replay/lane_drawing.h"
+#include "lanes/lane_drawing.h"
 #include "replay/overlay_text.h"
 
 #include <QAction>

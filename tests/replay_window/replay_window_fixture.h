@@ -1,13 +1,13 @@
 #pragma once
 // Opens synthetic recordings in the one replay window, as the operator does.
-#include "app/common/globals.h"
-#include "app/common/picture_box.h"
+#include "common/globals.h"
+#include "common/picture_box.h"
 #include "header/cls_xml_header.h"
 #include "platform/dialogs.h"
 #include "replay/frm_kanot_2.h"
-#include "replay/lane_model.h"
-#include "replay/program_video_file.h"
-#include "replay/replay_globals.h"
+#include "lanes/lane_model.h"
+#include "videofile/program_video_file.h"
+#include "common/replay_globals.h"
 #include "tests/support/test_support.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"

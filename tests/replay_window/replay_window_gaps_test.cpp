@@ -1,9 +1,9 @@
 // The replay window's diagnostics and hidden menus, driven as the operator uses them.
 #include "replay_window_fixture.h"
 
-#include "app/common/ini_access.h"
-#include "app/common/time_text.h"
-#include "app/common/twips.h"
+#include "common/ini_access.h"
+#include "common/time_text.h"
+#include "common/twips.h"
 #include "platform/key_state.h"
 #include "replay/replay_navigation.h"
 #include "replay/sample_data_text.h"

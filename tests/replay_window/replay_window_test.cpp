@@ -1,7 +1,7 @@
 #include "replay_window_fixture.h"
 
-#include "app/common/ini_access.h"
-#include "replay/lane_drawing.h"
+#include "common/ini_access.h"
+#include "lanes/lane_drawing.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "results/heat_result_csv.h"
 #include "tests/results/results_test_data.h"
 #include "tests/support/test_support.h"

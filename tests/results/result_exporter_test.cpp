@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include "app/common/ini_access.h"
+#include "common/ini_access.h"
 #include "platform/dialogs.h"
 #include "platform/xml_dom.h"
 #include "results/result_exporter.h"

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "platform/dialogs.h"
 #include "results/class_strivela_result_xml.h"
 #include "results/race_result_xml_export.h"

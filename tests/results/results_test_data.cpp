@@ -1,7 +1,7 @@
 #include <QLocale>
 #include "tests/results/results_test_data.h"
 
-#include "app/common/time_text.h"
+#include "common/time_text.h"
 #include "tests/support/test_support.h"
 
 namespace results_test {

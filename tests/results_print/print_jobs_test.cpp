@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/picture_box.h"
-#include "app/common/print_state.h"
-#include "app/common/printer_target.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/picture_box.h"
+#include "common/print_state.h"
+#include "common/printer_target.h"
 #include "header/cls_xml_header.h"
 #include "platform/dialogs.h"
 #include "replay/attach_time.h"
@@ -26,8 +26,8 @@
 #include "replay/judging_tables.h"
 #include "replay/place_helpers.h"
 #include "replay/place_stamp.h"
-#include "replay/program_video_file.h"
-#include "replay/replay_globals.h"
+#include "videofile/program_video_file.h"
+#include "common/replay_globals.h"
 #include "results/form_rpv_preview.h"
 #include "results/frm_results.h"
 #include "results/print_commands.h"

@@ -2,7 +2,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "app/common/print_state.h"
+#include "common/print_state.h"
 #include "replay/place_stamp.h"
 #include "results/finish_pictures.h"
 #include "results/form_rpv_preview.h"

@@ -2,7 +2,7 @@
 // PDF file (the printer stand-in) and read back with pdftotext, pdfimages and pdftoppm.
 #include "../replay_window/replay_window_fixture.h"
 
-#include "app/common/printer_target.h"
+#include "common/printer_target.h"
 #include "replay/form_kx3_timing.h"
 #include "replay/form_properties.h"
 #include "replay/judging_input.h"

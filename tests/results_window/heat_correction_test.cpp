@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "results/heat_correction.h"
 #include "results/results_rows.h"
 #include "videofile/cls_videofile_handler.h"

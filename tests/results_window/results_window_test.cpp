@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
-#include "app/common/time_text.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
+#include "common/time_text.h"
 #include "header/cls_xml_header.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -28,8 +28,8 @@
 #include "replay/judging_input.h"
 #include "replay/judging_tables.h"
 #include "replay/place_helpers.h"
-#include "replay/program_video_file.h"
-#include "replay/replay_globals.h"
+#include "videofile/program_video_file.h"
+#include "common/replay_globals.h"
 #include "results/frm_results.h"
 #include "tests/support/test_support.h"
 #include "tests/tools/kx3_synth.h"

@@ -1,9 +1,9 @@
 // The automatic capture loop on the synthetic camera: its event-log lines, and the recordings it
 // makes, each opened and stepped in the replay window.
-#include "app/common/error_handler.h"
+#include "common/error_handler.h"
 #include "replay/frm_kanot_2.h"
-#include "replay/program_video_file.h"
-#include "replay/replay_globals.h"
+#include "videofile/program_video_file.h"
+#include "common/replay_globals.h"
 #include "station/capture_window_commands.h"
 #include "tests/station/capture_window_fixture.h"
 #include "tests/support/test_support.h"

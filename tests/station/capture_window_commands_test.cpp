@@ -1,7 +1,7 @@
 // The capture window's own commands: diagnostics windows while the camera runs, min/max frame
 // rates, timing correction, heat status test commands, the menus they sit in.
-#include "app/common/error_handler.h"
-#include "app/common/picture_box.h"
+#include "common/error_handler.h"
+#include "common/picture_box.h"
 #include "capture/form_hdmi_performance.h"
 #include "capture/form_strivela_hdmi_debug.h"
 #include "station/capture_window_commands.h"

@@ -1,6 +1,6 @@
 // The capture window with its control box driven from outside through the box's socket in the
 // data folder, and its start link switched on and spoken to over TCP.
-#include "app/common/twips.h"
+#include "common/twips.h"
 #include "platform/control_box.h"
 #include "station/control_box_panel.h"
 #include "station/start_link_panel.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The capture window loaded and shown offscreen on the synthetic camera, driven as the operator does.
-#include "app/common/ini_access.h"
+#include "common/ini_access.h"
 #include "station/form_capture_multi_file.h"
 #include "tests/station/station_test_support.h"
 

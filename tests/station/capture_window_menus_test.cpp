@@ -1,7 +1,7 @@
 // The capture window's timer labels, menus, load wait and Esc abort, driven through its widgets.
-#include "app/common/twips.h"
+#include "common/twips.h"
 #include "platform/key_state.h"
-#include "replay/lane_model.h"
+#include "lanes/lane_model.h"
 #include "tests/station/capture_window_fixture.h"
 #include "tests/station/sound_recorder.h"
 

@@ -1,5 +1,5 @@
 // The station's control box: a simulated box scripted in-process on the manual clock.
-#include "app/common/globals.h"
+#include "common/globals.h"
 #include "station/control_box_handler.h"
 #include "tests/station/station_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/common/ini_access.h"
+#include "common/ini_access.h"
 #include "station/active_heats.h"
 #include "videofile/cls_videofile_handler.h"
 #include "tests/station/station_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/common/ini_access.h"
+#include "common/ini_access.h"
 #include "station/active_heats.h"
 #include "tests/station/station_fixture.h"
 #include "videofile/kx3_format.h"

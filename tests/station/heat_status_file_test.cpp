@@ -1,7 +1,7 @@
 // The heat status file: its layout element by element, read back by Python's own XML parser.
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
-#include "app/common/time_text.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
+#include "common/time_text.h"
 #include "station/class_heatstatus_file.h"
 
 #include <QDir>

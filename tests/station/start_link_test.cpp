@@ -1,7 +1,7 @@
 // The start link over loopback: a client speaking the wire protocol, byte for byte.
-#include "app/common/event_log.h"
-#include "app/common/globals.h"
-#include "app/common/ini_access.h"
+#include "common/event_log.h"
+#include "common/globals.h"
+#include "common/ini_access.h"
 #include "station/start_link.h"
 #include "tests/station/sound_recorder.h"
 #include "tests/station/station_fixture.h"

@@ -1,5 +1,5 @@
 // The camera, preview, sound and timer commands of the capture station, without its window.
-#include "app/common/ini_access.h"
+#include "common/ini_access.h"
 #include "capture/source_selection.h"
 #include "tests/station/sound_recorder.h"
 #include "tests/station/station_fixture.h"

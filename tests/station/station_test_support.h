@@ -1,8 +1,8 @@
 #pragma once
 // A capture station on the synthetic camera, stepped by hand on a manual clock, with its own
 // data folder, settings file, capture folder and scripted dialogs.
-#include "app/common/globals.h"
-#include "app/common/time_text.h"
+#include "common/globals.h"
+#include "common/time_text.h"
 #include "capture/capture_fault.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/capture_synthetic.h"

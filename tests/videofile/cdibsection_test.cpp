@@ -1,4 +1,4 @@
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "tests/support/test_support.h"
 #include "videofile/cdibsection.h"
 

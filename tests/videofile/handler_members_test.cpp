@@ -1,6 +1,6 @@
 // File dates, the record to write, record-size measuring and the small members of the video file object.
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
 #include "platform/dialogs.h"
 #include "tests/support/test_support.h"
 #include "tests/tools/kx3_synth.h"

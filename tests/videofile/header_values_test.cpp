@@ -1,5 +1,5 @@
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
 #include "header/cls_xml_header.h"
 #include "platform/dialogs.h"
 #include "tests/support/test_support.h"

@@ -1,4 +1,4 @@
-#include "app/common/kxv_error.h"
+#include "common/kxv_error.h"
 #include "platform/dialogs.h"
 #include "videofile/cdibsection.h"
 #include "videofile/jpeg_codec.h"

@@ -1,4 +1,4 @@
-#include "app/common/globals.h"
+#include "common/globals.h"
 #include "header/cls_xml_header.h"
 #include "legacy/avi_chunks.h"
 #include "legacy/avi_info.h"

@@ -1,6 +1,6 @@
 // Trace points in the "KXTD" block of DV frames: set, cleared, collected, and written only where the format allows.
-#include "app/common/globals.h"
-#include "app/common/kxv_error.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
 #include "platform/dialogs.h"
 #include "tests/support/test_support.h"
 #include "tests/videofile/legacy_fixtures.h"

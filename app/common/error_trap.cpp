@@ -1,9 +1,0 @@
-#include "app/common/error_trap.h"
-
-void Report_Trapped_Error(const std::exception &error, int line, const QString &location, const QString &extra)
-{
-    if (const auto *kxv = dynamic_cast<const KxvError *>(&error))
-        KXV_Error_Handler(*kxv, line, location, extra);
-    else
-        KXV_Error_Handler(QString::fromLocal8Bit(error.what()), 0, line, location, extra);
-}

@@ -1,0 +1,88 @@
+#include "common/drawing_helpers.h"
+
+#include "common/picture_box.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace drawing {
+
+QColor fromStoredColour(int32_t bgr)
+{
+    const auto v = static_cast<uint32_t>(bgr);
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+} // namespace drawing
+
+namespace {
+
+QPen makePen(int32_t style, int32_t width, int32_t colour)
+{
+    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                          Qt::DashDotDotLine, Qt::NoPen};
+    const Qt::PenStyle s = (style >= 0 && style <= 5) ? styles[style] : Qt::SolidLine;
+    return QPen(drawing::fromStoredColour(colour), std::max(1, width), s);
+}
+
+QBrush makeBrush(int32_t colour, int32_t hatch, int32_t style)
+{
+    if (style == 1)
+        return Qt::NoBrush;
+    if (style == 2) {
+        static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                                 Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        return QBrush(drawing::fromStoredColour(colour), (hatch >= 0 && hatch <= 5) ? hatches[hatch] : Qt::CrossPattern);
+    }
+    return QBrush(drawing::fromStoredColour(colour));
+}
+
+template <class Draw>
+int32_t withPenAndBrush(QPainter &painter, const QPen &pen, const QBrush &brush, Draw draw)
+{
+    if (!painter.isActive())
+        return 0;
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    draw();
+    painter.restore();
+    return 1;
+}
+
+} // namespace
+
+int32_t Draw_Pen_Line(QPainter &painter, QPoint from, QPoint to, int32_t penStyle, int32_t penWidth, int32_t penColour)
+{
+    return withPenAndBrush(painter, makePen(penStyle, penWidth, penColour), Qt::NoBrush,
+                           [&] { painter.drawLine(from, to); });
+}
+
+int32_t Draw_Filled_Ellipse(QPainter &painter, QPoint corner1, QPoint corner2, int32_t brushColour, int32_t brushHatch,
+                            int32_t brushStyle, int32_t penStyle, int32_t penWidth, int32_t penColour)
+{
+    return withPenAndBrush(painter, makePen(penStyle, penWidth, penColour), makeBrush(brushColour, brushHatch, brushStyle),
+                           [&] { painter.drawEllipse(QRect(corner1, corner2).normalized()); });
+}
+
+int32_t Draw_Filled_Rectangle(QPainter &painter, QPoint corner1, QPoint corner2, int32_t brushColour,
+                              int32_t brushHatch, int32_t brushStyle, int32_t penStyle, int32_t penWidth,
+                              int32_t penColour)
+{
+    return withPenAndBrush(painter, makePen(penStyle, penWidth, penColour), makeBrush(brushColour, brushHatch, brushStyle),
+                           [&] { painter.drawRect(QRect(corner1, corner2).normalized()); });
+}
+
+int16_t Max_Font(PictureBox &box, const QString &text)
+{
+    const long innerWidth = std::lround(box.scaleWidth());
+    const long innerHeight = std::lround(box.scaleHeight());
+    QFont font(QStringLiteral("Arial"));
+    for (int size = 110; size >= 8; size -= 2) {
+        font.setPointSize(size);
+        box.setBoxFont(font);
+        if (std::lround(box.textWidth(text)) < innerWidth && std::lround(box.textHeight(text)) < innerHeight)
+            return static_cast<int16_t>(size);
+    }
+    return 8;
+}

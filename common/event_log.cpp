@@ -1,0 +1,53 @@
+#include "common/event_log.h"
+
+#include "common/file_name_helpers.h"
+#include "common/globals.h"
+#include "common/time_text.h"
+#include "platform/cp1252.h"
+#include "platform/dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// The original language's numbers for a file that cannot be opened.
+constexpr int kPathNotFound = 76;
+constexpr int kPathFileAccessError = 75;
+
+void reportLogError(const QString &description, int number)
+{
+    platform::dialogs().messageBox(QStringLiteral("Log error") + description + QLatin1Char(' ') +
+                                       QString::number(number),
+                                   platform::vbOKOnly, globals::g_App_Title);
+}
+} // namespace
+
+namespace event_log {
+QString path()
+{
+    if (globals::g_Data_Folder.isEmpty())
+        return {};
+    return Join_Path(globals::g_Data_Folder, globals::kEventLogFileName);
+}
+} // namespace event_log
+
+void Write_Event_Log(const QString &text)
+{
+    const QString file = event_log::path();
+    // Never a relative path: without a data folder the event is lost and reported.
+    if (file.isEmpty() || !QFileInfo(globals::g_Data_Folder).isDir()) {
+        reportLogError(QStringLiteral("Path not found"), kPathNotFound);
+        return;
+    }
+    QFile log(file);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        reportLogError(QStringLiteral("Path/File access error"), kPathFileAccessError);
+        return;
+    }
+    const QByteArray line = platform::toCp1252(General_Now_Text() + text) + QByteArrayLiteral("\r\n");
+    if (log.write(line) != line.size() || !log.flush()) {
+        reportLogError(QStringLiteral("Path/File access error"), kPathFileAccessError);
+    }
+    log.close();
+}

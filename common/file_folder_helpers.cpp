@@ -1,0 +1,41 @@
+#include "common/file_folder_helpers.h"
+
+#include "common/error_handler.h"
+#include "common/globals.h"
+#include "platform/data_dir.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+bool FileExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+bool FolderExists(const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+void Kill_File(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return; // file not found is ignored
+    QFile file(path);
+    // Forced: a read-only file is deleted too.
+    file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+    if (!file.remove())
+        KXV_Error_Handler(file.errorString() + QStringLiteral(" (") + path + QLatin1Char(')'), 75, 1,
+                          QStringLiteral("Kill_File of Module Module_dependant"));
+}
+
+QString Get_Local_AppData_Folder()
+{
+    QString error;
+    return platform::dataDir(&error);
+}
+
+void Verify_DV_Frame_Header(const uint8_t *buffer)
+{
+    if (buffer == nullptr || buffer[0] != 0x1F || buffer[1] != 0x07)
+        globals::g_Fault_Flag = true;
+}

@@ -1,0 +1,110 @@
+#include "common/file_name_helpers.h"
+
+#include "common/error_handler.h"
+#include "common/globals.h"
+#include "common/kxv_error.h"
+#include "common/text_helpers.h"
+#include "common/time_text.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSysInfo>
+
+namespace {
+qsizetype lastSeparator(const QString &path)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+}
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+} // namespace
+
+QString ParsePath(const QString &path, int16_t partCode, bool dropSeparator)
+{
+    if (path.isEmpty())
+        return {};
+    const qsizetype sep = lastSeparator(path);
+    QString folder;
+    if (sep >= 0)
+        folder = path.left(dropSeparator ? sep : sep + 1);
+    const QString fileName = path.mid(sep + 1);
+    if (partCode == kPathPartFolder)
+        return folder;
+    if (partCode == kPathPartFileName)
+        return fileName;
+    return path;
+}
+
+QString Join_Path(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return name;
+    if (isSeparator(folder.back()))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+QString File_Suffix(const QString &fileName)
+{
+    const int32_t dot = InStr_Last(fileName, QStringLiteral("."));
+    return dot > 0 ? fileName.mid(dot) : QString();
+}
+
+int64_t File_Size(const QString &path)
+{
+    if (path.isEmpty())
+        return 0;
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        throw KxvError(kxv_err::FileNotFound, QStringLiteral("File not found"));
+    return info.size();
+}
+
+QString Safe_Name(const QString &text)
+{
+    QString result = text;
+    // Only the file-name part changes; a drive letter's ":" in the first two characters stays.
+    const qsizetype from = std::max<qsizetype>(2, lastSeparator(text) + 1);
+    for (qsizetype i = from; i < result.size(); ++i) {
+        const QChar c = result.at(i);
+        if (c == QLatin1Char(':') || c == QLatin1Char('-') || c == QLatin1Char(','))
+            result[i] = QLatin1Char('_');
+    }
+    return result;
+}
+
+QString FileDate()
+{
+    return FileDate(QCoreApplication::applicationFilePath());
+}
+
+QString FileDate(const QString &exePath)
+{
+    if (!globals::g_Compiled)
+        return QStringLiteral("(development run)");
+    const QFileInfo exe(exePath);
+    if (exe.isFile())
+        return General_Date_Time(exe.lastModified());
+    // The error report itself shows FileDate: a failure while reporting this one stays quiet.
+    static bool reporting = false;
+    if (!reporting) {
+        reporting = true;
+        KXV_Error_Handler(QStringLiteral("File not found: ") + exePath, kxv_err::FileNotFound, 0,
+                          QStringLiteral("FileDate of Module Non_dependant"));
+        reporting = false;
+    }
+    return {};
+}
+
+QString Computer_Name()
+{
+    return QSysInfo::machineHostName().left(255);
+}
+
+QString System_Folder()
+{
+    return QStringLiteral("/usr/lib");
+}

@@ -1,0 +1,81 @@
+#include "common/ini_access.h"
+
+#include "common/error_trap.h"
+
+#include "common/globals.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+
+namespace {
+std::function<void()> &initialisationHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+namespace ini_access {
+void setInitialisationHook(std::function<void()> hook)
+{
+    initialisationHook() = std::move(hook);
+}
+
+void runInitialisation()
+{
+    if (initialisationHook())
+        initialisationHook()();
+}
+} // namespace ini_access
+
+QString Read_INI(const QString &section, const QString &key, const QString &path, const QString &def)
+{
+    try {
+        QString usedPath = path;
+        if (usedPath.isEmpty()) {
+            // Callers pass g_INI_Path, which the initialisation fills in.
+            if (initialisationHook())
+                initialisationHook()();
+            usedPath = globals::g_INI_Path;
+        }
+        if (usedPath.isEmpty()) {
+            platform::dialogs().messageBox(QStringLiteral("Ini_file_path is empty!"), platform::vbOKOnly,
+                                           globals::g_App_Title);
+            return {};
+        }
+        QString value = platform::IniFile::read(usedPath, section, key).value_or(QString());
+        if (value.size() > kIniValueMaxChars)
+            value.truncate(kIniValueMaxChars);
+        if (value.isEmpty())
+            return def.isEmpty() ? QStringLiteral("N/A") : def;
+        return value;
+    } catch (...) {
+        return {};
+    }
+}
+
+int16_t Write_INI(const QString &section, const QString &key, const QString &value, const QString &path)
+{
+    QString error;
+    bool ok = false;
+    try {
+        ok = platform::IniFile::write(path, section, key, value, &error);
+    } catch (const std::exception &e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    if (!ok) {
+        platform::dialogs().messageBox(QStringLiteral("Writing to INI file failed! Path = ") + path +
+                                           QStringLiteral("\r\n Error = ") + error,
+                                       platform::vbCritical | platform::vbOKOnly, QStringLiteral(" KXV Error"));
+        return 0;
+    }
+    return 1;
+}
+
+void Delete_INI_Key(const QString &section, const QString &key, const QString &path)
+{
+    try {
+        platform::IniFile::removeKey(path, section, key);
+    } catch (...) {
+        Drop_Error("deleting a key reports nothing, as the profile functions do");
+    }
+}

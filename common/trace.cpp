@@ -1,0 +1,63 @@
+#include "common/trace.h"
+
+#include "common/file_name_helpers.h"
+#include "common/globals.h"
+#include "common/time_text.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+
+// Off unless switched on: no viewer is running.
+Q_LOGGING_CATEGORY(lcStrivelaTrace, "strivela.trace", QtWarningMsg)
+
+namespace {
+bool m_Trace_Searched = false;
+bool m_Trace_Window = false;
+
+void Find_Trace_Window()
+{
+    m_Trace_Window = lcStrivelaTrace().isInfoEnabled();
+}
+} // namespace
+
+namespace trace {
+QString lineHeader()
+{
+    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return exe + (globals::g_Compiled ? QStringLiteral(" C") : QStringLiteral(" I")) + QStringLiteral(": ") +
+           QString::number(QCoreApplication::applicationPid()) + QStringLiteral(": ") +
+           QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId())) + QStringLiteral(": ") +
+           time_text::now().toString(QStringLiteral("yyyyMMdd HHmmss")) + QStringLiteral(": ");
+}
+} // namespace trace
+
+bool Trace_Window_Present()
+{
+    if (!m_Trace_Searched) {
+        Find_Trace_Window();
+        m_Trace_Searched = true;
+    }
+    return m_Trace_Window;
+}
+
+void Send_Trace(const QStringList &fields)
+{
+    if (!m_Trace_Window)
+        return;
+    QString line = trace::lineHeader();
+    for (const QString &field : fields)
+        line += field + QLatin1Char('\t');
+    qCInfo(lcStrivelaTrace).noquote() << line;
+}
+
+void Activate_Trace()
+{
+    m_Trace_Searched = false;
+    Trace_Window_Present();
+    Trace_Items(QStringLiteral("Trace activated at ") + General_Now_Text());
+    Trace_Items(globals::g_Version + QLatin1Char(',') + globals::BUILD_STAMP + QLatin1Char(',') + FileDate() +
+                globals::g_OS_Version + QStringLiteral(" CPU = ") + globals::g_CPU_Bitness +
+                QStringLiteral(" OS = ") + globals::g_OS_Bitness + globals::g_Phidget_Serial + QLatin1Char(',') +
+                globals::g_Phidget_Library_Version);
+}

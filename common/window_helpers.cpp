@@ -1,0 +1,185 @@
+#include "common/window_helpers.h"
+
+#include "common/globals.h"
+#include "common/picture_box.h"
+#include "common/text_helpers.h"
+#include "common/window_registry.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <cmath>
+
+void Taskbar_Visible(bool show)
+{
+    if (!show)
+        globals::g_Taskbar_Hidden = true;
+}
+
+int32_t Taskbar_State()
+{
+    const QString sim = qEnvironmentVariable("STRIVELA_SIM_TASKBAR").toLower();
+    if (sim == QLatin1String("normal"))
+        return 0;
+    if (sim == QLatin1String("ontop"))
+        return 2;
+    if (sim == QLatin1String("both"))
+        return 3;
+    return 1;
+}
+
+QString Taskbar_State_Text()
+{
+    return Taskbar_State_Text(Taskbar_State());
+}
+
+void Set_Topmost(QWidget *window)
+{
+    if (!window)
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (visible)
+        window->show(); // changing flags hides a window
+}
+
+void Remove_Close_Menu(QWidget *window)
+{
+    if (!window)
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    if (visible)
+        window->show();
+}
+
+void Remove_Close_Item(QWidget *window, bool revert)
+{
+    if (!window)
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowCloseButtonHint, revert);
+    if (visible)
+        window->show();
+}
+
+namespace {
+// Refuses the close of a window whose Close command is greyed.
+class CloseRefuser : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+} // namespace
+
+int16_t Enable_Close_Button(QWidget *window, bool enable)
+{
+    if (!window)
+        return -1;
+    auto *refuser = window->findChild<CloseRefuser *>(QString(), Qt::FindDirectChildrenOnly);
+    if (enable == (refuser == nullptr))
+        return 0; // already in the asked state
+    if (enable) {
+        delete refuser;
+    } else {
+        refuser = new CloseRefuser(window);
+        window->installEventFilter(refuser);
+    }
+    Remove_Close_Item(window, enable);
+    return 0;
+}
+
+bool Close_Button_Greyed(const QWidget *window)
+{
+    return window && window->findChild<CloseRefuser *>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+void Scroll_To_Bottom(QWidget *window)
+{
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(window))
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+}
+
+float Right_Edge(const QWidget *widget)
+{
+    return static_cast<float>(widget->x() + widget->width());
+}
+
+float Bottom_Edge(const QWidget *widget)
+{
+    return static_cast<float>(widget->y() + widget->height());
+}
+
+void Clear_Picture(PictureBox &box)
+{
+    box.setPicture(QImage());
+    box.clear();
+    box.update();
+}
+
+QStringList Wrap_Text_Lines(const QFont &font, double limit, const QString &text)
+{
+    const QFontMetricsF metrics(font);
+    QStringList lines;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype length = 1;
+        // Shortest beginning whose width reaches the limit, at least one character.
+        while (from + length < text.size() && metrics.horizontalAdvance(text.mid(from, length)) < limit)
+            ++length;
+        lines.append(text.mid(from, length));
+        from += length;
+    }
+    return lines;
+}
+
+void Wrap_Text(PictureBox &box, const QString &text)
+{
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setBold(true);
+    box.setBoxFont(font);
+    const double limit = std::nearbyint(0.9 * box.width());
+    Clear_Picture(box);
+    for (const QString &line : Wrap_Text_Lines(font, limit, text))
+        box.printText(line);
+    box.update();
+}
+
+bool IsLoaded(const QString &windowName)
+{
+    for (const QWidget *w : WindowRegistry::instance().windows())
+        if (w && w->objectName().compare(windowName, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void Unload_All_Forms()
+{
+    auto &registry = WindowRegistry::instance();
+    while (registry.count() > 0) {
+        const int before = registry.count();
+        registry.unload(registry.windows().last());
+        if (registry.count() == before)
+            break; // a window refused to close
+    }
+}
+
+RotatedFont Make_Font(int16_t sizePoints, int32_t escapementDegrees, bool italic, const QString &faceName,
+                      int32_t weight)
+{
+    QFont font(faceName);
+    font.setPointSize(sizePoints > 0 ? sizePoints : 1);
+    font.setItalic(italic);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
+    font.setStyleStrategy(QFont::PreferQuality);
+    return {font, escapementDegrees};
+}
