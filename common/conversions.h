@@ -4,7 +4,7 @@
 
 // The conversions of the language the program was first written in, used
 // wherever stored texts become numbers or Booleans. Conversion failures
-// throw KxvError (app/common/kxv_error.h): 13 type mismatch, 6 overflow.
+// throw KxvError (common/kxv_error.h): 13 type mismatch, 6 overflow.
 
 // Nearest integer, a tie going to the even one; throws 6 outside 32 bits.
 int32_t roundHalfEven(double value);
