@@ -64,8 +64,9 @@ TEST(Floors, EveryFolderWithSourcesIsInTheTable)
         bool hasSources = false;
         for (const auto &f : fs::recursive_directory_iterator(entry.path()))
             hasSources = hasSources || f.path().extension() == ".cpp" || f.path().extension() == ".h";
-        if (hasSources)
+        if (hasSources) {
             EXPECT_GE(floors::floorOf(name + "/x.h"), 0) << name << " holds sources but has no floor";
+        }
     }
     for (const auto &folder : floors::order())
         EXPECT_TRUE(fs::is_directory(root / folder)) << folder << " is in the table but not in the tree";
