@@ -199,7 +199,9 @@ bool clsAVIInfo::ReadFile(const QString &fileName)
             m_width = dwWidth;
             m_height = dwHeight;
             m_frameRate = m_usPerFrame > 0 ? 1000000 / m_usPerFrame : 0;
-            m_playLength = roundHalfEven(double(m_usPerFrame) / 1000000.0 * double(totalFrames));
+            // Header fields are untrusted: a length past what an int holds is shown as the longest one.
+            const double seconds = double(m_usPerFrame) / 1000000.0 * double(totalFrames);
+            m_playLength = roundHalfEven(std::clamp(seconds, 0.0, double(INT32_MAX)));
             m_numFrames = totalFrames;
             m_numStreams = int16_t(std::clamp(streams, 0, 32767));
         }

@@ -110,6 +110,15 @@ TEST_F(AviInfo, StandardLayout)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(AviInfo, PlayLengthPastIntRangeIsClamped)
+{
+    const QByteArray bytes = strh("vids", "MJPG") + bmi(24, "MJPG", 0, 0);
+    ASSERT_TRUE(read(standardFile(bytes, {}, 0x7fffffff, 0x7fffffff)));
+    EXPECT_EQ(info.PlayLength(), INT32_MAX);
+    ASSERT_TRUE(read(standardFile(bytes, {}, 40000, -250)));
+    EXPECT_EQ(info.PlayLength(), 0);
+}
+
 TEST_F(AviInfo, HeaderFaultsAndMessages)
 {
     EXPECT_FALSE(read(QByteArray()));
