@@ -45,7 +45,10 @@ std::optional<int32_t> elapsedFromStart(const QString &startText, int32_t frameT
     if (values[0] > 23 || values[1] > 59 || values[2] > 59)
         return std::nullopt;
     const int32_t startSeconds = values[0] * 3600 + values[1] * 60 + values[2];
-    return frameTimeOfDay - startSeconds * 1000;
+    constexpr int32_t kDayMs = 24 * 3600 * 1000;
+    const int32_t elapsed = frameTimeOfDay - startSeconds * 1000;
+    // Times of day carry no date: a passing more than half a day before the start came after midnight.
+    return elapsed < -kDayMs / 2 ? elapsed + kDayMs : elapsed;
 }
 
 QString marathonResultComment()

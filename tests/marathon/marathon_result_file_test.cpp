@@ -45,6 +45,9 @@ TEST(MarathonElapsed, FromTheStartTimeOfDay)
     const int32_t field = (10 * 3600 + 5 * 60 + 7) * 1000 + 340;
     EXPECT_EQ(marathon::elapsedFromStart(QStringLiteral("10:00:00"), field), 307340);
     EXPECT_EQ(marathon::elapsedFromStart(QStringLiteral(" 10:05:08"), field), -660) << "a field before the start";
+    const int32_t quarterPastMidnight = 15 * 60 * 1000;
+    EXPECT_EQ(marathon::elapsedFromStart(QStringLiteral("23:30:00"), quarterPastMidnight), 45 * 60 * 1000)
+        << "a heat that runs past midnight";
     for (const char *bad : {"", "10:00", "ab:cd:ef", "25:00:00", "10:00:000"})
         EXPECT_FALSE(marathon::elapsedFromStart(QString::fromLatin1(bad), field)) << bad;
 }
