@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace {
@@ -161,7 +162,7 @@ TEST_F(ProgramHeatTest, AHeatCapturedAndJudgedByOperatorStepsAlone)
 namespace {
 
 // One command line to the simulated box's socket; its reply without the line end.
-QByteArray boxCommand(QLocalSocket &socket, const QByteArray &line)
+std::string boxCommand(QLocalSocket &socket, const QByteArray &line)
 {
     socket.write(line + '\n');
     socket.flush();
@@ -170,7 +171,7 @@ QByteArray boxCommand(QLocalSocket &socket, const QByteArray &line)
         reply += socket.readAll();
         return reply.endsWith('\n') || socket.state() != QLocalSocket::ConnectedState;
     }, 60000);
-    return reply.trimmed();
+    return reply.trimmed().toStdString();
 }
 
 qint64 fileSize(const QString &path) { return QFileInfo(path).size(); }
@@ -200,7 +201,7 @@ TEST_F(ProgramHeatTest, AHeatStartedAndCapturedByTheControlBoxFromOutside)
     QLocalSocket box;
     box.connectToServer(QDir(m_data).filePath(platform::SimulatedControlBox::kSocketName));
     ASSERT_TRUE(box.waitForConnected(30000)) << box.errorString().toStdString();
-    EXPECT_TRUE(boxCommand(box, "state").startsWith("attached 1 inputs 00000000"));
+    EXPECT_EQ(boxCommand(box, "state").substr(0, 26), "attached 1 inputs 00000000");
 
     // Armed, then the remote contact closes: the heat starts and the LED follows the contact.
     EXPECT_EQ(boxCommand(box, "input 1 1"), "ok");
