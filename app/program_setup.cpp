@@ -49,6 +49,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
@@ -304,6 +306,21 @@ bool holdStep(const QString &name, int ms, const QStringList &rest)
     return true;
 }
 
+// "waitfor:name": the steps go on once a file of that name is in the data folder, so a test
+// driving the program from outside decides when the operator carries on.
+bool waitForFileStep(const QString &name, const QStringList &rest)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String("."))
+        return false;
+    const QString path = QDir(platform::dataDir()).filePath(name);
+    if (QFileInfo::exists(path)) {
+        runNextStep(rest);
+    } else {
+        QTimer::singleShot(100, qApp, [name, rest] { waitForFileStep(name, rest); });
+    }
+    return true;
+}
+
 void runNextStep(QStringList steps, int delayMs)
 {
     if (steps.isEmpty())
@@ -315,7 +332,11 @@ void runNextStep(QStringList steps, int delayMs)
             runNextStep(steps, step.mid(5).toInt());
             return;
         }
-        if (step.startsWith(QLatin1String("hold:"))) {
+        if (step.startsWith(QLatin1String("waitfor:"))) {
+            if (waitForFileStep(step.mid(8), steps))
+                return;
+            found = false;
+        } else if (step.startsWith(QLatin1String("hold:"))) {
             const QString what = step.mid(5);
             const qsizetype eq = what.lastIndexOf(QLatin1Char('='));
             if (eq > 0 && holdStep(what.left(eq), what.mid(eq + 1).toInt(), steps))

@@ -27,7 +27,9 @@ void showCaptureStation();
 // Test seam for whole-program runs (STRIVELA_OPERATOR_STEPS): steps separated by ";", each the
 // object name or caption of a button or menu command ("Command_Go", "Go!", "Exit"). Each step is
 // pressed in the first visible window that has it, the active window first, once the program has
-// been idle for a moment; a step no visible window has is reported on stderr and skipped.
+// been idle for a moment; a step no visible window has is reported on stderr and skipped. Other
+// forms: "Name=text", "hold:Name=ms", "key:Name=keys", "wait:ms" and "waitfor:name" (until that
+// file is in the data folder).
 void runOperatorSteps(const QString &steps);
 
 } // namespace program_setup

@@ -1,10 +1,10 @@
 // The real executable, offscreen, with scripted answers and operator steps.
 #include "common/globals.h"
+#include "tests/app_integration/program_runner.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,27 +17,10 @@ struct ProgramResult {
 
 ProgramResult runProgram(const QString &dataDir, const QStringList &answers, const QString &steps)
 {
-    const QString script = dataDir + ".answers";
-    QFile file(script);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(answers.join('\n').toUtf8() + "\n");
-    file.close();
-    const QString log = dataDir + ".dialogs";
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("STRIVELA_DIALOG_SCRIPT", script);
-    env.insert("STRIVELA_DIALOG_LOG", log);
-    env.insert("STRIVELA_CAPTURE", "synthetic");
-    env.insert("STRIVELA_SYNTHETIC_MANUAL", "1");
-    env.insert("STRIVELA_NO_START_ANIMATION", "1");
-    env.insert("STRIVELA_SOUND", "off");
-    env.insert("STRIVELA_OPERATOR_STEPS", steps);
-    env.remove("STRIVELA_DATA_DIR");
-    p.setProcessEnvironment(env);
-    p.start(STRIVELA_EXE, {"--data-dir", dataDir});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(strivela::test::readAll(log)), QString::fromLocal8Bit(p.readAllStandardError())};
+    strivela::test::ProgramRunner run(dataDir);
+    EXPECT_TRUE(run.start({answers, steps, true}));
+    EXPECT_TRUE(run.waitForEnd(60000));
+    return {run.exitCode(), run.dialogLog(), run.errors()};
 }
 
 } // namespace

@@ -1,0 +1,244 @@
+// Whole heats through the real executable with the synthetic camera running on its own clock:
+// captured and judged by operator steps alone, and started and captured by the simulated control
+// box spoken to from outside through its socket in the data folder.
+#include "common/globals.h"
+#include "common/time_text.h"
+#include "platform/control_box.h"
+#include "platform/data_dir.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "platform/capture_synthetic.h"
+#include "tests/app_integration/program_runner.h"
+#include "tests/support/test_support.h"
+#include "videofile/cls_videofile_handler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+namespace {
+
+using strivela::test::ProgramRunner;
+using strivela::test::ProgramRunOptions;
+
+// Generous: the machine may be busy with other builds and tests.
+constexpr int kRunTimeoutMs = 240000;
+// New file is refused until the camera's rate is measured over its first 131 frames: 5.2 s at the
+// 25 f/s the source window limits the camera to by default.
+const QString kWaitForRate = QStringLiteral("wait:12000");
+// The one question of a run that goes as planned.
+const QString kExitQuestion = QStringLiteral("msgbox\tStrivela Exit\tExiting Strivela_HDMI, are you sure?\tOK\n");
+
+class ProgramHeatTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_data = m_dir.file("data");
+        m_capture = m_dir.file("capture");
+        m_export = m_dir.file("export");
+        for (const QString &folder : {m_data, m_capture, m_export})
+            ASSERT_TRUE(QDir().mkpath(folder));
+        // What the source window and the folder choosers would have saved on an earlier run.
+        const QString ini = QDir(m_data).filePath(globals::kIniFileName);
+        ASSERT_TRUE(platform::IniFile::write(ini, "capturesettings", "friendlyname",
+                                             platform::SyntheticCamera::kFriendlyName));
+        ASSERT_TRUE(platform::IniFile::write(
+            ini, "capturesettings", "videoproperty",
+            QString::number(int(platform::SyntheticCamera::Rate::Progressive50))));
+        ASSERT_TRUE(platform::IniFile::write(ini, "Canoe", "save_folder1", m_capture));
+        ASSERT_TRUE(platform::IniFile::write(ini, "Canoe", "export_folder", m_export));
+        // The test's own reading of the recordings asks nothing and logs apart from the program.
+        ASSERT_TRUE(QDir().mkpath(m_dir.file("reader")));
+        platform::setDataDirOverride(m_dir.file("reader"));
+        platform::setDialogs(&m_readerDialogs);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(m_readerDialogs.unexpectedQuestions().isEmpty())
+            << m_readerDialogs.unexpectedQuestions().join('|').toStdString();
+        platform::setDialogs(nullptr);
+        platform::setDataDirOverride({});
+    }
+
+    // The one recording of heat id in the capture folder.
+    QString recordingOf(const QString &id) const
+    {
+        const QStringList found =
+            QDir(m_capture).entryList({"*Heat" + id + " *.kx3"}, QDir::Files, QDir::Name);
+        return found.size() == 1 ? QDir(m_capture).filePath(found.first()) : QString();
+    }
+
+    QString eventLog() const
+    {
+        return QString::fromLatin1(strivela::test::readAll(QDir(m_data).filePath(globals::kEventLogFileName)));
+    }
+
+    static void expectCleanRun(const ProgramRunner &run)
+    {
+        EXPECT_EQ(run.exitCode(), 0) << run.errors().toStdString();
+        EXPECT_FALSE(run.errors().contains("operator step not found")) << run.errors().toStdString();
+        // Nothing refused or asked on the way ("Waiting to measure camera fps", ...) but the exit.
+        EXPECT_EQ(run.dialogLog(), kExitQuestion);
+    }
+
+    strivela::test::TempDataDir m_dir;
+    QString m_data;
+    QString m_capture;
+    QString m_export;
+    platform::ScriptedDialogs m_readerDialogs;
+};
+
+} // namespace
+
+TEST_F(ProgramHeatTest, AHeatCapturedAndJudgedByOperatorStepsAlone)
+{
+    ProgramRunner run(m_data);
+    ProgramRunOptions options;
+    options.answers = {"OK"};
+    options.steps = QStringList{
+        "Go!", "Video Capture", "Text_Heat_ID=7", kWaitForRate, "New file", "Start", "hold:Capture=3000",
+        "Finish", "View last Finished heat",
+        // Lane 5 on the last field, lane 3 a page (five fields) earlier: lane 3 is first.
+        "key:Slider_play=End", "key:Slider_play=5", "key:Slider_play=PgDown", "key:Slider_play=3",
+        "Cmd_export", "Exit"}.join(';');
+    ASSERT_TRUE(run.start(options));
+    ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << run.errors().toStdString();
+    expectCleanRun(run);
+
+    // The recording holds the heat, its start and the two judged lanes.
+    const QString recording = recordingOf("7");
+    ASSERT_FALSE(recording.isEmpty()) << QDir(m_capture).entryList().join('|').toStdString();
+    cls_VideoFile_handler file;
+    file.setFile_name(recording);
+    file.Open_RGB_File();
+    ASSERT_TRUE(file.File_open());
+    EXPECT_EQ(file.Heat_ID(1), "7");
+    const int32_t start = file.Start_PC_Mill_time(1);
+    EXPECT_GT(start, 0);
+    // A camera measured at 45 f/s or less (limited to 25) gives a recording of two fields per frame.
+    const int perFrame = file.RGB_interlaced_header() ? 2 : 1;
+    const int fields = file.Num_Header_RGB_frames() * perFrame;
+    ASSERT_GT(fields, 5);
+    const int32_t field5 = file.Heat_Goalfield(1, 5);
+    const int32_t field3 = file.Heat_Goalfield(1, 3);
+    EXPECT_EQ(field5, fields);
+    EXPECT_EQ(field3, fields - 5);
+    const int32_t time5 = file.Heat_result(1, 5);
+    const int32_t time3 = file.Heat_result(1, 3);
+    // Each time is its field's capture time after the start (a second field 20 ms after its frame),
+    // to 40 ms, less the 200 ms video delay.
+    for (const auto &[field, time] : {std::pair{field5, time5}, std::pair{field3, time3}}) {
+        file.Read_RGB_sample(int16_t((field + perFrame - 1) / perFrame), false);
+        const int32_t secondField = perFrame == 2 && field % 2 == 0 ? 20 : 0;
+        const int32_t afterStart = file.KX3_Capture_mill() + secondField - start;
+        EXPECT_LE(std::abs(time + 200 - afterStart), 20) << "field " << field << " time " << time;
+    }
+    EXPECT_LT(time3, time5);
+    file.Close_File();
+
+    // The results, as exported: lane 3 first, lane 5 second, with the stored times.
+    const QString csv = QString::fromLatin1(strivela::test::readAll(QDir(m_export).filePath("SV_Result_Heat7.csv")));
+    const QStringList rows = csv.split("\r\n");
+    const QString row1 = "1;3;" + Display_Mill_Time(time3, false).trimmed() + ";";
+    const QString row2 = "2;5;" + Display_Mill_Time(time5, false).trimmed() + ";";
+    const auto first = std::find_if(rows.begin(), rows.end(), [&](const QString &row) { return row.startsWith(row1); });
+    ASSERT_NE(first, rows.end()) << csv.toStdString();
+    ASSERT_NE(first + 1, rows.end()) << csv.toStdString();
+    EXPECT_TRUE(first[1].startsWith(row2)) << csv.toStdString();
+
+    const QString log = eventLog();
+    EXPECT_TRUE(log.contains("Init. files = 1 Started heats = 1 Captured segments = 1")) << log.toStdString();
+}
+
+namespace {
+
+// One command line to the simulated box's socket; its reply without the line end.
+std::string boxCommand(QLocalSocket &socket, const QByteArray &line)
+{
+    socket.write(line + '\n');
+    socket.flush();
+    QByteArray reply;
+    (void)QTest::qWaitFor([&] {
+        reply += socket.readAll();
+        return reply.endsWith('\n') || socket.state() != QLocalSocket::ConnectedState;
+    }, 60000);
+    return reply.trimmed().toStdString();
+}
+
+qint64 fileSize(const QString &path) { return QFileInfo(path).size(); }
+
+} // namespace
+
+TEST_F(ProgramHeatTest, AHeatStartedAndCapturedByTheControlBoxFromOutside)
+{
+    const QString released = QStringLiteral("box-steps-done");
+    ProgramRunner run(m_data);
+    ProgramRunOptions options;
+    options.answers = {"OK"};
+    // The operator prepares the heat; the box starts and captures it; the operator finishes it.
+    options.steps = QStringList{"Go!", "Video Capture", "Text_Heat_ID=8", kWaitForRate, "New file",
+                                "waitfor:" + released, "Finish", "Exit"}.join(';');
+    ASSERT_TRUE(run.start(options));
+
+    // New file comes seconds after the box attached at the capture window's load: the quiet time
+    // after load and attach is over once the recording is there.
+    QString recording;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        recording = recordingOf("8");
+        return !recording.isEmpty() || !run.running();
+    }, kRunTimeoutMs));
+    ASSERT_FALSE(recording.isEmpty()) << run.dialogLog().toStdString() << run.errors().toStdString();
+
+    QLocalSocket box;
+    box.connectToServer(QDir(m_data).filePath(platform::SimulatedControlBox::kSocketName));
+    ASSERT_TRUE(box.waitForConnected(30000)) << box.errorString().toStdString();
+    EXPECT_EQ(boxCommand(box, "state").substr(0, 26), "attached 1 inputs 00000000");
+
+    // Armed, then the remote contact closes: the heat starts and the LED follows the contact.
+    EXPECT_EQ(boxCommand(box, "input 1 1"), "ok");
+    EXPECT_EQ(boxCommand(box, "input 0 1"), "ok");
+    EXPECT_EQ(boxCommand(box, "state"), "attached 1 inputs 11000000 outputs 10000000 serial 100001");
+    {
+        cls_VideoFile_handler file;
+        file.setFile_name(recording);
+        file.Open_RGB_File();
+        ASSERT_TRUE(file.File_open());
+        EXPECT_GT(file.Start_PC_Mill_time(1), 0);
+        EXPECT_EQ(file.Heat_ID(1), "8");
+        file.Close_File();
+    }
+
+    // The capture switch on: the recording grows until it is switched off again.
+    const qint64 prepared = fileSize(recording);
+    EXPECT_EQ(boxCommand(box, "input 5 1"), "ok");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileSize(recording) > prepared || !run.running(); }, 60000));
+    EXPECT_EQ(boxCommand(box, "input 5 0"), "ok");
+    EXPECT_GT(fileSize(recording), prepared);
+    box.disconnectFromServer();
+    {
+        cls_VideoFile_handler file; // the segment closed with the switch: its frames are in the header
+        file.setFile_name(recording);
+        file.Open_RGB_File();
+        ASSERT_TRUE(file.File_open());
+        EXPECT_GT(file.Num_Header_RGB_frames(), 0);
+        file.Close_File();
+    }
+
+    QFile release(QDir(m_data).filePath(released));
+    ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+    release.close();
+    ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << run.errors().toStdString();
+    expectCleanRun(run);
+    const QString log = eventLog();
+    EXPECT_TRUE(log.contains("Control box attached, serial 100001")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Init. files = 1 Started heats = 1 Captured segments = 1")) << log.toStdString();
+}

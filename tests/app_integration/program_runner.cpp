@@ -1,0 +1,69 @@
+#include "tests/app_integration/program_runner.h"
+
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+
+namespace strivela::test {
+
+ProgramRunner::ProgramRunner(QString dataDir) : m_dataDir(std::move(dataDir)) {}
+
+ProgramRunner::~ProgramRunner()
+{
+    if (running()) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+}
+
+bool ProgramRunner::start(const ProgramRunOptions &options)
+{
+    const QString script = m_dataDir + ".answers";
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(options.answers.join('\n').toUtf8() + "\n");
+    file.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("STRIVELA_DIALOG_SCRIPT", script);
+    env.insert("STRIVELA_DIALOG_LOG", m_dataDir + ".dialogs");
+    env.insert("STRIVELA_CAPTURE", "synthetic");
+    if (options.manualCamera)
+        env.insert("STRIVELA_SYNTHETIC_MANUAL", "1");
+    else
+        env.remove("STRIVELA_SYNTHETIC_MANUAL");
+    env.insert("STRIVELA_NO_START_ANIMATION", "1");
+    env.insert("STRIVELA_SOUND", "off");
+    env.insert("STRIVELA_OPERATOR_STEPS", options.steps);
+    env.remove("STRIVELA_DATA_DIR");
+    env.remove("STRIVELA_CLOCK_OFFSET_MS");
+    m_process.setProcessEnvironment(env);
+    // Into files, so a chatty program never blocks on a full pipe while the test waits elsewhere.
+    m_process.setStandardOutputFile(m_dataDir + ".stdout");
+    m_process.setStandardErrorFile(m_dataDir + ".stderr");
+    m_process.start(STRIVELA_EXE, {"--data-dir", m_dataDir});
+    return m_process.waitForStarted(30000);
+}
+
+bool ProgramRunner::waitForEnd(int timeoutMs)
+{
+    if (m_process.waitForFinished(timeoutMs))
+        return true;
+    m_process.kill();
+    m_process.waitForFinished(10000);
+    return false;
+}
+
+QString ProgramRunner::dialogLog() const
+{
+    return QString::fromUtf8(readAll(m_dataDir + ".dialogs"));
+}
+
+QString ProgramRunner::errors() const { return QString::fromLocal8Bit(readAll(m_dataDir + ".stderr")); }
+
+QString ProgramRunner::dataFile(const QString &name) const { return QDir(m_dataDir).filePath(name); }
+
+} // namespace strivela::test

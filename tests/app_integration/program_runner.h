@@ -1,0 +1,37 @@
+#pragma once
+// The real executable, started offscreen on its own data folder with scripted answers and operator
+// steps, with the synthetic camera as its only video source.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace strivela::test {
+
+struct ProgramRunOptions {
+    QStringList answers;       // one per question, in order
+    QString steps;             // STRIVELA_OPERATOR_STEPS
+    bool manualCamera = false; // frames only when stepped (none in a whole-program run)
+};
+
+class ProgramRunner {
+public:
+    explicit ProgramRunner(QString dataDir);
+    ~ProgramRunner();
+
+    // Starts the program; false when it did not start.
+    bool start(const ProgramRunOptions &options);
+    // Waits for the program's end; false (and the program killed) when it did not end in time.
+    bool waitForEnd(int timeoutMs);
+
+    int exitCode() const { return m_process.exitCode(); }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    QString dialogLog() const;
+    QString errors() const;
+    QString dataFile(const QString &name) const;
+
+private:
+    QString m_dataDir;
+    QProcess m_process;
+};
+
+} // namespace strivela::test
