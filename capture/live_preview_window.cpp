@@ -396,9 +396,10 @@ void Frm_fullscreen::Hide_Preview()
     hide();
 }
 
-void Frm_fullscreen::Paint_Frame(cls_Capture_HDMI& camera)
+void Frm_fullscreen::Paint_Frame(const CapturedFrame& frame)
 {
-    camera.Draw_Cropped_DIB(*m_picture);
+    if (const cDIBSection* shown = frame.shown())
+        Draw_Frame_Picture(*m_picture, *shown);
     Preview_Graphics();
     Handle_events();
 }

@@ -81,7 +81,7 @@ CaptureWindowCommands::CaptureWindowCommands(QMainWindow &window, CaptureStation
     : QObject(&window), m_window(window), m_station(station), m_setHeatIdBox(std::move(setHeatIdBox))
 {
     addItems(menus);
-    m_station.onFrameArrived = [this] { frameArrived(); };
+    m_station.onFrameArrived = [this](const CapturedFrame &frame) { frameArrived(frame); };
     g_observerOwner = this;
     capture_diagnostics::setCompressionObserver([this](const cls_Capture_HDMI &camera) { compressed(camera); });
 }
@@ -199,11 +199,10 @@ void CaptureWindowCommands::message(const QString &text)
 
 // ---------------------------------------------------------------- diagnostics windows
 
-void CaptureWindowCommands::frameArrived()
+void CaptureWindowCommands::frameArrived(const CapturedFrame &frame)
 {
-    cls_Capture_HDMI *camera = m_station.camera();
-    if (m_performance && m_performance->isVisible() && camera)
-        m_performance->HDMI_event(camera->last_Capture_mill(), camera->last_Capture_delta());
+    if (m_performance && m_performance->isVisible())
+        m_performance->HDMI_event(int32_t(frame.captureMill), frame.captureDelta);
 }
 
 Form_Strivela_HDMI_debug &CaptureWindowCommands::jpegWindowLoaded()

@@ -81,7 +81,7 @@ public:
 private:
     void addItems(Menus &menus);
     void reorderDebugMenu(QMenu &debug);
-    void frameArrived();
+    void frameArrived(const CapturedFrame &frame);
     void compressed(const cls_Capture_HDMI &camera);
     void message(const QString &text);
     Form_Strivela_HDMI_debug &jpegWindowLoaded();
