@@ -7,7 +7,6 @@
 #include "common/picture_box.h"
 #include "common/time_text.h"
 #include "common/trace.h"
-#include "capture/capture_diagnostics.h"
 #include "capture/capture_fault.h"
 #include "capture/capture_globals.h"
 #include "capture/capture_rules.h"
@@ -293,6 +292,11 @@ void cls_Capture_HDMI::onRgbFrame(const platform::CaptureFrame& frame)
     emit HDMIreceived(Last_Frame());
 }
 
+capture_diagnostics::CompressionCounts cls_Capture_HDMI::Compression_Counts() const
+{
+    return {m_maxSeen, m_minSeen, m_Direct_Compressed_Num, m_sizeTotal, m_stamp21};
+}
+
 CapturedFrame cls_Capture_HDMI::Last_Frame() const
 {
     CapturedFrame f;
@@ -451,7 +455,8 @@ bool cls_Capture_HDMI::Compress_RGB()
         }
         ++m_Direct_Compressed_Num;
         m_sizeTotal += length;
-        capture_diagnostics::compressionDone(*this);
+        if (capture_diagnostics::compressionObserved())
+            capture_diagnostics::compressionDone(Compression_Counts());
         return fits;
     } catch (const KxvError& e) {
         if (!m_errorReportedThisRun) { // one report per run; every failure is counted and logged

@@ -4,6 +4,7 @@
 // compressed to one JPEG (under the threshold fixed at a heat start) and, for a turned
 // camera, turned for the live picture; then HDMIreceived() hands it on as one value.
 
+#include "capture/capture_diagnostics.h"
 #include "capture/captured_frame.h"
 #include "platform/capture_source.h"
 #include "videofile/cdibsection.h"
@@ -112,6 +113,8 @@ public:
     float Arm_Counter() const { return m_arm; }
     // The latest frame as one value (what HDMIreceived hands on).
     CapturedFrame Last_Frame() const;
+    // The counts behind the JPEG statistics window.
+    capture_diagnostics::CompressionCounts Compression_Counts() const;
 
     // ---- painting (capture station)
     void Draw_Cropped_DIB(PictureBox& box);

@@ -83,7 +83,8 @@ CaptureWindowCommands::CaptureWindowCommands(QMainWindow &window, CaptureStation
     addItems(menus);
     m_station.onFrameArrived = [this](const CapturedFrame &frame) { frameArrived(frame); };
     g_observerOwner = this;
-    capture_diagnostics::setCompressionObserver([this](const cls_Capture_HDMI &camera) { compressed(camera); });
+    capture_diagnostics::setCompressionObserver(
+        [this](const capture_diagnostics::CompressionCounts &counts) { compressed(counts); });
 }
 
 CaptureWindowCommands::~CaptureWindowCommands()
@@ -212,12 +213,12 @@ Form_Strivela_HDMI_debug &CaptureWindowCommands::jpegWindowLoaded()
     return *m_jpegWindow;
 }
 
-void CaptureWindowCommands::compressed(const cls_Capture_HDMI &camera)
+void CaptureWindowCommands::compressed(const capture_diagnostics::CompressionCounts &counts)
 {
     // The first look at the window loads it (hidden): its version line holds that moment.
     Form_Strivela_HDMI_debug &w = jpegWindowLoaded();
     if (w.isVisible())
-        w.showStatistics(capture_diagnostics::jpegStatistics(camera, platform::timeGetTime()));
+        w.showStatistics(capture_diagnostics::jpegStatistics(counts, platform::timeGetTime()));
 }
 
 void CaptureWindowCommands::item_debug_form_Click()
