@@ -286,7 +286,8 @@ void cls_Capture_HDMI::onRgbFrame(const platform::CaptureFrame& frame)
         if (globals::g_Rotated_Camera) {
             if (!checkTurnSizes())
                 return;
-            turnCrop();
+            if (!m_turnedWithCrop)
+                turnCrop();
         }
     }
     emit HDMIreceived(Last_Frame());
@@ -399,11 +400,24 @@ bool cls_Capture_HDMI::Crop_RGB_picture(const uint8_t* frame, int64_t byteSize, 
             return false;
         }
     }
+    // A turned camera's live picture is turned band by band, each band right after it was
+    // cropped and while it is still in cache, instead of in a second pass over the whole crop.
+    cDIBSection* turned = nullptr;
+    if (globals::g_Rotated_Camera && m_rotated->isValid() && m_rotated->Width() == cropHeight
+        && m_rotated->Height() == cropWidth)
+        turned = &writableBitmap(m_rotated);
+    constexpr int32_t kTurnBand = 16;
     // Frame rows come top first; the bitmap keeps its bottom row first.
     const size_t rowBytes = size_t(cropWidth) * 3u;
     const uint8_t* src = frame + int64_t(y0) * frameStride + int64_t(x0) * 3;
-    for (int32_t r = 0; r < cropHeight; ++r, src += frameStride)
-        std::memcpy(crop.row(cropHeight - 1 - r), src, rowBytes);
+    for (int32_t r = 0; r < cropHeight; ++r, src += frameStride) {
+        const int32_t row = cropHeight - 1 - r;
+        std::memcpy(crop.row(row), src, rowBytes);
+        if (turned && row % kTurnBand == 0)
+            platform::image_lib::Rotate90_Rows(crop.DIBSectionBitsPtr(), turned->DIBSectionBitsPtr(), cropWidth,
+                                               cropHeight, row, std::min(row + kTurnBand, cropHeight));
+    }
+    m_turnedWithCrop = turned != nullptr;
     if (!Compress_RGB()) {
         frameNotAnnounced(QStringLiteral("JPEG compression failed"));
         return false;

@@ -177,6 +177,7 @@ private:
     std::shared_ptr<cDIBSection> m_crop;
     std::shared_ptr<cDIBSection> m_rotated;
     std::shared_ptr<std::vector<uint8_t>> m_jpeg; // capacity = crop width x height x 3
+    bool m_turnedWithCrop = false; // the latest crop was turned while it was made
     int32_t m_Last_JPG_Compressed_Size = 0;
     int16_t m_Last_used_JPG_quality = 0;
     int32_t m_threshold = 0;

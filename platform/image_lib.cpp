@@ -31,7 +31,8 @@ inline void copyPixelWide(uint8_t *out, const uint8_t *in)
 
 namespace detail {
 
-void rotate90Tiled(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight)
+void rotate90Tiled(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t rowBegin,
+                   int32_t rowEnd)
 {
     const size_t srcStride = size_t(bytesPerRow(srcWidth));
     const int32_t dstWidth = srcHeight;
@@ -44,10 +45,10 @@ void rotate90Tiled(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t s
     constexpr int32_t tile = 32;
     for (int32_t r0 = 0; r0 < dstHeight; r0 += tile) {
         const int32_t r1 = std::min(r0 + tile, dstHeight);
-        for (int32_t x0 = 0; x0 < dstWidth; x0 += tile) {
-            const int32_t x1 = std::min(x0 + tile, dstWidth);
-            // A row's last pixel goes byte by byte so nothing past it is written.
-            const int32_t wideEnd = (x1 == dstWidth) ? x1 - 1 : x1;
+        for (int32_t x0 = rowBegin; x0 < rowEnd; x0 += tile) {
+            const int32_t x1 = std::min(x0 + tile, rowEnd);
+            // The band's last pixel goes byte by byte so nothing past it is written.
+            const int32_t wideEnd = (x1 == rowEnd) ? x1 - 1 : x1;
             for (int32_t r = r0; r < r1; ++r) {
                 uint8_t *out = dst + size_t(r) * dstStride + size_t(x0) * 3;
                 const uint8_t *in = src + size_t(srcWidth - 1 - r) * 3 + size_t(x0) * srcStride;
@@ -97,20 +98,20 @@ __attribute__((target("ssse3"))) inline void turnBlock(const uint8_t *p, size_t 
 } // namespace
 
 __attribute__((target("ssse3"))) void rotate90Ssse3(const uint8_t *src, uint8_t *dst, int32_t srcWidth,
-                                                    int32_t srcHeight)
+                                                    int32_t srcHeight, int32_t rowBegin, int32_t rowEnd)
 {
     const size_t srcStride = size_t(bytesPerRow(srcWidth));
     const size_t dstStride = size_t(bytesPerRow(srcHeight));
     const uint8_t *srcEnd = src + srcStride * size_t(srcHeight);
     const int32_t columns = srcWidth & ~3; // whole groups of 4 source columns
-    const int32_t rows = srcHeight & ~15;  // whole groups of 16 source rows
+    const int32_t rows = rowBegin + ((rowEnd - rowBegin) & ~15); // whole groups of 16 source rows
     // Strips of 16 source columns (16 destination rows) walked down the source: the strip's
     // destination rows fill front to back in whole 16-byte stores while the source lines it
     // reads stay in cache for the next strip.
     constexpr int32_t strip = 16;
     for (int32_t c0 = 0; c0 < columns; c0 += strip) {
         const int32_t c1 = std::min(c0 + strip, columns);
-        for (int32_t y = 0; y < rows; y += 16) {
+        for (int32_t y = rowBegin; y < rows; y += 16) {
             for (int32_t c = c0; c < c1; c += 4) {
                 const uint8_t *p = src + size_t(y) * srcStride + size_t(c) * 3;
                 __m128i a[4], b[4], e[4], f[4];
@@ -132,10 +133,10 @@ __attribute__((target("ssse3"))) void rotate90Ssse3(const uint8_t *src, uint8_t 
     // What the groups left: the last source columns over the whole height, the last source rows.
     for (int32_t c = columns; c < srcWidth; ++c) {
         uint8_t *out = dst + size_t(srcWidth - 1 - c) * dstStride;
-        for (int32_t y = 0; y < srcHeight; ++y)
+        for (int32_t y = rowBegin; y < rowEnd; ++y)
             copyPixel(out + size_t(y) * 3, src + size_t(y) * srcStride + size_t(c) * 3);
     }
-    for (int32_t y = rows; y < srcHeight; ++y)
+    for (int32_t y = rows; y < rowEnd; ++y)
         for (int32_t c = 0; c < columns; ++c)
             copyPixel(dst + size_t(srcWidth - 1 - c) * dstStride + size_t(y) * 3,
                       src + size_t(y) * srcStride + size_t(c) * 3);
@@ -147,9 +148,10 @@ bool hasSsse3()
     return has;
 }
 #else
-void rotate90Ssse3(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight)
+void rotate90Ssse3(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t rowBegin,
+                   int32_t rowEnd)
 {
-    rotate90Tiled(src, dst, srcWidth, srcHeight);
+    rotate90Tiled(src, dst, srcWidth, srcHeight, rowBegin, rowEnd);
 }
 
 bool hasSsse3() { return false; }
@@ -159,12 +161,20 @@ bool hasSsse3() { return false; }
 
 void Rotate90(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t)
 {
-    if (!src || !dst || srcWidth <= 0 || srcHeight <= 0)
+    Rotate90_Rows(src, dst, srcWidth, srcHeight, 0, srcHeight);
+}
+
+void Rotate90_Rows(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t rowBegin,
+                   int32_t rowEnd)
+{
+    rowBegin = std::max(rowBegin, 0);
+    rowEnd = std::min(rowEnd, srcHeight);
+    if (!src || !dst || srcWidth <= 0 || srcHeight <= 0 || rowBegin >= rowEnd)
         return;
     if (detail::hasSsse3())
-        detail::rotate90Ssse3(src, dst, srcWidth, srcHeight);
+        detail::rotate90Ssse3(src, dst, srcWidth, srcHeight, rowBegin, rowEnd);
     else
-        detail::rotate90Tiled(src, dst, srcWidth, srcHeight);
+        detail::rotate90Tiled(src, dst, srcWidth, srcHeight, rowBegin, rowEnd);
 }
 
 void deinterlaceFrame2(const uint8_t *src, uint8_t *dst, int16_t width, int16_t height, int16_t mode)

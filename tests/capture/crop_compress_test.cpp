@@ -1,9 +1,11 @@
 #include "common/picture_box.h"
 #include "common/error_handler.h"
 #include "capture/capture_rules.h"
+#include "platform/image_lib.h"
 #include "tests/capture/camera_test_support.h"
 #include "videofile/jpeg_codec.h"
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -157,6 +159,20 @@ TEST_F(CropCompress, AnnouncedFrameIsOneValueThatOutlivesTheNextFrame)
         }
         camera->Stop_Capture();
     }
+}
+
+TEST_F(CropCompress, TurnedPictureMadeBandByBandEqualsTheWholeTurn)
+{
+    // 36 rows: two whole bands of 16 and a part band of 4.
+    start(40, 36, true);
+    source().push(coordinateFrame());
+    const cDIBSection& crop = camera->Crop_Bitmap();
+    const cDIBSection& turned = camera->Rotated_Bitmap();
+    ASSERT_EQ(turned.SizeImage(), crop.SizeImage());
+    std::vector<uint8_t> whole(size_t(crop.SizeImage()), 0);
+    platform::image_lib::Rotate90(crop.DIBSectionBitsPtr(), whole.data(), 40, 36, 0);
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), turned.DIBSectionBitsPtr()));
+    EXPECT_EQ(turned.pixel(35, 0), coded(12, 6)); // the crop's top left (frame 12, 6) at the top right
 }
 
 TEST_F(CropCompress, TurnedCropWithUnequalPaddedSizesIsRefused)

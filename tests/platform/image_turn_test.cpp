@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -20,7 +21,7 @@ void plainTurn(const uint8_t *src, uint8_t *dst, int w, int h)
                     src[size_t(x) * srcStride + size_t(w - 1 - r) * 3 + size_t(b)];
 }
 
-using Turn = void (*)(const uint8_t *, uint8_t *, int32_t, int32_t);
+using Turn = void (*)(const uint8_t *, uint8_t *, int32_t, int32_t, int32_t, int32_t);
 
 } // namespace
 
@@ -31,8 +32,7 @@ TEST(ImageTurn, EveryTurnEqualsThePlainTurnWideAndTall)
     const std::pair<int, int> sizes[] = {{1, 1},    {2, 3},    {3, 2},     {4, 16},    {16, 4},    {5, 17},
                                          {17, 5},   {15, 15},  {19, 33},   {33, 19},   {63, 47},   {47, 63},
                                          {441, 1079}, {1079, 441}, {440, 1080}, {1080, 440}};
-    std::vector<std::pair<const char *, Turn>> turns = {{"Rotate90", [](const uint8_t *s, uint8_t *d, int32_t w,
-                                                                          int32_t h) { Rotate90(s, d, w, h, 0); }},
+    std::vector<std::pair<const char *, Turn>> turns = {{"Rotate90_Rows", Rotate90_Rows},
                                                         {"tiled", detail::rotate90Tiled}};
     if (detail::hasSsse3())
         turns.emplace_back("ssse3", detail::rotate90Ssse3);
@@ -45,10 +45,17 @@ TEST(ImageTurn, EveryTurnEqualsThePlainTurnWideAndTall)
             b = uint8_t(random());
         std::vector<uint8_t> expected(size_t(bytesPerRow(h)) * size_t(w), 0xA5);
         plainTurn(src.data(), expected.data(), w, h);
-        for (const auto &[name, turn] : turns) {
-            std::vector<uint8_t> turned(expected.size(), 0xA5);
-            turn(src.data(), turned.data(), w, h);
-            EXPECT_EQ(turned, expected) << name << " " << w << "x" << h;
-        }
+        std::vector<uint8_t> turned(expected.size(), 0xA5);
+        Rotate90(src.data(), turned.data(), w, h, 0);
+        EXPECT_EQ(turned, expected) << "Rotate90 " << w << "x" << h;
+        // Whole, and band by band in bands of 16 rows and of 7 rows (one band written over a
+        // destination that holds the bands before it).
+        for (const auto &[name, turn] : turns)
+            for (const int band : {h, 16, 7}) {
+                std::fill(turned.begin(), turned.end(), 0xA5);
+                for (int y = 0; y < h; y += band)
+                    turn(src.data(), turned.data(), w, h, y, std::min(y + band, h));
+                EXPECT_EQ(turned, expected) << name << " in bands of " << band << " " << w << "x" << h;
+            }
     }
 }
