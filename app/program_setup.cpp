@@ -499,11 +499,10 @@ void wireCaptureStation()
         if (Frm_fullscreen *preview = WindowRegistry::instance().ifLoaded<Frm_fullscreen>())
             preview->Hide_Preview();
     };
-    links.paintPreview = [] {
+    links.paintPreview = [](const CapturedFrame &frame) {
         Frm_fullscreen *preview = WindowRegistry::instance().ifLoaded<Frm_fullscreen>();
-        station::CaptureStation *st = program_setup::loadedStation();
-        if (preview && preview->isVisible() && st && st->camera())
-            preview->Paint_Frame(*st->camera());
+        if (preview && preview->isVisible())
+            preview->Paint_Frame(frame);
     };
     links.selectSavedSource = [](cls_Capture_HDMI &camera) { return Set_Source_from_Saved(camera); };
     links.showSourceWindow = [] { program_setup::bringUp(form<Form_select_Video>()); };

@@ -1,7 +1,6 @@
 #include "capture/capture_diagnostics.h"
 
 #include "common/conversions.h"
-#include "capture/cls_capture_hdmi.h"
 #include "platform/clock.h"
 
 #include <QLocale>
@@ -10,7 +9,7 @@
 
 namespace capture_diagnostics {
 namespace {
-std::function<void(const cls_Capture_HDMI &)> g_observer;
+std::function<void(const CompressionCounts &)> g_observer;
 } // namespace
 
 JpegStatistics jpegStatistics(int32_t largest, int32_t smallest, int32_t n, double sizeTotal, uint32_t now,
@@ -29,10 +28,9 @@ JpegStatistics jpegStatistics(int32_t largest, int32_t smallest, int32_t n, doub
     return s;
 }
 
-JpegStatistics jpegStatistics(const cls_Capture_HDMI &camera, uint32_t now)
+JpegStatistics jpegStatistics(const CompressionCounts &counts, uint32_t now)
 {
-    return jpegStatistics(camera.Max_Seen_Compressed_Size(), camera.Min_Seen_Compressed_Size(),
-                          camera.Direct_Compressed_Num(), camera.Compressed_Size_Total(), now, camera.stamp21());
+    return jpegStatistics(counts.largest, counts.smallest, counts.number, counts.sizeTotal, now, counts.stamp21);
 }
 
 void FrameCounter::Reset_Counters(uint32_t now)
@@ -69,12 +67,14 @@ QString rateText(double rate)
     return text;
 }
 
-void setCompressionObserver(std::function<void(const cls_Capture_HDMI &)> observer) { g_observer = std::move(observer); }
+void setCompressionObserver(std::function<void(const CompressionCounts &)> observer) { g_observer = std::move(observer); }
 
-void compressionDone(const cls_Capture_HDMI &camera)
+bool compressionObserved() { return bool(g_observer); }
+
+void compressionDone(const CompressionCounts &counts)
 {
     if (g_observer)
-        g_observer(camera);
+        g_observer(counts);
 }
 
 } // namespace capture_diagnostics

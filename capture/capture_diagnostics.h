@@ -8,9 +8,16 @@
 #include <functional>
 #include <optional>
 
-class cls_Capture_HDMI;
-
 namespace capture_diagnostics {
+
+// The camera's compression counts since its last reset, as the statistics need them.
+struct CompressionCounts {
+    int32_t largest = 0;
+    int32_t smallest = 999999;
+    int32_t number = 0;
+    double sizeTotal = 0;
+    std::optional<uint32_t> stamp21; // capture clock at frame 21 of this camera run
+};
 
 struct JpegStatistics {
     int32_t largest = 0;
@@ -24,7 +31,7 @@ struct JpegStatistics {
 // (0 while the 21st frame has not come, or no time has passed since it).
 JpegStatistics jpegStatistics(int32_t largest, int32_t smallest, int32_t n, double sizeTotal, uint32_t now,
                               std::optional<uint32_t> stamp21);
-JpegStatistics jpegStatistics(const cls_Capture_HDMI &camera, uint32_t now);
+JpegStatistics jpegStatistics(const CompressionCounts &counts, uint32_t now);
 
 // Frames received against the frames one every 40 ms calls for since the last reset.
 class FrameCounter {
@@ -50,7 +57,8 @@ std::optional<double> rateFromInterval(const QString &interval);
 QString rateText(double rate);
 
 // Called by the camera after every compression (the JPEG statistics window).
-void setCompressionObserver(std::function<void(const cls_Capture_HDMI &)> observer);
-void compressionDone(const cls_Capture_HDMI &camera);
+void setCompressionObserver(std::function<void(const CompressionCounts &)> observer);
+bool compressionObserved();
+void compressionDone(const CompressionCounts &counts);
 
 } // namespace capture_diagnostics

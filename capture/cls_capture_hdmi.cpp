@@ -7,7 +7,6 @@
 #include "common/picture_box.h"
 #include "common/time_text.h"
 #include "common/trace.h"
-#include "capture/capture_diagnostics.h"
 #include "capture/capture_fault.h"
 #include "capture/capture_globals.h"
 #include "capture/capture_rules.h"
@@ -26,10 +25,45 @@ namespace {
 const QString kCropLocation = QStringLiteral("Crop_RGB_picture of Class Module cls_Capture_HDMI");
 constexpr int32_t kMaxDeltaMs = 10000;
 constexpr int32_t kFailureLogIntervalMs = 1000;
+
+// The buffer to write the next frame into: the same one while no frame value holds it, else a
+// fresh one, so a frame handed on never changes under its holder.
+template <class T>
+T& writable(std::shared_ptr<T>& buffer)
+{
+    if (!buffer || buffer.use_count() > 1)
+        buffer = std::make_shared<T>();
+    return *buffer;
+}
+
+cDIBSection& writableBitmap(std::shared_ptr<cDIBSection>& bitmap)
+{
+    if (bitmap && bitmap.use_count() > 1) {
+        const int32_t w = bitmap->Width(), h = bitmap->Height();
+        const bool valid = bitmap->isValid();
+        bitmap = std::make_shared<cDIBSection>();
+        if (valid)
+            bitmap->Create(w, h);
+    }
+    return writable(bitmap);
+}
+
+std::vector<uint8_t>& writableJpeg(std::shared_ptr<std::vector<uint8_t>>& jpeg)
+{
+    if (jpeg && jpeg.use_count() > 1) {
+        const size_t size = jpeg->size();
+        jpeg = std::make_shared<std::vector<uint8_t>>(size);
+    }
+    return writable(jpeg);
+}
 } // namespace
 
 cls_Capture_HDMI::cls_Capture_HDMI(std::unique_ptr<platform::CaptureLibrary> library, QObject* parent)
-    : QObject(parent), m_library(library ? std::move(library) : std::make_unique<platform::CaptureLibrary>())
+    : QObject(parent)
+    , m_library(library ? std::move(library) : std::make_unique<platform::CaptureLibrary>())
+    , m_crop(std::make_shared<cDIBSection>())
+    , m_rotated(std::make_shared<cDIBSection>())
+    , m_jpeg(std::make_shared<std::vector<uint8_t>>())
 {
     Trace_Line(QStringLiteral("*Cls_Capture_HDMI Initialize "));
     m_cookie = m_library->advise(this);
@@ -252,10 +286,32 @@ void cls_Capture_HDMI::onRgbFrame(const platform::CaptureFrame& frame)
         if (globals::g_Rotated_Camera) {
             if (!checkTurnSizes())
                 return;
-            m_rotatedStale = true;
+            if (!m_turnedWithCrop)
+                turnCrop();
         }
     }
-    emit HDMIreceived();
+    emit HDMIreceived(Last_Frame());
+}
+
+capture_diagnostics::CompressionCounts cls_Capture_HDMI::Compression_Counts() const
+{
+    return {m_maxSeen, m_minSeen, m_Direct_Compressed_Num, m_sizeTotal, m_stamp21};
+}
+
+CapturedFrame cls_Capture_HDMI::Last_Frame() const
+{
+    CapturedFrame f;
+    f.captureMill = m_last_Capture_mill;
+    f.captureLocal = m_last_Capture_local;
+    f.captureDelta = last_Capture_delta();
+    f.events = m_HDMI_events;
+    f.quality = m_Last_used_JPG_quality;
+    f.jpegSize = m_Last_JPG_Compressed_Size;
+    f.jpegBuffer = m_jpeg;
+    f.picture = m_crop;
+    if (globals::g_Rotated_Camera)
+        f.turned = m_rotated;
+    return f;
 }
 
 bool cls_Capture_HDMI::frameFits(const platform::CaptureFrame& frame) const
@@ -293,10 +349,10 @@ void cls_Capture_HDMI::set_HDMI_Crop(int16_t width, int16_t height)
     }
     m_cropWidth = width;
     m_cropHeight = height;
-    m_crop.Create(width, height);
+    writable(m_crop).Create(width, height);
     if (m_Capture_Rotate_RGB)
-        m_rotated.Create(height, width);
-    m_jpeg.assign(size_t(width) * size_t(height) * 3u, 0);
+        writable(m_rotated).Create(height, width);
+    writable(m_jpeg).assign(size_t(width) * size_t(height) * 3u, 0);
     Reset_Compression_Counters();
 }
 
@@ -337,17 +393,31 @@ bool cls_Capture_HDMI::Crop_RGB_picture(const uint8_t* frame, int64_t byteSize, 
         frameNotAnnounced(QStringLiteral("crop outside the frame"));
         return false;
     }
-    if (m_crop.Width() != cropWidth || m_crop.Height() != cropHeight || !m_crop.isValid()) {
-        if (!m_crop.Create(cropWidth, cropHeight)) {
+    cDIBSection& crop = writableBitmap(m_crop);
+    if (crop.Width() != cropWidth || crop.Height() != cropHeight || !crop.isValid()) {
+        if (!crop.Create(cropWidth, cropHeight)) {
             frameNotAnnounced(QStringLiteral("no memory for the crop"));
             return false;
         }
     }
+    // A turned camera's live picture is turned band by band, each band right after it was
+    // cropped and while it is still in cache, instead of in a second pass over the whole crop.
+    cDIBSection* turned = nullptr;
+    if (globals::g_Rotated_Camera && m_rotated->isValid() && m_rotated->Width() == cropHeight
+        && m_rotated->Height() == cropWidth)
+        turned = &writableBitmap(m_rotated);
+    constexpr int32_t kTurnBand = 16;
     // Frame rows come top first; the bitmap keeps its bottom row first.
     const size_t rowBytes = size_t(cropWidth) * 3u;
     const uint8_t* src = frame + int64_t(y0) * frameStride + int64_t(x0) * 3;
-    for (int32_t r = 0; r < cropHeight; ++r, src += frameStride)
-        std::memcpy(m_crop.row(cropHeight - 1 - r), src, rowBytes);
+    for (int32_t r = 0; r < cropHeight; ++r, src += frameStride) {
+        const int32_t row = cropHeight - 1 - r;
+        std::memcpy(crop.row(row), src, rowBytes);
+        if (turned && row % kTurnBand == 0)
+            platform::image_lib::Rotate90_Rows(crop.DIBSectionBitsPtr(), turned->DIBSectionBitsPtr(), cropWidth,
+                                               cropHeight, row, std::min(row + kTurnBand, cropHeight));
+    }
+    m_turnedWithCrop = turned != nullptr;
     if (!Compress_RGB()) {
         frameNotAnnounced(QStringLiteral("JPEG compression failed"));
         return false;
@@ -357,8 +427,9 @@ bool cls_Capture_HDMI::Crop_RGB_picture(const uint8_t* frame, int64_t byteSize, 
 
 bool cls_Capture_HDMI::encodeOnce(int16_t quality, int32_t& length)
 {
-    int32_t size = JPG_Capacity();
-    mIntelJPEGLibrary::Encode_DIB_to_JPG(m_crop, m_jpeg.data(), size, quality);
+    std::vector<uint8_t>& jpeg = writableJpeg(m_jpeg);
+    int32_t size = int32_t(jpeg.size());
+    mIntelJPEGLibrary::Encode_DIB_to_JPG(*m_crop, jpeg.data(), size, quality);
     length = size;
     return true;
 }
@@ -370,7 +441,7 @@ bool cls_Capture_HDMI::Compress_RGB()
         globals::g_Initial_Quality = 80;
         q = 80;
     }
-    if (m_jpeg.empty() || !m_crop.isValid())
+    if (m_jpeg->empty() || !m_crop->isValid())
         return false;
     try {
         int32_t length = 0;
@@ -398,7 +469,8 @@ bool cls_Capture_HDMI::Compress_RGB()
         }
         ++m_Direct_Compressed_Num;
         m_sizeTotal += length;
-        capture_diagnostics::compressionDone(*this);
+        if (capture_diagnostics::compressionObserved())
+            capture_diagnostics::compressionDone(Compression_Counts());
         return fits;
     } catch (const KxvError& e) {
         if (!m_errorReportedThisRun) { // one report per run; every failure is counted and logged
@@ -411,7 +483,7 @@ bool cls_Capture_HDMI::Compress_RGB()
 
 bool cls_Capture_HDMI::checkTurnSizes()
 {
-    if (!m_rotated.isValid() || m_crop.SizeImage() != m_rotated.SizeImage()) {
+    if (!m_rotated->isValid() || m_crop->SizeImage() != m_rotated->SizeImage()) {
         ++m_unannounced;
         Stop_On_Capture_Fault();
         platform::dialogs().messageBox(QStringLiteral("OnRGBEvent Rotate90 size mismatch!"), platform::vbOKOnly);
@@ -420,35 +492,36 @@ bool cls_Capture_HDMI::checkTurnSizes()
     return true;
 }
 
-void cls_Capture_HDMI::turnIfStale()
+void cls_Capture_HDMI::turnCrop()
 {
-    if (!m_rotatedStale || !m_rotated.isValid() || m_crop.SizeImage() != m_rotated.SizeImage())
-        return;
-    platform::image_lib::Rotate90(m_crop.DIBSectionBitsPtr(), m_rotated.DIBSectionBitsPtr(), m_crop.Width(),
-                                  m_crop.Height(), 0);
-    m_rotatedStale = false;
-}
-
-const cDIBSection& cls_Capture_HDMI::Rotated_Bitmap()
-{
-    turnIfStale();
-    return m_rotated;
+    cDIBSection& rotated = writableBitmap(m_rotated);
+    platform::image_lib::Rotate90(m_crop->DIBSectionBitsPtr(), rotated.DIBSectionBitsPtr(), m_crop->Width(),
+                                  m_crop->Height(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
 void cls_Capture_HDMI::Draw_Cropped_DIB(PictureBox& box)
 {
-    if (globals::g_Rotated_Camera)
-        turnIfStale();
-    cDIBSection& bitmap = globals::g_Rotated_Camera ? m_rotated : m_crop;
+    Draw_Frame_Picture(box, globals::g_Rotated_Camera ? *m_rotated : *m_crop);
+}
+
+void Draw_Frame_Picture(PictureBox& box, const cDIBSection& bitmap)
+{
     if (!bitmap.isValid())
         return;
     const QPointF topLeft = box.toPixels(QPointF(box.scaleLeft(), box.scaleTop()));
     const QPointF bottomRight = box.toPixels(QPointF(box.scaleLeft() + roundHalfEven(box.scaleWidth()),
                                                      box.scaleTop() + roundHalfEven(box.scaleHeight())));
+    const QRect dest = QRectF(topLeft, bottomRight).toRect();
+    // A read-only view over the rows, bottom row first: flipped while painting.
+    const QImage rows(bitmap.DIBSectionBitsPtr(), bitmap.Width(), bitmap.Height(), bitmap.BytesPerScanLine(),
+                      QImage::Format_BGR888);
     {
         QPainter painter(&box.image());
-        bitmap.DIB_DrawDib2(painter, QRectF(topLeft, bottomRight).toRect(), 0, 0, -1, -1);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.translate(dest.left(), dest.top() + dest.height());
+        painter.scale(1.0, -1.0);
+        painter.drawImage(QRect(0, 0, dest.width(), dest.height()), rows, rows.rect());
     }
     box.update();
 }

@@ -2,8 +2,10 @@
 // The camera object: the program's one connection to the finish-line camera. Every frame
 // is stamped (capture clock, time of day, count), its rate measured, the centre cropped,
 // compressed to one JPEG (under the threshold fixed at a heat start) and, for a turned
-// camera, turned for the live picture; then HDMIreceived() announces it.
+// camera, turned for the live picture; then HDMIreceived() hands it on as one value.
 
+#include "capture/capture_diagnostics.h"
+#include "capture/captured_frame.h"
 #include "platform/capture_source.h"
 #include "videofile/cdibsection.h"
 
@@ -16,6 +18,9 @@
 #include <vector>
 
 class PictureBox;
+
+// Stretches a frame's picture over the whole box (the live picture).
+void Draw_Frame_Picture(PictureBox& box, const cDIBSection& bitmap);
 
 class cls_Capture_HDMI : public QObject, public platform::CaptureFrameSink {
     Q_OBJECT
@@ -92,21 +97,24 @@ public:
     int32_t Max_Seen_Compressed_Size() const { return m_maxSeen; }
     int32_t Min_Seen_Compressed_Size() const { return m_minSeen; }
     int32_t JPG_Compression_Threshold() const { return m_threshold; }
-    const uint8_t* Last_JPG_addr() const { return m_jpeg.data(); }
+    const uint8_t* Last_JPG_addr() const { return m_jpeg->data(); }
     int32_t Last_JPG_Compressed_Size() const { return m_Last_JPG_Compressed_Size; }
     int16_t Last_used_JPG_quality() const { return m_Last_used_JPG_quality; }
     int32_t Direct_Compressed_Num() const { return m_Direct_Compressed_Num; }
     int16_t Reduced_Quality_Num() const { return int16_t(std::min<int32_t>(m_Reduced_Quality_Num, INT16_MAX)); }
     int32_t Max_Direct_Compressed_size() const { return 0; }
     double Compressed_Size_Total() const { return m_sizeTotal; }
-    int32_t JPG_Capacity() const { return int32_t(m_jpeg.size()); }
+    int32_t JPG_Capacity() const { return int32_t(m_jpeg->size()); }
     int32_t Crop_Width() const { return m_cropWidth; }
     int32_t Crop_Height() const { return m_cropHeight; }
-    const cDIBSection& Crop_Bitmap() const { return m_crop; }
-    // The turned crop of the latest frame; turned when first asked for after each frame,
-    // since only the live picture uses it.
-    const cDIBSection& Rotated_Bitmap();
+    const cDIBSection& Crop_Bitmap() const { return *m_crop; }
+    // The turned crop of the latest frame (turned in the frame call for a turned camera).
+    const cDIBSection& Rotated_Bitmap() const { return *m_rotated; }
     float Arm_Counter() const { return m_arm; }
+    // The latest frame as one value (what HDMIreceived hands on).
+    CapturedFrame Last_Frame() const;
+    // The counts behind the JPEG statistics window.
+    capture_diagnostics::CompressionCounts Compression_Counts() const;
 
     // ---- painting (capture station)
     void Draw_Cropped_DIB(PictureBox& box);
@@ -116,8 +124,8 @@ public:
     void onRgbFrame(const platform::CaptureFrame& frame) override;
 
 signals:
-    // One frame is ready: read its stamps and JPEG from the properties now.
-    void HDMIreceived();
+    // One frame is ready, with its stamps, count, pictures and JPEG.
+    void HDMIreceived(const CapturedFrame& frame);
     // The source dropped frames because handling fell behind; total of this run.
     void framesDropped(quint64 total);
 
@@ -130,7 +138,7 @@ private:
     };
     bool frameFits(const platform::CaptureFrame& frame) const;
     bool checkTurnSizes();
-    void turnIfStale();
+    void turnCrop();
     void frameNotAnnounced(const QString& why);
     bool encodeOnce(int16_t quality, int32_t& length);
 
@@ -165,10 +173,11 @@ private:
     int32_t m_cropWidth = 0, m_cropHeight = 0;
     bool m_Capture_Rotate_RGB = false;
     bool m_Do_CROP = false;
-    cDIBSection m_crop;
-    cDIBSection m_rotated;
-    bool m_rotatedStale = false;
-    std::vector<uint8_t> m_jpeg; // capacity = crop width x height x 3
+    // Shared with the frame values handed on; written only while no one else holds them.
+    std::shared_ptr<cDIBSection> m_crop;
+    std::shared_ptr<cDIBSection> m_rotated;
+    std::shared_ptr<std::vector<uint8_t>> m_jpeg; // capacity = crop width x height x 3
+    bool m_turnedWithCrop = false; // the latest crop was turned while it was made
     int32_t m_Last_JPG_Compressed_Size = 0;
     int16_t m_Last_used_JPG_quality = 0;
     int32_t m_threshold = 0;

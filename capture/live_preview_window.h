@@ -21,7 +21,7 @@ class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class cls_Capture_HDMI;
+struct CapturedFrame;
 
 // What the window asks of the capture station above it.
 struct LivePreviewHooks {
@@ -41,9 +41,9 @@ public:
     void Show_Preview();
     // Hide without unloading or asking; display mode 0.
     void Hide_Preview();
-    // One painted frame: the camera's latest crop stretched over the picture, the overlay over
+    // One painted frame: the frame's picture stretched over the picture box, the overlay over
     // it, the box refreshed and pending events let through once.
-    void Paint_Frame(cls_Capture_HDMI& camera);
+    void Paint_Frame(const CapturedFrame& frame);
 
     // ---- public operations
     void Handle_events();

@@ -15,6 +15,22 @@ constexpr int32_t bytesPerRow(int32_t width) { return (width * 3 + 3) & ~3; }
 // The last argument is kept for the call's shape and must be 0.
 void Rotate90(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t reserved = 0);
 
+// The same turn for the source rows rowBegin to rowEnd - 1 (counted from the bottom) only: their
+// pixels land where Rotate90 puts them and nothing else of dst is written. A picture turned band
+// by band, each band right after it was made, is turned while the band is still in cache.
+void Rotate90_Rows(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t rowBegin,
+                   int32_t rowEnd);
+
+// The two turns Rotate90 chooses between (the vector one where the processor has SSSE3), open
+// so that both can be checked on any machine.
+namespace detail {
+void rotate90Tiled(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t rowBegin,
+                   int32_t rowEnd);
+void rotate90Ssse3(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t rowBegin,
+                   int32_t rowEnd);
+bool hasSsse3();
+} // namespace detail
+
 // One field of an interlaced frame spread over the full height by line
 // doubling. Mode 2 gives field 1 (the picture's lines 0, 2, 4 ... from the
 // top), mode 1 field 2 (lines 1, 3, 5 ...). src and dst have the same size.

@@ -131,12 +131,12 @@ void CaptureStation::endOpenSegment()
     changed(s.panel);
 }
 
-void CaptureStation::HDMI_event()
+void CaptureStation::HDMI_event(const CapturedFrame &frame)
 {
     if (globals::g_Exiting || !m_camera)
         return;
     if (onFrameArrived)
-        onFrameArrived();
+        onFrameArrived(frame);
     if (links().replayVisible && links().replayVisible()) {
         if (m_segment) {
             Write_Event_Log(QStringLiteral("Capture segment ended: the replay window is shown, file = ") +
@@ -150,10 +150,10 @@ void CaptureStation::HDMI_event()
         Update_Heat_Times();
     }
     if (m_segment) {
-        const int32_t size = m_camera->Last_JPG_Compressed_Size();
-        if (m_File.Append_Compressed_RGB_Frame(m_camera->last_Capture_local(), m_camera->last_Capture_mill(),
-                                               m_camera->last_Capture_delta(), m_camera->Last_used_JPG_quality(),
-                                               size, m_camera->Last_JPG_addr(), frameEvents())) {
+        const int32_t size = frame.jpegSize;
+        if (m_File.Append_Compressed_RGB_Frame(frame.captureLocal, int32_t(frame.captureMill), frame.captureDelta,
+                                               frame.quality, size, frame.jpegBuffer ? frame.jpegBuffer->data() : nullptr,
+                                               m_events.total(frame.events))) {
             m_segment->maxJpg = std::max(m_segment->maxJpg, size);
             m_segment->minJpg = std::min(m_segment->minJpg, size);
             ++m_segment->framesWritten;
@@ -168,7 +168,7 @@ void CaptureStation::HDMI_event()
     if (links().previewVisible && links().previewVisible() && links().paintPreview) {
         if (++m_previewCounter >= 2) {
             m_previewCounter = 0;
-            links().paintPreview();
+            links().paintPreview(frame);
         }
     }
 }

@@ -84,10 +84,11 @@ void CaptureStation::connectCamera()
 {
     if (!m_camera)
         return;
-    QObject::connect(m_camera.get(), &cls_Capture_HDMI::HDMIreceived, m_receiver.get(), [this] {
-        if (!globals::g_Exiting)
-            HDMI_event();
-    });
+    QObject::connect(m_camera.get(), &cls_Capture_HDMI::HDMIreceived, m_receiver.get(),
+                     [this](const CapturedFrame &frame) {
+                         if (!globals::g_Exiting)
+                             HDMI_event(frame);
+                     });
 }
 
 void CaptureStation::Set_OBJ_Capture_Crop()

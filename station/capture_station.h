@@ -6,6 +6,7 @@
 #include "station/frame_event_counter.h"
 #include "station/heat_panel_state.h"
 #include "station/station_labels.h"
+#include "capture/captured_frame.h"
 #include "videofile/cls_videofile_handler.h"
 
 #include <QByteArray>
@@ -99,8 +100,9 @@ public:
     int32_t framesWritten() const { return m_segment ? m_segment->framesWritten : m_lastFramesWritten; }
     // Ends an open segment on its own recording (switch to replay, exit, a fault).
     void endOpenSegment();
-    // The per-frame work (the camera's HDMIreceived).
-    void HDMI_event();
+    // The per-frame work (the camera's HDMIreceived): the frame appended to an open segment, the
+    // live preview painted from it.
+    void HDMI_event(const CapturedFrame &frame);
     void Update_Heat_Times();
     void Update_File_Size(int index);
     // The segment count kept in a recording's own header (0 when it cannot be read).
@@ -158,7 +160,7 @@ public:
     std::function<void()> onActiveHeatsChanged;
     std::function<void()> onCaptureChanged;  // a segment opened or closed
     std::function<void()> onFrameHandled;    // after each handled frame (arm, frames written)
-    std::function<void()> onFrameArrived;    // every frame, before the replay check (performance window)
+    std::function<void(const CapturedFrame &)> onFrameArrived; // every frame, before the replay check (performance window)
     std::function<void()> onHideRequested;   // the window should hide (switch to replay)
     std::function<void()> onLabelsChanged;   // clock, frame rate or start-link status
     std::function<void()> onMenuChecksChanged;

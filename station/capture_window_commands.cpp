@@ -81,9 +81,10 @@ CaptureWindowCommands::CaptureWindowCommands(QMainWindow &window, CaptureStation
     : QObject(&window), m_window(window), m_station(station), m_setHeatIdBox(std::move(setHeatIdBox))
 {
     addItems(menus);
-    m_station.onFrameArrived = [this] { frameArrived(); };
+    m_station.onFrameArrived = [this](const CapturedFrame &frame) { frameArrived(frame); };
     g_observerOwner = this;
-    capture_diagnostics::setCompressionObserver([this](const cls_Capture_HDMI &camera) { compressed(camera); });
+    capture_diagnostics::setCompressionObserver(
+        [this](const capture_diagnostics::CompressionCounts &counts) { compressed(counts); });
 }
 
 CaptureWindowCommands::~CaptureWindowCommands()
@@ -199,11 +200,10 @@ void CaptureWindowCommands::message(const QString &text)
 
 // ---------------------------------------------------------------- diagnostics windows
 
-void CaptureWindowCommands::frameArrived()
+void CaptureWindowCommands::frameArrived(const CapturedFrame &frame)
 {
-    cls_Capture_HDMI *camera = m_station.camera();
-    if (m_performance && m_performance->isVisible() && camera)
-        m_performance->HDMI_event(camera->last_Capture_mill(), camera->last_Capture_delta());
+    if (m_performance && m_performance->isVisible())
+        m_performance->HDMI_event(int32_t(frame.captureMill), frame.captureDelta);
 }
 
 Form_Strivela_HDMI_debug &CaptureWindowCommands::jpegWindowLoaded()
@@ -213,12 +213,12 @@ Form_Strivela_HDMI_debug &CaptureWindowCommands::jpegWindowLoaded()
     return *m_jpegWindow;
 }
 
-void CaptureWindowCommands::compressed(const cls_Capture_HDMI &camera)
+void CaptureWindowCommands::compressed(const capture_diagnostics::CompressionCounts &counts)
 {
     // The first look at the window loads it (hidden): its version line holds that moment.
     Form_Strivela_HDMI_debug &w = jpegWindowLoaded();
     if (w.isVisible())
-        w.showStatistics(capture_diagnostics::jpegStatistics(camera, platform::timeGetTime()));
+        w.showStatistics(capture_diagnostics::jpegStatistics(counts, platform::timeGetTime()));
 }
 
 void CaptureWindowCommands::item_debug_form_Click()

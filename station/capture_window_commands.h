@@ -81,8 +81,8 @@ public:
 private:
     void addItems(Menus &menus);
     void reorderDebugMenu(QMenu &debug);
-    void frameArrived();
-    void compressed(const cls_Capture_HDMI &camera);
+    void frameArrived(const CapturedFrame &frame);
+    void compressed(const capture_diagnostics::CompressionCounts &counts);
     void message(const QString &text);
     Form_Strivela_HDMI_debug &jpegWindowLoaded();
 

@@ -2,6 +2,8 @@
 // What the capture station asks of windows that are not part of it: the replay window, the live
 // preview, the source selection, the start link and the marathon heat window. The program registers these when it
 // is put together; an empty member does nothing (or answers false).
+#include "capture/captured_frame.h"
+
 #include <QString>
 #include <functional>
 
@@ -27,7 +29,7 @@ struct StationLinks {
     // Live preview `Frm_fullscreen`.
     std::function<bool()> previewVisible;
     std::function<void()> hidePreview;
-    std::function<void()> paintPreview;
+    std::function<void(const CapturedFrame &frame)> paintPreview;
     // "Video preview" checked: create, show, size and place the live preview (do_Preview).
     std::function<void()> showPreview;
 

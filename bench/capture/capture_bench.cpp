@@ -1,16 +1,22 @@
-// The camera object's cost per frame: crop + turn + compress against TurboJPEG alone, and
-// the synthetic camera run through the camera object in real time.
+// The camera object's cost per frame: crop + compress (+ turn) against TurboJPEG alone on the
+// same bytes, the turn against a memory copy, and the synthetic camera run through the camera
+// object in real time.
 #include "common/globals.h"
 #include "bench/common/bench_app.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/capture_synthetic.h"
-#include "videofile/jpeg_codec.h"
+#include "platform/image_lib.h"
+#include "videofile/cdibsection.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <turbojpeg.h>
+
 #include <chrono>
+#include <ctime>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -20,6 +26,15 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The thread's own processor time in ms: on a loaded machine the time taken from this thread by
+// others would otherwise land on whichever side of a comparison it happens to hit.
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // Times the camera's frame call (stamps, crop, compress, turn, announcement).
@@ -56,50 +71,112 @@ std::unique_ptr<cls_Capture_HDMI> makeCamera(int cropW, int cropH, bool turned)
     return camera;
 }
 
-// Each iteration runs the whole frame call and, on the same crop, the compression alone;
-// "ratio" is frame call time / compression time over the run.
+// The plain library call the frame call is measured against: the crop's bytes compressed by
+// TurboJPEG as the program compresses them (BGR, bottom row first, 4:2:0, quality 80).
+class PlainCompression {
+public:
+    PlainCompression() : m_handle(tjInitCompress()) {}
+    ~PlainCompression()
+    {
+        tjDestroy(m_handle);
+        tjFree(m_out);
+    }
+    unsigned long compress(const cDIBSection& picture)
+    {
+        const unsigned long worst = tjBufSize(picture.Width(), picture.Height(), TJSAMP_420);
+        if (!m_out) {
+            m_out = tjAlloc(int(worst));
+            m_capacity = worst;
+        }
+        unsigned long size = m_capacity;
+        tjCompress2(m_handle, picture.DIBSectionBitsPtr(), picture.Width(), picture.BytesPerScanLine(),
+                    picture.Height(), TJPF_BGR, &m_out, &size, TJSAMP_420, 80, TJFLAG_NOREALLOC | TJFLAG_BOTTOMUP);
+        return size;
+    }
+
+private:
+    tjhandle m_handle;
+    unsigned char* m_out = nullptr;
+    unsigned long m_capacity = 0;
+};
+
+// The synthetic camera's scene (water with its noise), as the camera delivers it.
+std::vector<uint8_t> sceneFrame()
+{
+    std::vector<uint8_t> frame(size_t(1920) * 1080 * 3);
+    platform::SyntheticCamera::renderFrame(1200, platform::SyntheticCamera::Rate::Progressive50, 50, frame.data(),
+                                           1920 * 3);
+    return frame;
+}
+
+// Each iteration runs the whole frame call (stamps, crop, compress, for a turned camera the
+// turned picture the live preview paints, the announcement) and then the plain TurboJPEG call
+// on the same crop; "ratio" is frame call time / plain call time over the run (thread time).
 void BM_FrameCallAgainstCompression(benchmark::State& state)
 {
     const int cropW = int(state.range(0));
     const int cropH = int(state.range(1));
     const bool turned = state.range(2) != 0;
     auto camera = makeCamera(cropW, cropH, turned);
-    std::vector<uint8_t> frame(size_t(1920) * 1080 * 3);
-    platform::SyntheticCamera::renderFrame(1200, platform::SyntheticCamera::Rate::Progressive50, 50, frame.data(),
-                                           1920 * 3);
+    const std::vector<uint8_t> frame = sceneFrame();
     const platform::CaptureFrame f{frame.data(), int64_t(frame.size()), 1920, 1080, 1920 * 3, 1};
-    std::vector<uint8_t> out(size_t(cropW) * cropH * 3);
-    // paint: also take the turned picture each frame, as a live preview frame does.
-    const bool paint = state.range(3) != 0;
+    PlainCompression plain;
     double callMs = 0, compressMs = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        double t0 = threadMs();
         camera->onRgbFrame(f);
-        if (paint)
-            benchmark::DoNotOptimize(camera->Rotated_Bitmap().DIBSectionBitsPtr());
-        callMs += msSince(t0);
-        t0 = Clock::now();
-        int32_t size = int32_t(out.size());
-        mIntelJPEGLibrary::Encode_DIB_to_JPG(camera->Crop_Bitmap(), out.data(), size, 80);
-        compressMs += msSince(t0);
-        benchmark::DoNotOptimize(size);
+        callMs += threadMs() - t0;
+        t0 = threadMs();
+        benchmark::DoNotOptimize(plain.compress(camera->Crop_Bitmap()));
+        compressMs += threadMs() - t0;
     }
     const double n = double(state.iterations());
     state.counters["frame_call_ms"] = callMs / n;
-    state.counters["compress_only_ms"] = compressMs / n;
+    state.counters["tjCompress2_ms"] = compressMs / n;
     state.counters["ratio"] = callMs / compressMs;
     state.counters["jpeg_bytes"] = camera->Last_JPG_Compressed_Size();
     state.counters["unannounced"] = camera->Unannounced_Frames();
 }
 BENCHMARK(BM_FrameCallAgainstCompression)
-    ->ArgNames({"w", "h", "turned", "preview"})
-    ->Args({440, 1080, 0, 0})
-    ->Args({440, 1080, 1, 0})
-    ->Args({440, 1080, 1, 1})
-    ->Args({1920, 1080, 0, 0})
-    ->Args({1920, 1080, 1, 0})
-    ->Args({1920, 1080, 1, 1})
+    ->ArgNames({"w", "h", "turned"})
+    ->Args({440, 1080, 0})
+    ->Args({440, 1080, 1})
+    ->Args({1080, 440, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The quarter turn of a crop of the scene against a memory copy of the same bytes;
+// "ratio" is turn time / copy time over the run (thread time).
+void BM_Rotate90AgainstCopy(benchmark::State& state)
+{
+    const int w = int(state.range(0));
+    const int h = int(state.range(1));
+    const std::vector<uint8_t> frame = sceneFrame();
+    cDIBSection crop, turned, copy;
+    crop.Create(w, h);
+    turned.Create(h, w);
+    copy.Create(w, h);
+    for (int r = 0; r < h; ++r)
+        std::memcpy(crop.row(r), frame.data() + size_t(r) * 1920 * 3, size_t(w) * 3);
+    double turnMs = 0, copyMs = 0;
+    for (auto _ : state) {
+        double t0 = threadMs();
+        platform::image_lib::Rotate90(crop.DIBSectionBitsPtr(), turned.DIBSectionBitsPtr(), w, h, 0);
+        benchmark::ClobberMemory();
+        turnMs += threadMs() - t0;
+        t0 = threadMs();
+        std::memcpy(copy.DIBSectionBitsPtr(), crop.DIBSectionBitsPtr(), size_t(crop.SizeImage()));
+        benchmark::ClobberMemory();
+        copyMs += threadMs() - t0;
+    }
+    const double n = double(state.iterations());
+    state.counters["turn_ms"] = turnMs / n;
+    state.counters["copy_ms"] = copyMs / n;
+    state.counters["ratio"] = turnMs / copyMs;
+    state.counters["turn_GBps"] = double(crop.SizeImage()) * n / (turnMs * 1e6);
+}
+BENCHMARK(BM_Rotate90AgainstCopy)->Args({440, 1080})->Args({1080, 440})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 // The synthetic camera at 50 frames/s through the camera object for 60 s (STRIVELA_BENCH_SECONDS).
 void BM_SyntheticCameraRealTime(benchmark::State& state)

@@ -60,7 +60,7 @@ void BM_PaintedPreviewFrame(benchmark::State& state)
 {
     Scene scene(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
-        scene.window->Paint_Frame(scene.camera);
+        scene.window->Paint_Frame(scene.camera.Last_Frame());
         scene.window->picture().repaint(); // the paint on the screen, not left to a later pass
     }
     label(state, scene);
@@ -86,7 +86,7 @@ void BM_FrameCallWithPreviewShown(benchmark::State& state)
     for (auto _ : state) {
         scene.frameCall();
         if (++n % 2 == 0) {
-            scene.window->Paint_Frame(scene.camera);
+            scene.window->Paint_Frame(scene.camera.Last_Frame());
             scene.window->picture().repaint();
         }
     }

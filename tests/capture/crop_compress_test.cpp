@@ -1,9 +1,11 @@
 #include "common/picture_box.h"
 #include "common/error_handler.h"
 #include "capture/capture_rules.h"
+#include "platform/image_lib.h"
 #include "tests/capture/camera_test_support.h"
 #include "videofile/jpeg_codec.h"
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -107,6 +109,70 @@ TEST_F(CropCompress, TurnedCameraTurnsTheCropClockwise)
     cDIBSection back;
     ASSERT_TRUE(mIntelJPEGLibrary::Decode_JPG_to_DIB(back, camera->Last_JPG_addr(), camera->Last_JPG_Compressed_Size()));
     EXPECT_EQ(back.Width(), 20);
+}
+
+TEST_F(CropCompress, AnnouncedFrameIsOneValueThatOutlivesTheNextFrame)
+{
+    globals::g_Initial_Quality = 80;
+    for (const bool turned : {false, true}) {
+        start(20, 12, turned);
+        std::vector<CapturedFrame> held;
+        const auto connection = QObject::connect(camera.get(), &cls_Capture_HDMI::HDMIreceived,
+                                                 [&](const CapturedFrame& f) { held.push_back(f); });
+        clock.set(300000);
+        source().push(coordinateFrame());
+        clock.advance(20);
+        source().push(QByteArray(kW * kH * 3, char(200))); // small enough a JPEG for the 20 x 12 buffer
+        QObject::disconnect(connection);
+        ASSERT_EQ(held.size(), 2u) << turned;
+
+        // The latest value says what the camera's properties say.
+        const CapturedFrame& last = held[1];
+        EXPECT_EQ(int32_t(last.captureMill), camera->last_Capture_mill());
+        EXPECT_EQ(last.captureLocal, camera->last_Capture_local());
+        EXPECT_EQ(last.captureDelta, 20);
+        EXPECT_EQ(last.events, camera->HDMI_events());
+        EXPECT_EQ(last.quality, camera->Last_used_JPG_quality());
+        ASSERT_EQ(int32_t(last.jpeg().size()), camera->Last_JPG_Compressed_Size());
+        EXPECT_TRUE(std::equal(last.jpeg().begin(), last.jpeg().end(), camera->Last_JPG_addr()));
+        EXPECT_EQ(last.turned != nullptr, turned);
+        ASSERT_TRUE(last.picture);
+        EXPECT_EQ(last.picture->pixel(7, 5), 0xC8C8C8u);
+
+        // The first frame, held while the second was made, still shows and encodes the first.
+        const CapturedFrame& first = held[0];
+        EXPECT_EQ(first.events, last.events - 1);
+        EXPECT_EQ(first.captureMill, 300000u);
+        EXPECT_EQ(int32_t(first.jpeg().size()), jpegSize(coordinateFrame(), 20, 12, 80));
+        ASSERT_TRUE(first.picture);
+        EXPECT_EQ(first.picture->pixel(7, 5), coded(22 + 7, 18 + 5));
+        cDIBSection back;
+        ASSERT_TRUE(mIntelJPEGLibrary::Decode_JPG_to_DIB(back, first.jpeg().data(), int32_t(first.jpeg().size())));
+        EXPECT_EQ(back.Width(), 20);
+        if (turned) {
+            ASSERT_TRUE(first.turned);
+            EXPECT_EQ(first.shown(), first.turned.get());
+            EXPECT_EQ(first.turned->pixel(11, 0), coded(22, 18)); // the crop's top left, turned to the top right
+            EXPECT_EQ(last.turned->pixel(11, 0), last.picture->pixel(0, 0));
+        } else {
+            EXPECT_EQ(first.shown(), first.picture.get());
+        }
+        camera->Stop_Capture();
+    }
+}
+
+TEST_F(CropCompress, TurnedPictureMadeBandByBandEqualsTheWholeTurn)
+{
+    // 36 rows: two whole bands of 16 and a part band of 4.
+    start(40, 36, true);
+    source().push(coordinateFrame());
+    const cDIBSection& crop = camera->Crop_Bitmap();
+    const cDIBSection& turned = camera->Rotated_Bitmap();
+    ASSERT_EQ(turned.SizeImage(), crop.SizeImage());
+    std::vector<uint8_t> whole(size_t(crop.SizeImage()), 0);
+    platform::image_lib::Rotate90(crop.DIBSectionBitsPtr(), whole.data(), 40, 36, 0);
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), turned.DIBSectionBitsPtr()));
+    EXPECT_EQ(turned.pixel(35, 0), coded(12, 6)); // the crop's top left (frame 12, 6) at the top right
 }
 
 TEST_F(CropCompress, TurnedCropWithUnequalPaddedSizesIsRefused)

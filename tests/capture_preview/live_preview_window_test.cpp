@@ -271,7 +271,7 @@ TEST_F(LivePreview, PaintedFrameCarriesTheOverlayOverTheCameraPicture)
     camera.onRgbFrame({frame.data(), int64_t(frame.size()), 1920, 1080, 1920 * 3, 1});
     ASSERT_TRUE(camera.Crop_Bitmap().isValid());
 
-    w.Paint_Frame(camera);
+    w.Paint_Frame(camera.Last_Frame());
     const QImage& picture = w.picture().image();
     EXPECT_EQ(picture.pixel(220, 250) | 0xFF000000u, qRgb(255, 255, 255)); // the goal line
     // Away from the overlay the camera picture shows through, not the key colour.
