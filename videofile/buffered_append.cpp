@@ -59,7 +59,7 @@ void cls_VideoFile_handler::seekRecordEnd()
 {
     // Behind the last complete record: a partial one (a crash mid-write) is overwritten.
     int64_t end = m_file.size();
-    const int64_t record = int64_t(m_RGB_Sample.size());
+    const int64_t record = m_Buffer_Size > 0 ? int64_t(m_Buffer_Size) + kx3::kRecordOverhead : 0;
     if (end <= kx3::kHeaderBlockSize || record <= 0)
         end = kx3::kHeaderBlockSize;
     else
@@ -178,15 +178,15 @@ bool cls_VideoFile_handler::Append_RGB_Frame(int16_t item)
         if (q != m_Initial_Quality)
             m_Reduced_Quality_Count = toInt16(int32_t(m_Reduced_Quality_Count) + 1);
         m_Lowest_Quality = std::min(m_Lowest_Quality, q);
-        uint8_t *rec = m_RGB_Sample.data();
-        kx3::putLe32(rec + 8, frame->Capture_Mill);
-        kx3::putLe32(rec + 12, frame->Capture_Delta);
-        kx3::putLe32(rec + 16, frame->Capture_Local);
-        kx3::putLe32(rec + 24, int32_t(q));
-        kx3::putLe32(rec + 32, length);
-        std::memcpy(rec + kx3::kBufferOffset, m_JPG_Work_Buffer.data(), size_t(length));
+        kx3::SampleRecord record;
+        record.sample.captureMill = frame->Capture_Mill;
+        record.sample.captureDelta = frame->Capture_Delta;
+        record.sample.captureLocal = frame->Capture_Local;
+        record.sample.quality = q;
+        record.sample.jpegLength = length;
+        record.bufferSize = n;
         const int64_t before = m_file.position();
-        if (!writeRecord(kLocAppendFrame))
+        if (!writeRecord(record, m_JPG_Work_Buffer.data(), kLocAppendFrame))
             return false;
         ++m_RGB_frames_appended;
         if (m_RGB_frames_appended == 1 && m_Measured_Sample_Size == 0)
@@ -226,7 +226,8 @@ void cls_VideoFile_handler::Append_RGB_sample()
             m_Last_File_Length = m_file.position();
         else if (m_RGB_frames_appended == 1)
             m_Measured_Sample_Size = int32_t(m_file.position() - m_Last_File_Length);
-        if (writeRecord(kLocAppendFrame))
+        const std::optional<kx3::SampleRecord> record = kx3::SampleRecord::fromHead(m_RGB_Sample.data());
+        if (record && writeRecord(*record, m_RGB_Sample.data() + kx3::kBufferOffset, kLocAppendFrame))
             ++m_RGB_frames_appended;
     } catch (const std::exception &e) {
         report(e, 0, kLocAppendFrame, m_File_Name);

@@ -446,17 +446,19 @@ void cls_VideoFile_handler::Open_RGB_File()
         m_Actual_Sample_Size = 0;
         m_Samplesize_Error = false;
         if (fileLength >= kx3::kHeaderBlockSize + kx3::kBufferOffset) {
-            uint8_t first[kx3::kBufferOffset];
-            if (m_file.readAt(kx3::kHeaderBlockSize, first, sizeof first) && kx3::hasMarker(first, "RGBS")) {
-                const kx3::BufferDescriptor d = kx3::readDescriptor(first + kx3::kSampleHeaderSize);
-                const int64_t measured = int64_t(d.elements) + kx3::kRecordOverhead;
-                if (d.dimensions == 1 && d.elements > 0 && measured <= videofile::kMaxSampleSize) {
-                    m_Actual_Sample_Size = int32_t(measured);
-                    // One damaged field must not hide good frames: the size whose records line up wins.
-                    if (measured != headerSize && recordsLineUp(fileLength, measured) > recordsLineUp(fileLength, headerSize)) {
-                        m_Samplesize_Error = true;
-                        m_Sample_Size = int32_t(measured);
-                    }
+            // Only the head of record 1: its descriptor holds the record size.
+            kx3::SampleRecord::Head first{};
+            const std::optional<kx3::SampleRecord> record =
+                m_file.readAt(kx3::kHeaderBlockSize, first.data(), int64_t(first.size()))
+                    ? kx3::SampleRecord::fromHead(first.data())
+                    : std::nullopt;
+            if (record && record->size() <= videofile::kMaxSampleSize) {
+                const int64_t measured = record->size();
+                m_Actual_Sample_Size = int32_t(measured);
+                // One damaged field must not hide good frames: the size whose records line up wins.
+                if (measured != headerSize && recordsLineUp(fileLength, measured) > recordsLineUp(fileLength, headerSize)) {
+                    m_Samplesize_Error = true;
+                    m_Sample_Size = int32_t(measured);
                 }
             }
         }
@@ -468,10 +470,13 @@ void cls_VideoFile_handler::Open_RGB_File()
         } catch (const KxvError &) {
             m_Top_Delimiter = 0;
         }
-        if (sizeUsable)
-            m_Read_Sample.assign(size_t(m_Sample_Size), 0);
-        else
-            m_Read_Sample.clear();
+        if (sizeUsable && m_Read_Sample_Capacity != m_Sample_Size) {
+            m_Read_Sample.reset(new uint8_t[size_t(m_Sample_Size)]);
+            m_Read_Sample_Capacity = m_Sample_Size;
+        } else if (!sizeUsable) {
+            m_Read_Sample.reset();
+            m_Read_Sample_Capacity = 0;
+        }
         line = 60;
         int16_t headerFrames = 0;
         try {
@@ -609,10 +614,7 @@ void cls_VideoFile_handler::Close_File()
 
 void cls_VideoFile_handler::sizeRecordBuffer(int32_t size)
 {
-    m_RGB_Sample.assign(size_t(size) + kx3::kRecordOverhead, 0);
-    kx3::writeSampleHeader(m_RGB_Sample.data(), kx3::SampleHeader{});
-    kx3::writeDescriptor(m_RGB_Sample.data() + kx3::kSampleHeaderSize, kx3::BufferDescriptor{1, size, 1});
-    std::memcpy(m_RGB_Sample.data() + kx3::kBufferOffset + size, "RGBF", 4);
+    m_Record_Tail.resize(size);
     m_Buffer_Size = size;
 }
 
@@ -638,10 +640,19 @@ void cls_VideoFile_handler::dropFrame(const QString &why)
     Write_Event_Log(why);
 }
 
-bool cls_VideoFile_handler::writeRecord(const QString &location)
+bool cls_VideoFile_handler::writeRecord(const kx3::SampleRecord &record, const uint8_t *jpeg, const QString &location)
 {
-    if (m_file.write(m_RGB_Sample.data(), int64_t(m_RGB_Sample.size())))
+    const int32_t length = record.sample.jpegLength;
+    if (m_Record_Tail.bufferSize() != record.bufferSize)
+        m_Record_Tail.resize(record.bufferSize);
+    const kx3::SampleRecord::Head head = record.head();
+    // No copy of the JPEG: the parts go to the file as they are.
+    if (m_file.writePieces({{head.data(), int64_t(head.size())},
+                            {jpeg, length},
+                            {m_Record_Tail.after(length), m_Record_Tail.lengthAfter(length)}})) {
+        m_Record = record;
         return true;
+    }
     KXV_Error_Handler(QStringLiteral("Device I/O error: ") + m_file.lastErrorText(), 57, 0, location, m_File_Name);
     return false;
 }
@@ -686,20 +697,19 @@ bool cls_VideoFile_handler::Append_Compressed_RGB_Frame(int32_t local, int32_t m
                   QStringLiteral(" bytes, file = ") + m_File_Name);
         return false;
     }
-    uint8_t *rec = m_RGB_Sample.data();
-    kx3::putLe32(rec + 8, mill);
-    kx3::putLe32(rec + 12, delta);
-    kx3::putLe32(rec + 16, local);
-    kx3::putLe32(rec + 24, int32_t(quality));
-    kx3::putLe32(rec + 32, length);
-    kx3::putLe32(rec + 36, events);
-    if (length > 0)
-        std::memcpy(rec + kx3::kBufferOffset, jpeg, size_t(length));
-    if (!writeRecord(kLocAppend))
+    kx3::SampleRecord record;
+    record.sample.captureMill = mill;
+    record.sample.captureDelta = delta;
+    record.sample.captureLocal = local;
+    record.sample.quality = quality;
+    record.sample.jpegLength = length;
+    record.sample.frameEvents = events;
+    record.bufferSize = m_Buffer_Size;
+    if (!writeRecord(record, jpeg, kLocAppend))
         return false;
     ++m_RGB_frames_appended;
     if (m_RGB_frames_appended == 1) {
-        m_Measured_Sample_Size = int32_t(m_RGB_Sample.size());
+        m_Measured_Sample_Size = int32_t(record.size());
         try {
             header().L_RGB_Sample_Size(m_Measured_Sample_Size);
         } catch (const KxvError &e) {
@@ -741,22 +751,23 @@ int64_t cls_VideoFile_handler::RGB_video_adress(int16_t n) const
 
 bool cls_VideoFile_handler::readRecord(int16_t m)
 {
-    if (!File_open() || m < 1 || m_Sample_Size <= kx3::kRecordOverhead ||
-        m_Read_Sample.size() != size_t(m_Sample_Size))
+    if (!File_open() || m < 1 || m_Sample_Size <= kx3::kRecordOverhead || m_Read_Sample_Capacity != m_Sample_Size)
         return false;
     const int64_t offset = RGB_video_adress(m) - 1;
     ++m_File_Reads;
-    if (!m_file.readAt(offset, m_Read_Sample.data(), m_Sample_Size))
-        return false; // missing or truncated record
-    const uint8_t *p = m_Read_Sample.data();
-    if (!kx3::hasMarker(p, "RGBS"))
+    // A record the file does not hold whole counts as missing, even when its JPEG is there.
+    uint8_t *p = m_Read_Sample.get();
+    if (offset + m_Sample_Size > m_file.size() || !m_file.readAt(offset, p, kx3::kBufferOffset))
         return false;
-    const kx3::BufferDescriptor d = kx3::readDescriptor(p + kx3::kSampleHeaderSize);
-    const int32_t n = m_Sample_Size - kx3::kRecordOverhead;
-    const kx3::SampleHeader s = kx3::readSampleHeader(p);
-    if (d.dimensions != 1 || d.elements != n || s.jpegLength < 0 || s.jpegLength > n)
+    const std::optional<kx3::SampleRecord> record = kx3::SampleRecord::fromHead(p);
+    if (!record || record->size() != m_Sample_Size || !record->jpegFits())
         return false;
-    m_Sample = s;
+    // The JPEG only, not the padding behind it; stored pixels fill the whole buffer.
+    const bool jpeg = m_RGB_Fourcc == QLatin1String("IJL") || m_RGB_Fourcc == QLatin1String("JPEG");
+    const int64_t wanted = jpeg ? record->sample.jpegLength : record->bufferSize;
+    if (wanted > 0 && !m_file.readAt(offset + kx3::kBufferOffset, p + kx3::kBufferOffset, wanted))
+        return false;
+    m_Sample = record->sample;
     return true;
 }
 
@@ -792,7 +803,7 @@ void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
         return;
     }
     m_Sample_Valid = true;
-    const uint8_t *buffer = m_Read_Sample.data() + kx3::kBufferOffset;
+    const uint8_t *buffer = m_Read_Sample.get() + kx3::kBufferOffset;
     for (int32_t i = 100; i <= m_Sample.jpegLength; i += 1000)
         if (i < m_Sample_Size)
             m_RGB_Checksum += buffer[i - 1];

@@ -7,6 +7,7 @@
 #include "legacy/avi_chunks.h"
 #include "legacy/avi_info.h"
 #include "videofile/raw_file.h"
+#include "videofile/sample_record.h"
 
 #include <QString>
 #include <array>
@@ -687,7 +688,8 @@ private:
     void seekRecordEnd();
     bool appendLimitReached();
     void dropFrame(const QString &why);
-    bool writeRecord(const QString &location);
+    // Writes the record at the append position from its head, the JPEG and the tail.
+    bool writeRecord(const kx3::SampleRecord &record, const uint8_t *jpeg, const QString &location);
     void writeHeaderNow();
     bool rotateInto(const cDIBSection &source, const char *mismatchMessage);
     void report(const std::exception &e, int line, const QString &location, const QString &extra = {});
@@ -709,8 +711,10 @@ private:
     std::unique_ptr<Cls_XML_header> m_XML_header;
 
     // writing
-    std::vector<uint8_t> m_RGB_Sample; // the whole record to write, N + 58 bytes
+    std::vector<uint8_t> m_RGB_Sample; // a whole record set up by Setup_RGB_sample, N + 58 bytes
     int32_t m_Buffer_Size = 0;         // N
+    kx3::RecordTail m_Record_Tail;     // padding and end marker of a record of N
+    kx3::SampleRecord m_Record;        // the record written or set up last
     int32_t m_RGB_frames_appended = 0;
     int32_t m_Measured_Sample_Size = 0;
     int32_t m_Smallest_JPG = 999999;
@@ -773,7 +777,9 @@ private:
     int16_t m_Top_Delimiter = 0;
 
     // reading
-    std::vector<uint8_t> m_Read_Sample;
+    // Head and buffer of the record read last; made without zeroing, as only what is read is used.
+    std::unique_ptr<uint8_t[]> m_Read_Sample;
+    int32_t m_Read_Sample_Capacity = 0;
     kx3::SampleHeader m_Sample;
     bool m_Sample_Valid = false;
     int16_t m_Last_Read_Frame = 0;
