@@ -1,6 +1,7 @@
 #include "videofile/display_scaler.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace videofile {
 
@@ -56,6 +57,9 @@ bool DisplayScaler::paint(const DisplaySource &s, QImage &canvas)
     const int32_t tileCols = s.turned ? 64 : w;
     const size_t *rows = m_rowPart.data();
     const size_t *cols = m_colPart.data();
+    // Blue, green, red read as one little-endian word is already the canvas's 0xAARRGGBB; only
+    // the bitmap's very last pixel has no fourth byte behind it.
+    const uint8_t *lastWordSafe = s.bits + stride * size_t(s.height) - 4;
     for (int32_t v0 = 0; v0 < h; v0 += tileRows) {
         const int32_t v1 = std::min(h, v0 + tileRows);
         for (int32_t u0 = 0; u0 < w; u0 += tileCols) {
@@ -65,7 +69,12 @@ bool DisplayScaler::paint(const DisplaySource &s, QImage &canvas)
                 auto *line = reinterpret_cast<uint32_t *>(out + size_t(v) * outStride);
                 for (int32_t u = u0; u < u1; ++u) {
                     const uint8_t *p = in + cols[u];
-                    line[u] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[0]);
+                    uint32_t word;
+                    if (p <= lastWordSafe)
+                        std::memcpy(&word, p, 4);
+                    else
+                        word = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+                    line[u] = 0xFF000000u | (word & 0x00FFFFFFu);
                 }
             }
         }

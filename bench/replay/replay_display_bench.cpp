@@ -39,7 +39,7 @@ QString recording(int kind)
         o.frames = kFrames;
         o.interlaced = true;
         o.quality = 80;
-        o.bufferSize = 400000;
+        o.bufferSize = kind == 0 ? 1200000 : 400000; // a camera-like 1920x1080 JPEG needs more than 400 kB
         if (kind == 0) {
             o.width = 1920;
             o.height = 1080;
