@@ -1,3 +1,4 @@
+// The video file object: its file, and creating, opening and closing a recording.
 #include "videofile/cls_videofile_handler.h"
 
 #include "common/error_trap.h"
@@ -8,12 +9,10 @@
 #include "common/file_name_helpers.h"
 #include "common/globals.h"
 #include "common/kxv_error.h"
-#include "common/picture_box.h"
 #include "common/time_text.h"
 #include "common/trace.h"
 #include "header/cls_xml_header.h"
 #include "platform/dialogs.h"
-#include "platform/image_lib.h"
 #include "videofile/handler_helpers.h"
 #include "videofile/jpeg_codec.h"
 
@@ -22,8 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
-#include <QPainter>
 
 #include <cerrno>
 #include <cmath>
@@ -31,12 +28,9 @@
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kLocRead = QStringLiteral("Read_RGB_sample of Class Module Class_RGB_file_handler");
 const QString kLocOpen = QStringLiteral("Open_file of Class Module Class_RGB_file_handler");
 const QString kLocClose = QStringLiteral("Close_file of Class Module cls_AVI_handler");
 const QString kLocHeaders = QStringLiteral("Read_KX3_Headers of Class Module cls_VideoFile_handler");
-const QString kLocAppend = QStringLiteral("Append_Compressed_RGB_Frame of Class Module cls_VideoFile_handler");
-const QString kLocField = QStringLiteral("Draw_RGB_Field of Class Module cls_VideoFile_handler");
 const QString kLocWriteXml = QStringLiteral("Write_XML_header of Class Module cls_AVI_handler");
 
 using videofile::detail::accessErrorNumber;
@@ -430,6 +424,7 @@ void cls_VideoFile_handler::Open_RGB_File()
             m_Deint_Source[0].Create(w, hh);
         }
         m_Rotate_Target.Create(hh, w);
+        m_Field_Stale = m_Rotate_Stale = false; // new blank bitmaps: nothing pending for them
         m_Interlaced = h.RGB_interlaced();
         m_RGB_Fourcc = h.RGB_fourcc();
         m_Codec_Name = h.RGB_JPEG_codec();
@@ -446,17 +441,19 @@ void cls_VideoFile_handler::Open_RGB_File()
         m_Actual_Sample_Size = 0;
         m_Samplesize_Error = false;
         if (fileLength >= kx3::kHeaderBlockSize + kx3::kBufferOffset) {
-            uint8_t first[kx3::kBufferOffset];
-            if (m_file.readAt(kx3::kHeaderBlockSize, first, sizeof first) && kx3::hasMarker(first, "RGBS")) {
-                const kx3::BufferDescriptor d = kx3::readDescriptor(first + kx3::kSampleHeaderSize);
-                const int64_t measured = int64_t(d.elements) + kx3::kRecordOverhead;
-                if (d.dimensions == 1 && d.elements > 0 && measured <= videofile::kMaxSampleSize) {
-                    m_Actual_Sample_Size = int32_t(measured);
-                    // One damaged field must not hide good frames: the size whose records line up wins.
-                    if (measured != headerSize && recordsLineUp(fileLength, measured) > recordsLineUp(fileLength, headerSize)) {
-                        m_Samplesize_Error = true;
-                        m_Sample_Size = int32_t(measured);
-                    }
+            // Only the head of record 1: its descriptor holds the record size.
+            kx3::SampleRecord::Head first{};
+            const std::optional<kx3::SampleRecord> record =
+                m_file.readAt(kx3::kHeaderBlockSize, first.data(), int64_t(first.size()))
+                    ? kx3::SampleRecord::fromHead(first.data())
+                    : std::nullopt;
+            if (record && record->size() <= videofile::kMaxSampleSize) {
+                const int64_t measured = record->size();
+                m_Actual_Sample_Size = int32_t(measured);
+                // One damaged field must not hide good frames: the size whose records line up wins.
+                if (measured != headerSize && recordsLineUp(fileLength, measured) > recordsLineUp(fileLength, headerSize)) {
+                    m_Samplesize_Error = true;
+                    m_Sample_Size = int32_t(measured);
                 }
             }
         }
@@ -468,10 +465,13 @@ void cls_VideoFile_handler::Open_RGB_File()
         } catch (const KxvError &) {
             m_Top_Delimiter = 0;
         }
-        if (sizeUsable)
-            m_Read_Sample.assign(size_t(m_Sample_Size), 0);
-        else
-            m_Read_Sample.clear();
+        if (sizeUsable && m_Read_Sample_Capacity != m_Sample_Size) {
+            m_Read_Sample.reset(new uint8_t[size_t(m_Sample_Size)]);
+            m_Read_Sample_Capacity = m_Sample_Size;
+        } else if (!sizeUsable) {
+            m_Read_Sample.reset();
+            m_Read_Sample_Capacity = 0;
+        }
         line = 60;
         int16_t headerFrames = 0;
         try {
@@ -604,441 +604,3 @@ void cls_VideoFile_handler::Close_File()
     m_file.close();
     resetOpenState();
 }
-
-// ---------------------------------------------------------------- appending
-
-void cls_VideoFile_handler::sizeRecordBuffer(int32_t size)
-{
-    m_RGB_Sample.assign(size_t(size) + kx3::kRecordOverhead, 0);
-    kx3::writeSampleHeader(m_RGB_Sample.data(), kx3::SampleHeader{});
-    kx3::writeDescriptor(m_RGB_Sample.data() + kx3::kSampleHeaderSize, kx3::BufferDescriptor{1, size, 1});
-    std::memcpy(m_RGB_Sample.data() + kx3::kBufferOffset + size, "RGBF", 4);
-    m_Buffer_Size = size;
-}
-
-bool cls_VideoFile_handler::appendLimitReached()
-{
-    if (int32_t(m_Num_RGB_Frames) + m_RGB_frames_appended < kx3::kMaxFrames)
-        return false;
-    if (!m_Full_Reported) {
-        m_Full_Reported = true;
-        Write_Event_Log(QStringLiteral("Recording full (32767 frames), frames not stored: ") + m_File_Name);
-        message(QStringLiteral("The recording holds 32767 frames, its limit. Further frames are not stored!"));
-    }
-    return true;
-}
-
-void cls_VideoFile_handler::dropFrame(const QString &why)
-{
-    ++m_Dropped_Frames;
-    if (m_Drop_Reported)
-        return;
-    m_Drop_Reported = true;
-    Trace_Items(why);
-    Write_Event_Log(why);
-}
-
-bool cls_VideoFile_handler::writeRecord(const QString &location)
-{
-    if (m_file.write(m_RGB_Sample.data(), int64_t(m_RGB_Sample.size())))
-        return true;
-    KXV_Error_Handler(QStringLiteral("Device I/O error: ") + m_file.lastErrorText(), 57, 0, location, m_File_Name);
-    return false;
-}
-
-void cls_VideoFile_handler::Set_JPG_Maxsize(int32_t size)
-{
-    if (size == 0) {
-        message(QStringLiteral("JPG compression problem, please restart program!"));
-        return;
-    }
-    if (size < 0 || size > videofile::kMaxSampleSize - kx3::kRecordOverhead) {
-        KXV_Error_Handler(QStringLiteral("Out of memory"), 7, 0,
-                          QStringLiteral("Set_JPG_Maxsize of Class Module cls_VideoFile_handler"),
-                          QStringLiteral("jz = ") + QString::number(size));
-        return;
-    }
-    sizeRecordBuffer(size);
-    try {
-        header().RGB_Compressed_buffer_Size(size);
-    } catch (const KxvError &e) {
-        Drop_Error(e, "the buffer size is kept in the header only while one is loaded");
-    }
-}
-
-bool cls_VideoFile_handler::Append_Compressed_RGB_Frame(int32_t local, int32_t mill, int32_t delta, int16_t quality,
-                                                        int32_t length, const uint8_t *jpeg, int32_t events)
-{
-    if (!File_open()) {
-        // Once per segment: frames keep arriving 25 to 50 times a second.
-        if (!m_No_File_Reported) {
-            m_No_File_Reported = true;
-            Trace_Items("*m_File_Num = 0,Append_Compressed_RGB_Frame ");
-            message(QStringLiteral("*m_File_Num = 0,Append_Compressed_RGB_Frame , please notify developer!"));
-        }
-        return false;
-    }
-    if (appendLimitReached())
-        return false;
-    if (m_Buffer_Size <= 0 || length < 0 || length > m_Buffer_Size || (length > 0 && !jpeg)) {
-        dropFrame(QStringLiteral("Frame dropped: JPEG of ") + QString::number(length) +
-                  QStringLiteral(" bytes does not fit the record buffer of ") + QString::number(m_Buffer_Size) +
-                  QStringLiteral(" bytes, file = ") + m_File_Name);
-        return false;
-    }
-    uint8_t *rec = m_RGB_Sample.data();
-    kx3::putLe32(rec + 8, mill);
-    kx3::putLe32(rec + 12, delta);
-    kx3::putLe32(rec + 16, local);
-    kx3::putLe32(rec + 24, int32_t(quality));
-    kx3::putLe32(rec + 32, length);
-    kx3::putLe32(rec + 36, events);
-    if (length > 0)
-        std::memcpy(rec + kx3::kBufferOffset, jpeg, size_t(length));
-    if (!writeRecord(kLocAppend))
-        return false;
-    ++m_RGB_frames_appended;
-    if (m_RGB_frames_appended == 1) {
-        m_Measured_Sample_Size = int32_t(m_RGB_Sample.size());
-        try {
-            header().L_RGB_Sample_Size(m_Measured_Sample_Size);
-        } catch (const KxvError &e) {
-            Drop_Error(e, "the measured sample size goes into the header only while one is loaded");
-        }
-    }
-    return true;
-}
-
-void cls_VideoFile_handler::JPG_Sizes(int32_t smallest, int32_t largest)
-{
-    m_Smallest_JPG = smallest;
-    m_Largest_JPG = largest;
-}
-
-void cls_VideoFile_handler::Add_Segment_num()
-{
-    m_Segments_Num = toInt16(int32_t(m_Segments_Num) + 1);
-    // A new segment reports its own problems once again.
-    m_No_File_Reported = m_Drop_Reported = false;
-}
-
-void cls_VideoFile_handler::Add_Reduced_Quality_num(int16_t n)
-{
-    Cls_XML_header &h = header();
-    h.JPG_Reduced_Qual_num(toInt16(int32_t(h.JPG_Reduced_Qual_num()) + n));
-}
-
-void cls_VideoFile_handler::setMeasured_fps(int16_t fps) { header().RGB_fps(QString::number(fps)); }
-
-void cls_VideoFile_handler::setLast_Capture_time(const QString &text) { header().Last_Capture_time(text); }
-
-// ---------------------------------------------------------------- reading
-
-int64_t cls_VideoFile_handler::RGB_video_adress(int16_t n) const
-{
-    return m_mfrva + int64_t(int16_t(n - 1)) * m_Sample_Size;
-}
-
-bool cls_VideoFile_handler::readRecord(int16_t m)
-{
-    if (!File_open() || m < 1 || m_Sample_Size <= kx3::kRecordOverhead ||
-        m_Read_Sample.size() != size_t(m_Sample_Size))
-        return false;
-    const int64_t offset = RGB_video_adress(m) - 1;
-    ++m_File_Reads;
-    if (!m_file.readAt(offset, m_Read_Sample.data(), m_Sample_Size))
-        return false; // missing or truncated record
-    const uint8_t *p = m_Read_Sample.data();
-    if (!kx3::hasMarker(p, "RGBS"))
-        return false;
-    const kx3::BufferDescriptor d = kx3::readDescriptor(p + kx3::kSampleHeaderSize);
-    const int32_t n = m_Sample_Size - kx3::kRecordOverhead;
-    const kx3::SampleHeader s = kx3::readSampleHeader(p);
-    if (d.dimensions != 1 || d.elements != n || s.jpegLength < 0 || s.jpegLength > n)
-        return false;
-    m_Sample = s;
-    return true;
-}
-
-void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
-{
-    Trace_Items("*Read_RGB_sample begin , FNum = ", n);
-    if (isLegacyDv()) { // playback reads older recordings through here too
-        readFramePicture(n);
-        return;
-    }
-    videofile::g_Read_Failure = false;
-    if (n == m_Last_Read_Frame && n != 0)
-        return;
-    m_RGB_Checksum = 0;
-    int16_t m = n;
-    if (n == 0) {
-        Write_Event_Log(QStringLiteral("!!! FNum 0->1 File: ") + m_File_Name);
-        m = 1;
-    }
-    if (!readRecord(m)) {
-        // Nothing of an earlier frame is reported as this one's.
-        videofile::g_Read_Failure = true;
-        m_Sample = kx3::SampleHeader{};
-        m_Sample_Valid = false;
-        m_Last_Read_Frame = 0;
-        m_Current_Frame = m;
-        m_Frame_Time = 0;
-        Trace_Items("*Read_RGB_sample failed, FNum = ", n, " ", m_File_Name);
-        if (decode) {
-            drawCorruptedFrame();
-            m_Deint_Pixels = m_Deint_Source[0].DIBSectionBitsPtr();
-        }
-        return;
-    }
-    m_Sample_Valid = true;
-    const uint8_t *buffer = m_Read_Sample.data() + kx3::kBufferOffset;
-    for (int32_t i = 100; i <= m_Sample.jpegLength; i += 1000)
-        if (i < m_Sample_Size)
-            m_RGB_Checksum += buffer[i - 1];
-    m_Last_Read_Frame = m;
-    m_Current_Frame = m;
-    m_Frame_Time = Round_To_Step(m_Sample.captureMill, 40) - 10;
-    if (!decode)
-        return;
-    cDIBSection &frame = m_Deint_Source[0];
-    if (m_RGB_Fourcc == QLatin1String("IJL") || m_RGB_Fourcc == QLatin1String("JPEG")) {
-        ++m_Decodes;
-        if (!mIntelJPEGLibrary::Decode_JPG_to_DIB(frame, buffer, m_Sample.jpegLength)) {
-            Trace_Items("*bres = false, Read_RGB_sample, FNum = ", n);
-            drawCorruptedFrame();
-        }
-    } else {
-        // Stored pixels: only when the buffer really holds a whole picture.
-        const int64_t need = int64_t(cDIBSection::BytesPerScanLine(m_Width)) * m_Height;
-        if (m_Width > 0 && m_Height > 0 && need <= m_Sample_Size - kx3::kRecordOverhead &&
-            (frame.Width() == m_Width && frame.Height() == m_Height ? true : frame.Create(m_Width, m_Height)))
-            std::memcpy(frame.DIBSectionBitsPtr(), buffer, size_t(need));
-        else
-            drawCorruptedFrame();
-    }
-    m_Deint_Pixels = frame.DIBSectionBitsPtr();
-    Trace_Items("*Read_RGB_sample end , FNum = ", n);
-}
-
-void cls_VideoFile_handler::drawCorruptedFrame()
-{
-    cDIBSection &frame = m_Deint_Source[0];
-    if (!frame.isValid()) {
-        const int32_t w = m_Width > 0 ? m_Width : 720;
-        const int32_t h = m_Height > 0 ? m_Height : 576;
-        if (!frame.Create(w, h))
-            return;
-    }
-    frame.Fill_with_RGB(0xFF0000); // blue
-    frame.paintInto([](QPainter &p) {
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(64);
-        p.setFont(font);
-        p.setPen(QColor(255, 0, 0));
-        p.drawText(QRect(QPoint(10, 100), QPoint(500, 400)), Qt::AlignHCenter | Qt::AlignTop,
-                   QStringLiteral("Corrupted video\n in this frame!"));
-    });
-}
-
-int16_t cls_VideoFile_handler::KX3_Capture_Delta() const { return toInt16(m_Sample.captureDelta); }
-
-int32_t cls_VideoFile_handler::RGB_TimeStamp()
-{
-    return m_Frame_Time + (m_Field_To_Show == 2 ? 20 : 0) - header().Start_PC_mill(1);
-}
-
-int32_t cls_VideoFile_handler::Multi_TimeStamp() const { return m_Frame_Time + (m_Field_To_Show == 2 ? 20 : 0); }
-
-// ---------------------------------------------------------------- display
-
-bool cls_VideoFile_handler::Prepare_Field(int32_t field)
-{
-    const double frameNumber = std::floor(double(field) / 2.0 + 0.5);
-    if (frameNumber > 32767 || frameNumber < -32768)
-        throw KxvError(kxv_err::Overflow, QStringLiteral("Overflow"));
-    const int16_t frame = int16_t(frameNumber);
-    if (isLegacyDv())
-        readFramePicture(frame);
-    else
-        Read_RGB_sample(frame, true);
-    const bool readFailed = videofile::g_Read_Failure;
-    m_Displayed_Frame = frame;
-    m_Field_To_Show = (field % 2 != 0) ? 1 : 2;
-    m_Current_Field = field;
-    makeFieldFromFrame(readFailed);
-    const int32_t start = m_Start_Frame == 0 ? 1 : m_Start_Frame;
-    m_Effective_Time = float((field - start) * m_Mill_per_Field);
-    return !readFailed;
-}
-
-void cls_VideoFile_handler::makeFieldFromFrame(bool readFailed)
-{
-    const cDIBSection &frame = m_Deint_Source[0];
-    cDIBSection &field = m_Deint_Target[0];
-    m_Deint_Size_Mismatch = false;
-    if (field.Width() != frame.Width() || field.Height() != frame.Height() || !field.isValid()) {
-        m_Deint_Size_Mismatch = true;
-        field.Create(frame.Width(), frame.Height());
-        const QString text = QStringLiteral("Deinterlace, size mismatch for file = ") + m_File_Name;
-        Trace_Items(text);
-        Write_Event_Log(text);
-        if (onMismatchSize)
-            onMismatchSize();
-    }
-    if (frame.SizeImage() != field.SizeImage() || !frame.isValid() || !field.isValid()) {
-        message(QStringLiteral(" Draw_RFB_field deinterlaceFrame2 size mismatch!"));
-        return;
-    }
-    if (readFailed) {
-        // The corrupted-frame picture is shown as it is.
-        std::memcpy(field.DIBSectionBitsPtr(), frame.DIBSectionBitsPtr(), size_t(frame.SizeImage()));
-        return;
-    }
-    platform::image_lib::deinterlaceFrame2(frame.DIBSectionBitsPtr(), field.DIBSectionBitsPtr(),
-                                           int16_t(field.Width()), int16_t(field.Height()),
-                                           m_Field_To_Show == 1 ? int16_t(2) : int16_t(1));
-}
-
-bool cls_VideoFile_handler::rotateInto(const cDIBSection &source, const char *mismatchMessage)
-{
-    if (m_Rotate_Target.Width() != source.Height() || m_Rotate_Target.Height() != source.Width()) {
-        if (!m_Rotate_Target.Create(source.Height(), source.Width())) {
-            message(QString::fromLatin1(mismatchMessage));
-            return false;
-        }
-    }
-    platform::image_lib::Rotate90(source.DIBSectionBitsPtr(), m_Rotate_Target.DIBSectionBitsPtr(), source.Width(),
-                                  source.Height(), 0);
-    return true;
-}
-
-void cls_VideoFile_handler::paintBitmap(const cDIBSection &bitmap, PictureBox &box)
-{
-    QImage &canvas = box.image();
-    if (canvas.isNull())
-        return;
-    QPainter painter(&canvas);
-    const_cast<cDIBSection &>(bitmap).DIB_DrawDib2(painter, canvas.rect(), 0, 0, -1, -1);
-}
-
-void cls_VideoFile_handler::Draw_RGB_Field(int32_t field, PictureBox &box)
-{
-    try {
-        Prepare_Field(field);
-        Draw_Current_Field(box);
-        box.update();
-    } catch (const std::exception &e) {
-        report(e, 0, kLocField);
-    }
-}
-
-void cls_VideoFile_handler::Draw_Current_Field(PictureBox &box)
-{
-    if (m_Display_Rotated) {
-        if (!rotateInto(m_Deint_Target[0], "Draw_Current_Field rotate size mismatch!"))
-            return;
-        paintBitmap(m_Rotate_Target, box);
-    } else {
-        paintBitmap(m_Deint_Target[0], box);
-    }
-}
-
-void cls_VideoFile_handler::Draw_RGB_frame(int16_t frame, PictureBox &box)
-{
-    const int32_t start = m_Start_Frame == 0 ? 1 : m_Start_Frame;
-    if (isLegacyDv())
-        readFramePicture(frame);
-    else
-        Read_RGB_sample(frame, true);
-    m_Displayed_Frame = frame;
-    m_Field_To_Show = 99;
-    Draw_Current_RGB_frame(box);
-    m_Effective_Time = float((m_Current_Frame - start) * m_Mill_per_Frame);
-}
-
-void cls_VideoFile_handler::Draw_Current_RGB_frame(PictureBox &box)
-{
-    if (m_Display_Rotated) {
-        if (!rotateInto(m_Deint_Source[0], "Draw_Current_RGB_frame rotate size mismatch!"))
-            return;
-        paintBitmap(m_Rotate_Target, box);
-    } else {
-        paintBitmap(m_Deint_Source[0], box);
-    }
-    box.update();
-}
-
-const cDIBSection &cls_VideoFile_handler::Displayed_Field_Bitmap() const
-{
-    return m_Display_Rotated ? m_Rotate_Target : m_Deint_Target[0];
-}
-
-uint32_t cls_VideoFile_handler::Get_Field_Pixel(int16_t x, int16_t y) const
-{
-    return Displayed_Field_Bitmap().pixel(x, y);
-}
-
-void cls_VideoFile_handler::Let_Field_Pixel(int16_t x, int16_t y, uint32_t colour)
-{
-    const_cast<cDIBSection &>(Displayed_Field_Bitmap()).setPixel(x, y, colour);
-}
-
-bool cls_VideoFile_handler::RGB_interlaced_header() { return header().RGB_interlaced(); }
-
-void cls_VideoFile_handler::Set_RGB_interlaced(bool on) { header().RGB_interlaced(on); }
-
-// ---------------------------------------------------------------- counts and times
-
-int16_t cls_VideoFile_handler::KX3_Num_Frames() { return header().G_Frames_no(); }
-
-int16_t cls_VideoFile_handler::Num_fields() const { return toInt16(m_Num_Fields); }
-
-int16_t cls_VideoFile_handler::mill_per_Frame()
-{
-    const int16_t r = int16_t(m_Mill_per_Frame);
-    const QString s = m_file_suffix;
-    if (s == QLatin1String("avi") || s == QLatin1String("AVI"))
-        return m_Deinterlaced ? r : toInt16(roundHalfEven(double(r) / 2.0)); // a frame holds two fields
-    if (s == QLatin1String("sdv") || s == QLatin1String("kx1") || s == QLatin1String("kx2") ||
-        s == QLatin1String("kx3")) {
-        try {
-            return cDouble(header().RGB_fps()) > 30 ? int16_t(20) : int16_t(40);
-        } catch (const KxvError &) {
-            // Older files carry no frame rate in a header: their own frame time stands.
-            if (s == QLatin1String("kx3"))
-                throw;
-            return r;
-        }
-    }
-    return r;
-}
-
-int16_t cls_VideoFile_handler::Seconds() { return toInt16(roundHalfEven(double(header().G_Frames_no()) / 25.0)); }
-
-int32_t cls_VideoFile_handler::Effective_time() const { return roundHalfEven(double(m_Effective_Time)); }
-
-QString cls_VideoFile_handler::Formatted_Time() const
-{
-    // "#0.00" in the system's number format: its decimal sign, no group separator.
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(double(Effective_time()) / 1000.0, 'f', 2);
-}
-
-int32_t cls_VideoFile_handler::Timestamp_long() const
-{
-    return m_file_suffix == QLatin1String("kx3") ? m_Sample.captureMill : 0;
-}
-
-// ---------------------------------------------------------------- header values
-
-QString cls_VideoFile_handler::Event_name() { return header().Event_name(); }
-
-void cls_VideoFile_handler::setEvent_name(const QString &name)
-{
-    header().Event_name(name);
-    Write_XML_Header();
-}
-
-bool cls_VideoFile_handler::is_Strivela() { return header().is_Strivela(); }

@@ -1,12 +1,13 @@
 #pragma once
 #include "platform/dv_codec.h"
-#include "videofile/captured_frames.h"
 #include "videofile/cdibsection.h"
+#include "videofile/display_scaler.h"
 #include "videofile/kx3_format.h"
 #include "videofile/legacy_state.h"
 #include "legacy/avi_chunks.h"
 #include "legacy/avi_info.h"
 #include "videofile/raw_file.h"
+#include "videofile/sample_record.h"
 
 #include <QString>
 #include <array>
@@ -68,8 +69,7 @@ public:
 
     // ---- settings for a new recording
     void setCropped_X(int32_t x) { m_Cropped_X = x; }
-    // Also makes the bitmap each buffered frame is compressed from.
-    void setCropped_Y(int32_t y);
+    void setCropped_Y(int32_t y) { m_Cropped_Y = y; }
     void setRGB_interlaced(bool on) { m_New_Interlaced = on; } // for the next new header
     void setRGB_Rotated(bool on) { m_New_Rotated = on; }       // for the next new header
     void setRGB_Topdelim_Y(int16_t y) { m_New_Topdelim = y; }
@@ -91,29 +91,7 @@ public:
     int32_t RGB_frames_appended() const { return m_RGB_frames_appended; }
     int32_t Dropped_frames() const { return m_Dropped_Frames; }
 
-    // ---- appending (buffered path: frames of videofile::g_Captured_Frames)
-    // Chooses the record's JPEG buffer size from three sample frames and writes the header.
-    void Calculate_Compressed_Size(const CapturedFrames &frames);
-    // Compresses item n until it fits the buffer and writes its record; a
-    // frame that cannot be compressed to fit is dropped (false).
-    bool Append_RGB_Frame(int16_t item);
-    // JPEG of item n at a quality into the work buffer; false (reported) when none was made.
-    bool Compress_Frame(int16_t item, int16_t quality);
-    void Compress_and_Write_RGB_frame() {}
-    void DIB_to_File() {}
-    void Open_kx3_for_Append();
-    void Append_RGB_sample();
-    int32_t Rounded_Compressed_Size() const { return m_Rounded_Compressed_Size; }
-    int32_t Last_JPG_Length() const { return m_Last_JPG_Length; }
-    const uint8_t *Last_JPG_Address() const { return m_JPG_Work_Buffer.data(); }
-    void Clear_before_compressing_RGB_collection();
-    void xWrite_Compression_Statistics();
-    int16_t Reduced_Quality_Count() const { return m_Reduced_Quality_Count; }
-    int16_t Lowest_Quality() const { return m_Lowest_Quality; }
-    int32_t Largest_Written_JPG() const { return m_Largest_Written_JPG; }
-    // The encoder of the buffered path (a seam for tests); Encode_DIB_to_JPG by default.
-    using FrameEncoder = std::function<bool(const cDIBSection &, uint8_t *, int32_t &, int16_t)>;
-    void setFrame_Encoder(FrameEncoder encoder);
+    // Largest JPEG buffer a record set up in memory may have.
     static constexpr int32_t kWorkBufferCapacity = 999999;
 
     // ---- compression statistics in the header
@@ -178,11 +156,12 @@ public:
     bool Prepare_Field(int32_t field);
     uint32_t Get_Field_Pixel(int16_t x, int16_t y) const;
     void Let_Field_Pixel(int16_t x, int16_t y, uint32_t colour);
-    // The bitmap the display paints: the turned one for a turned recording.
+    // The bitmap the display paints: the turned one for a turned recording. The display paints
+    // straight from the frame; these bitmaps are made when first asked for after a step.
     const cDIBSection &Displayed_Field_Bitmap() const;
     const cDIBSection &Frame_Bitmap() const { return m_Deint_Source[0]; }
-    const cDIBSection &Field_Bitmap() const { return m_Deint_Target[0]; }
-    const cDIBSection &Rotated_Bitmap() const { return m_Rotate_Target; }
+    const cDIBSection &Field_Bitmap() const { return madeField(); }
+    const cDIBSection &Rotated_Bitmap() const { return madeRotated(); }
     bool RGB_interlaced_header();
     void Set_RGB_interlaced(bool on);
     bool Display_Rotated() const { return m_Display_Rotated; }
@@ -456,9 +435,9 @@ public:
     void setflip(int16_t v) { m_Flip = v; }
     void Set_Field_Pixel(int32_t x, int32_t y, uint32_t colour);
     // The bitmaps the display paints from (the drawing contexts of the field, the frame and the turned picture).
-    const cDIBSection &DEint_HDC() const { return m_Deint_Target[0]; }
+    const cDIBSection &DEint_HDC() const { return madeField(); }
     const cDIBSection &NonInt_HDC() const { return m_Deint_Source[0]; }
-    const cDIBSection &Rotated_HDC() const { return m_Rotate_Target; }
+    const cDIBSection &Rotated_HDC() const { return madeRotated(); }
     // AVI data streams and channel names.
     bool Has_Text_Stream() const { return !m_AVI_Index.text.empty(); }
     // The chunk of data-stream entry n (from 1); empty without one.
@@ -680,14 +659,17 @@ private:
     bool readRecord(int16_t m);
     void drawCorruptedFrame();
     void makeFieldFromFrame(bool readFailed);
+    // The field and turned bitmaps of the picture on display, made on demand.
+    const cDIBSection &madeField() const;
+    const cDIBSection &madeRotated() const;
+    // Paints the picture onto the box's canvas in one pass (field lines, turn and scale).
+    void paintPicture(const videofile::DisplaySource &source, bool field, PictureBox &box);
     void paintBitmap(const cDIBSection &bitmap, PictureBox &box);
     void sizeRecordBuffer(int32_t size);
-    bool openForAppend();
-    bool compressFrameOf(const CVideobuff_RGB *frame, int32_t item, int16_t quality);
-    void seekRecordEnd();
     bool appendLimitReached();
     void dropFrame(const QString &why);
-    bool writeRecord(const QString &location);
+    // Writes the record at the append position from its head, the JPEG and the tail.
+    bool writeRecord(const kx3::SampleRecord &record, const uint8_t *jpeg, const QString &location);
     void writeHeaderNow();
     bool rotateInto(const cDIBSection &source, const char *mismatchMessage);
     void report(const std::exception &e, int line, const QString &location, const QString &extra = {});
@@ -709,8 +691,10 @@ private:
     std::unique_ptr<Cls_XML_header> m_XML_header;
 
     // writing
-    std::vector<uint8_t> m_RGB_Sample; // the whole record to write, N + 58 bytes
+    std::vector<uint8_t> m_RGB_Sample; // a whole record set up by Setup_RGB_sample, N + 58 bytes
     int32_t m_Buffer_Size = 0;         // N
+    kx3::RecordTail m_Record_Tail;     // padding and end marker of a record of N
+    kx3::SampleRecord m_Record;        // the record written or set up last
     int32_t m_RGB_frames_appended = 0;
     int32_t m_Measured_Sample_Size = 0;
     int32_t m_Smallest_JPG = 999999;
@@ -722,15 +706,6 @@ private:
     bool m_No_File_Reported = false;
     bool m_Full_Reported = false;
 
-    // buffered path
-    int32_t m_Rounded_Compressed_Size = 0;
-    int32_t m_Largest_Written_JPG = 0;
-    int16_t m_Reduced_Quality_Count = 0;
-    int16_t m_Lowest_Quality = 999;
-    std::vector<uint8_t> m_JPG_Work_Buffer; // capacity kWorkBufferCapacity, made on first use
-    int32_t m_Last_JPG_Length = 0;
-    cDIBSection m_Compression_DIB;
-    FrameEncoder m_Encoder;
     int16_t m_Video_Offset = 0;
     int16_t m_Overlay = 0;
     int16_t m_Blend_Faktor = 50;
@@ -773,7 +748,9 @@ private:
     int16_t m_Top_Delimiter = 0;
 
     // reading
-    std::vector<uint8_t> m_Read_Sample;
+    // Head and buffer of the record read last; made without zeroing, as only what is read is used.
+    std::unique_ptr<uint8_t[]> m_Read_Sample;
+    int32_t m_Read_Sample_Capacity = 0;
     kx3::SampleHeader m_Sample;
     bool m_Sample_Valid = false;
     int16_t m_Last_Read_Frame = 0;
@@ -784,11 +761,16 @@ private:
     int64_t m_File_Reads = 0;
     int64_t m_Decodes = 0;
 
-    // display
+    // display: the field and turned bitmaps follow the frame on demand
     cDIBSection m_Deint_Source[3];
-    cDIBSection m_Deint_Target[3];
+    mutable cDIBSection m_Deint_Target[3];
     cDIBSection m_Rotate_Source;
-    cDIBSection m_Rotate_Target;
+    mutable cDIBSection m_Rotate_Target;
+    mutable bool m_Field_Stale = false;   // m_Deint_Target[0] not yet made from the frame
+    mutable bool m_Rotate_Stale = false;  // m_Rotate_Target not yet made
+    bool m_Field_Of_Failed_Read = false;  // the field is the corrupted-frame picture as it is
+    bool m_Rotate_From_Field = true;      // the turned picture is of the field, else of the frame
+    videofile::DisplayScaler m_Scaler;
     int32_t m_Current_Field = 0;
     int32_t m_Field_To_Show = 0;
     int16_t m_Displayed_Frame = 0;

@@ -260,8 +260,6 @@ void cls_VideoFile_handler::Initiate_KXV_File()
 {
     clearHeaderObject();
     header().Create_Header();
-    m_Rounded_Compressed_Size = 0;
-    m_Last_JPG_Length = 0;
     m_Legacy = videofile::LegacyState{};
     m_Legacy.dvContainer = true;
     m_Legacy.frameSize = legacy::kPalFrameBytes;
@@ -353,8 +351,6 @@ void cls_VideoFile_handler::ReCreate_XML_header()
 void cls_VideoFile_handler::Initiate_KX3_File()
 {
     Trace_Items("*Initiate_KX3_File");
-    m_Rounded_Compressed_Size = 0;
-    m_Last_JPG_Length = 0;
     m_Largest_JPG = 0;
     m_Smallest_JPG = 999999;
     Create_KX3_header();

@@ -43,6 +43,6 @@ void cls_VideoFile_handler::Refresh_frame(int32_t, PictureBox &box)
 
 void cls_VideoFile_handler::Refresh_field(PictureBox &box, bool rotate)
 {
-    paintBitmap(rotate ? m_Rotate_Target : m_Deint_Target[0], box);
+    paintBitmap(rotate ? madeRotated() : madeField(), box);
     box.update();
 }

@@ -66,26 +66,36 @@ void cls_VideoFile_handler::Initialize_RGB_sample(int32_t size)
     if (size < 1 || size > kWorkBufferCapacity)
         throw KxvError(kxv_err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     sizeRecordBuffer(size);
+    m_Record = kx3::SampleRecord{};
+    m_Record.bufferSize = size;
+    m_RGB_Sample.assign(size_t(m_Record.size()), 0);
+    const kx3::SampleRecord::Head head = m_Record.head();
+    std::copy(head.begin(), head.end(), m_RGB_Sample.begin());
+    std::memcpy(m_RGB_Sample.data() + kx3::kBufferOffset + size, "RGBF", 4);
 }
 
 bool cls_VideoFile_handler::Setup_RGB_sample(int32_t captureLocal, int32_t captureMill, const uint8_t *frame,
                                              int32_t size, int16_t quality, int16_t width, int16_t height,
                                              int32_t frameEvents)
 {
-    if (size < 0 || size > m_Buffer_Size || m_RGB_Sample.empty() || (size > 0 && !frame))
+    const int64_t capacity = int64_t(m_RGB_Sample.size()) - kx3::kRecordOverhead;
+    if (size < 0 || size > capacity || m_RGB_Sample.empty() || (size > 0 && !frame))
         return false;
-    kx3::SampleHeader h;
-    h.headerLength = kx3::kSampleHeaderSize;
-    h.captureLocal = captureLocal;
-    h.captureMill = captureMill;
-    h.quality = quality;
-    h.width = width;
-    h.height = height;
-    h.jpegLength = size;
-    h.frameEvents = frameEvents;
-    kx3::writeSampleHeader(m_RGB_Sample.data(), h);
+    kx3::SampleRecord r;
+    r.sample.headerLength = kx3::kSampleHeaderSize;
+    r.sample.captureLocal = captureLocal;
+    r.sample.captureMill = captureMill;
+    r.sample.quality = quality;
+    r.sample.width = width;
+    r.sample.height = height;
+    r.sample.jpegLength = size;
+    r.sample.frameEvents = frameEvents;
+    r.bufferSize = int32_t(capacity);
+    const kx3::SampleRecord::Head head = r.head();
+    std::copy(head.begin(), head.end(), m_RGB_Sample.begin());
     if (size > 0)
         std::memcpy(m_RGB_Sample.data() + kx3::kBufferOffset, frame, size_t(size));
+    m_Record = r;
     return true;
 }
 

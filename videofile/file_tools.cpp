@@ -161,7 +161,7 @@ void cls_VideoFile_handler::Dump_XML_String(const QString &text)
 void cls_VideoFile_handler::A_Blend(PictureBox &box)
 {
     // Only the older formats fill the overlay bitmaps; a .kx3 recording has none to blend.
-    const cDIBSection &field = m_Deint_Target[0];
+    const cDIBSection &field = madeField();
     const int32_t w = m_OL_Source.Width();
     const int32_t h = m_OL_Source.Height();
     const auto fits = [w, h](const cDIBSection &b) { return b.isValid() && b.Width() == w && b.Height() == h; };

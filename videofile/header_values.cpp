@@ -257,6 +257,5 @@ QString cls_VideoFile_handler::Timestamp_formatted() const
 {
     if (m_file_suffix != QLatin1String("kx3"))
         return {};
-    const int32_t mill = m_RGB_Sample.size() >= 12 ? kx3::getLe32(m_RGB_Sample.data() + 8) : 0;
-    return Display_Mill_Time(mill, false);
+    return Display_Mill_Time(m_Record.sample.captureMill, false);
 }

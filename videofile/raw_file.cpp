@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 bool RawFile::open(const QString &path, Mode mode)
@@ -88,6 +89,52 @@ bool RawFile::write(const void *data, int64_t count)
     if (!writeAt(m_pos, data, count))
         return false;
     m_pos += count;
+    return true;
+}
+
+bool RawFile::writePieces(std::initializer_list<Piece> pieces)
+{
+    constexpr size_t kMaxPieces = 8;
+    if (m_fd < 0 || pieces.size() > kMaxPieces)
+        return false;
+    iovec vec[kMaxPieces];
+    int count = 0;
+    int64_t left = 0;
+    for (const Piece &p : pieces) {
+        if (p.count < 0)
+            return false;
+        if (p.count == 0)
+            continue;
+        vec[count].iov_base = const_cast<void *>(p.data);
+        vec[count].iov_len = size_t(p.count);
+        left += p.count;
+        ++count;
+    }
+    int64_t offset = m_pos;
+    iovec *next = vec;
+    while (left > 0) {
+        const ssize_t n = ::pwritev(m_fd, next, count, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_errno = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        offset += n;
+        left -= n;
+        // Skip what was written; a piece written in part goes on from where it stopped.
+        size_t done = size_t(n);
+        while (count > 0 && done >= next->iov_len) {
+            done -= next->iov_len;
+            ++next;
+            --count;
+        }
+        if (count > 0) {
+            next->iov_base = static_cast<char *>(next->iov_base) + done;
+            next->iov_len -= done;
+        }
+    }
+    m_pos = offset;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 
 // A recording opened for raw byte access at explicit 64-bit offsets (0-based);
 // every read or write is one system call at its offset.
@@ -28,6 +29,13 @@ public:
     int64_t position() const { return m_pos; }
     void seek(int64_t offset) { m_pos = offset; }
     bool write(const void *data, int64_t count);
+    // Writes the pieces one after the other at the position in one system call
+    // (more only when the system writes less than asked).
+    struct Piece {
+        const void *data;
+        int64_t count;
+    };
+    bool writePieces(std::initializer_list<Piece> pieces);
 
 private:
     int m_fd = -1;

@@ -1,5 +1,7 @@
 // The replay window's whole display step (read, decode, de-interlace, turn, scale, overlay) for
-// 1080-row recordings, against the 20 ms of one field and beside the raw decode.
+// 1080-row recordings of camera-like frames: against the 20 ms of one field, and as a ratio to
+// tjDecompress2 of the same JPEG, timed interleaved in the same run.
+#include "bench/common/camera_frames.h"
 #include "common/globals.h"
 #include "replay/frm_kanot_2.h"
 #include "videofile/program_video_file.h"
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <turbojpeg.h>
+#include <vector>
 
 namespace {
 constexpr int kFrames = 40;
@@ -22,6 +26,9 @@ QTemporaryDir &dataDir()
     return dir;
 }
 
+// The JPEG of each frame of each kind of recording, as the recording holds them.
+std::vector<QByteArray> g_jpegs[3];
+
 // 0: 1920x1080 upright, 1: 440x1080 recorded turned (shown 1080 wide, 440 high),
 // 2: 1080x440 recorded turned (shown 440 wide, 1080 high).
 QString recording(int kind)
@@ -32,7 +39,7 @@ QString recording(int kind)
         o.frames = kFrames;
         o.interlaced = true;
         o.quality = 80;
-        o.bufferSize = 400000;
+        o.bufferSize = kind == 0 ? 1200000 : 400000; // a camera-like 1920x1080 JPEG needs more than 400 kB
         if (kind == 0) {
             o.width = 1920;
             o.height = 1080;
@@ -45,6 +52,9 @@ QString recording(int kind)
             o.height = 440;
             o.rotated = true;
         }
+        o.picture = [&o](int n) { return bench::cameraPicture(o.width, o.height, n); };
+        for (int n = 1; n <= kFrames; ++n)
+            g_jpegs[kind].push_back(kx3synth::jpegOf(o.picture(n), o.quality));
         paths[kind] = dataDir().filePath(QStringLiteral("bench_%1.kx3").arg(kind));
         kx3synth::makeRecording(paths[kind], o);
     }
@@ -57,52 +67,93 @@ const char *kindName(int kind)
     return names[kind];
 }
 
-void reportRatio(benchmark::State &state, double totalMs)
+// tjDecompress2 of a JPEG into a bottom-up 24-bit bitmap of its size: the plain library call.
+class PlainDecode {
+public:
+    PlainDecode() : m_tj(tjInitDecompress()) {}
+    ~PlainDecode() { tjDestroy(m_tj); }
+    void operator()(const QByteArray &jpeg)
+    {
+        int w = 0, h = 0, sub = 0, cs = 0;
+        const auto *bytes = reinterpret_cast<const unsigned char *>(jpeg.constData());
+        tjDecompressHeader3(m_tj, bytes, jpeg.size(), &w, &h, &sub, &cs);
+        const int pitch = (w * 3 + 3) & ~3;
+        if (m_pixels.size() < size_t(pitch) * h)
+            m_pixels.resize(size_t(pitch) * h);
+        tjDecompress2(m_tj, bytes, jpeg.size(), m_pixels.data(), w, pitch, h, TJPF_BGR, TJFLAG_BOTTOMUP);
+    }
+
+private:
+    tjhandle m_tj;
+    std::vector<uint8_t> m_pixels;
+};
+
+double msSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void reportRatio(benchmark::State &state, double totalMs, double plainMs)
 {
     const double perStep = totalMs / double(state.iterations());
     state.counters["ms_per_step"] = perStep;
     state.counters["ratio_to_field_time"] = perStep / kFieldTimeMs;
+    state.counters["ratio_to_decode"] = plainMs > 0 ? totalMs / plainMs : 0;
     state.SetLabel(kindName(int(state.range(0))));
 }
 
 // Read and decode one frame, nothing else.
 void BM_RawDecode(benchmark::State &state)
 {
+    const int kind = int(state.range(0));
     cls_VideoFile_handler player;
-    player.setFile_name(recording(int(state.range(0))));
+    player.setFile_name(recording(kind));
     player.Open_RGB_File();
+    PlainDecode plain;
     int frame = 1;
-    double totalMs = 0;
+    double totalMs = 0, plainMs = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        auto t0 = std::chrono::steady_clock::now();
+        plain(g_jpegs[kind][size_t(frame - 1)]);
+        plainMs += msSince(t0);
+        t0 = std::chrono::steady_clock::now();
         player.Read_RGB_sample(int16_t(frame), true);
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        totalMs += msSince(t0);
         frame = frame % kFrames + 1;
     }
     player.Close_File();
-    reportRatio(state, totalMs);
+    reportRatio(state, totalMs, plainMs);
 }
 
 // The window's display step, field after field as playback and the arrow keys go (a new frame
-// is decoded every second field); step 2 decodes on every step.
+// is decoded every second field); step 2 decodes on every step. The plain decode runs for
+// the frames the step decodes.
 void BM_DisplayStep(benchmark::State &state)
 {
+    const int kind = int(state.range(0));
     Frm_kanot_2 &window = form<Frm_kanot_2>();
     window.show();
-    window.Handle_Open_File(recording(int(state.range(0))));
+    window.Handle_Open_File(recording(kind));
     const int32_t step = int32_t(state.range(1));
     const int32_t maximum = window.sliderMaximum();
+    PlainDecode plain;
     int32_t position = 1;
-    double totalMs = 0;
+    double totalMs = 0, plainMs = 0;
     for (auto _ : state) {
+        if (step == 2 || position % 2 == 1) {
+            const int32_t frame = (position + 1) / 2;
+            const auto t0 = std::chrono::steady_clock::now();
+            plain(g_jpegs[kind][size_t(std::min(frame, kFrames) - 1)]);
+            plainMs += msSince(t0);
+        }
         const auto t0 = std::chrono::steady_clock::now();
         window.setSliderValue(position);
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        totalMs += msSince(t0);
         position += step;
         if (position > maximum)
             position = 1;
     }
-    reportRatio(state, totalMs);
+    reportRatio(state, totalMs, plainMs);
     state.counters["display_scale"] = window.displayScale();
     window.Close_File();
 }

@@ -1,153 +1,302 @@
-// Each figure beside the raw library figure of the same image in the same run.
+// The video file object on camera-like frames. Every figure is a ratio to the plain call on the
+// same bytes, timed interleaved in the same run: the machine's load then cancels out.
+#include "bench/common/camera_frames.h"
+#include "common/globals.h"
+#include "common/picture_box.h"
 #include "platform/dialogs.h"
-#include "platform/image_lib.h"
-#include "platform/jpeg_lib.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+constexpr int kFrames = 20;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
 QTemporaryDir &tempDir()
 {
     static QTemporaryDir dir;
     return dir;
 }
 
-QString recording(int w, int h)
-{
-    const QString path = tempDir().filePath(QStringLiteral("bench_%1x%2.kx3").arg(w).arg(h));
-    if (!QFile::exists(path)) {
-        kx3synth::Options o;
-        o.width = w;
-        o.height = h;
-        o.frames = 20;
-        o.bufferSize = 400000;
-        kx3synth::makeRecording(path, o);
-    }
-    return path;
-}
+struct Recording {
+    QString path;
+    std::vector<QByteArray> jpegs; // frame n at n - 1, the bytes the recording holds
+};
 
-// Raw decode of one frame's JPEG straight through TurboJPEG.
-void BM_RawTurboJpegDecode(benchmark::State &state)
+// 0: 1920x1080, 1: 440x1080 recorded turned, 2: 1080x440 recorded turned; records of bufferSize.
+const Recording &recording(int kind, int bufferSize = 0)
 {
-    const int w = int(state.range(0)), h = int(state.range(1));
+    // A whole camera-like 1920x1080 JPEG needs more than 400 kB.
+    if (bufferSize == 0)
+        bufferSize = kind == 0 ? 1200000 : 400000;
+    static std::map<std::pair<int, int>, Recording> made;
+    Recording &r = made[{kind, bufferSize}];
+    if (!r.path.isEmpty())
+        return r;
     kx3synth::Options o;
-    o.width = w;
-    o.height = h;
-    const QByteArray jpeg = kx3synth::jpegOf(kx3synth::framePicture(o, 1), 80);
-    std::vector<uint8_t> pixels(size_t((w * 3 + 3) & ~3) * h);
-    tjhandle t = tjInitDecompress();
-    for (auto _ : state)
-        tjDecompress2(t, reinterpret_cast<const unsigned char *>(jpeg.constData()), jpeg.size(), pixels.data(), w,
-                      (w * 3 + 3) & ~3, h, TJPF_BGR, TJFLAG_BOTTOMUP);
-    tjDestroy(t);
+    o.width = kind == 1 ? 440 : (kind == 2 ? 1080 : 1920);
+    o.height = kind == 2 ? 440 : 1080;
+    o.rotated = kind != 0;
+    o.interlaced = true;
+    o.frames = kFrames;
+    o.bufferSize = bufferSize;
+    o.picture = [&o](int n) { return bench::cameraPicture(o.width, o.height, n); };
+    for (int n = 1; n <= kFrames; ++n)
+        r.jpegs.push_back(kx3synth::jpegOf(o.picture(n), o.quality));
+    r.path = tempDir().filePath(QStringLiteral("bench_%1_%2.kx3").arg(kind).arg(bufferSize));
+    kx3synth::makeRecording(r.path, o);
+    return r;
 }
 
-// Read + decode + de-interlace of a frame through the video file object.
-void BM_ReadDecodeDeinterlace(benchmark::State &state)
+const char *kindName(int kind)
 {
-    const int w = int(state.range(0)), h = int(state.range(1));
-    cls_VideoFile_handler f;
-    f.setFile_name(recording(w, h));
-    f.Open_RGB_File();
-    int32_t field = 1;
-    for (auto _ : state) {
-        f.Prepare_Field(field);
-        field = field >= 39 ? 1 : field + 2; // always a new frame: one read and one decode
+    static const char *names[] = {"1920x1080", "440x1080_turned", "1080x440_turned"};
+    return names[kind];
+}
+
+// The plain library call: the JPEG into a bottom-up 24-bit bitmap of its size.
+class PlainDecode {
+public:
+    PlainDecode() : m_tj(tjInitDecompress()) {}
+    ~PlainDecode() { tjDestroy(m_tj); }
+    void operator()(const QByteArray &jpeg)
+    {
+        int w = 0, h = 0, sub = 0, cs = 0;
+        const auto *bytes = reinterpret_cast<const unsigned char *>(jpeg.constData());
+        tjDecompressHeader3(m_tj, bytes, jpeg.size(), &w, &h, &sub, &cs);
+        const int pitch = (w * 3 + 3) & ~3;
+        if (m_pixels.size() < size_t(pitch) * h)
+            m_pixels.resize(size_t(pitch) * h);
+        tjDecompress2(m_tj, bytes, jpeg.size(), m_pixels.data(), w, pitch, h, TJPF_BGR, TJFLAG_BOTTOMUP);
     }
+
+private:
+    tjhandle m_tj;
+    std::vector<uint8_t> m_pixels;
+};
+
+void reportRatio(benchmark::State &state, double programMs, double plainMs)
+{
+    const double n = double(state.iterations());
+    state.counters["ms_program"] = programMs / n;
+    state.counters["ms_plain"] = plainMs / n;
+    state.counters["ratio"] = plainMs > 0 ? programMs / plainMs : 0;
 }
 
-void BM_Rotate90(benchmark::State &state)
+// Read and decode of a new frame each step, beside tjDecompress2 of the same JPEG.
+void BM_ReadDecode(benchmark::State &state)
 {
-    const int w = int(state.range(0)), h = int(state.range(1));
-    std::vector<uint8_t> src(size_t((w * 3 + 3) & ~3) * h, 7), dst(size_t((h * 3 + 3) & ~3) * w);
-    for (auto _ : state)
-        platform::image_lib::Rotate90(src.data(), dst.data(), w, h, 0);
-}
-
-// Append through the object versus writing the same bytes raw.
-void BM_Append(benchmark::State &state)
-{
-    const QString path = tempDir().filePath(QStringLiteral("append.kx3"));
-    QFile::remove(path);
+    const Recording &r = recording(int(state.range(0)));
     cls_VideoFile_handler f;
+    f.setFile_name(r.path);
+    f.Open_RGB_File();
+    PlainDecode plain;
+    double programMs = 0, plainMs = 0;
+    int n = 1;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        plain(r.jpegs[size_t(n - 1)]);
+        plainMs += msSince(t0);
+        t0 = Clock::now();
+        f.Read_RGB_sample(int16_t(n), true);
+        programMs += msSince(t0);
+        n = n % kFrames + 1;
+    }
+    f.Close_File_clean();
+    reportRatio(state, programMs, plainMs);
+    state.SetLabel(kindName(int(state.range(0))));
+}
+
+// The display step of a field of a new frame each step (read, decode, field, turn, scale and
+// paint onto a picture box 1000 pixels high like the replay window's), beside tjDecompress2.
+void BM_DisplayStep(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    const Recording &r = recording(kind);
+    cls_VideoFile_handler f;
+    f.setFile_name(r.path);
+    f.Open_RGB_File();
+    const int shownW = kind == 1 ? 1080 : (kind == 2 ? 440 : 1920);
+    const int shownH = kind == 1 ? 440 : 1080;
+    const double scale = std::min(1.0, 1000.0 / shownH);
+    PictureBox box;
+    box.resize(int(shownW * scale), int(shownH * scale));
+    box.image() = QImage(box.size(), QImage::Format_RGB32);
+    PlainDecode plain;
+    double programMs = 0, plainMs = 0;
+    int n = 1;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        plain(r.jpegs[size_t(n - 1)]);
+        plainMs += msSince(t0);
+        t0 = Clock::now();
+        f.Draw_RGB_Field(2 * n - 1, box);
+        programMs += msSince(t0);
+        n = n % kFrames + 1;
+    }
+    f.Close_File_clean();
+    reportRatio(state, programMs, plainMs);
+    state.SetLabel(kindName(kind));
+}
+
+constexpr int kRecordBuffer = 150000;
+constexpr int kRecordsPerFile = 2000;
+
+// A recording made as the capture station makes one, open at its end for appending.
+void startRecording(cls_VideoFile_handler &f, const QString &path)
+{
+    QFile::remove(path);
     f.setFile_name(path);
     f.Create_File();
     f.setCropped_X(440);
     f.setCropped_Y(1080);
     f.Create_KX3_header();
-    f.Set_JPG_Maxsize(150000);
+    f.Set_JPG_Maxsize(kRecordBuffer);
     f.Open_RGB_File();
     f.Position_at_End();
-    std::vector<uint8_t> jpeg(60000, 0x5A);
+}
+
+// The plain call: pwrite of a whole record's bytes at the end of a file of the same kind.
+class PlainAppend {
+public:
+    explicit PlainAppend(const QString &path) : m_path(QFile::encodeName(path)) { restart(); }
+    ~PlainAppend() { ::close(m_fd); }
+    void restart()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        cls_VideoFile_handler f;
+        startRecording(f, QString::fromLocal8Bit(m_path));
+        f.Close_File_clean();
+        m_fd = ::open(m_path.constData(), O_RDWR);
+        m_pos = ::lseek(m_fd, 0, SEEK_END);
+    }
+    bool operator()(const std::vector<uint8_t> &record)
+    {
+        const bool ok = ::pwrite(m_fd, record.data(), record.size(), m_pos) == ssize_t(record.size());
+        m_pos += off_t(record.size());
+        return ok;
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    off_t m_pos = 0;
+};
+
+// The JPEG of one camera-like 440x1080 frame and the whole record holding it.
+const QByteArray &appendJpeg()
+{
+    static const QByteArray jpeg = kx3synth::jpegOf(bench::cameraPicture(440, 1080, 1), 80);
+    return jpeg;
+}
+
+std::vector<uint8_t> wholeRecord()
+{
+    std::vector<uint8_t> record(size_t(kRecordBuffer) + 58, 0);
+    std::memcpy(record.data() + 54, appendJpeg().constData(), size_t(appendJpeg().size()));
+    return record;
+}
+
+// Appending one 150 kB record through the object, beside the plain write of a record's bytes.
+void BM_Append(benchmark::State &state)
+{
+    const QByteArray &jpeg = appendJpeg();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(jpeg.constData());
+    const std::vector<uint8_t> record = wholeRecord();
+    const QString path = tempDir().filePath(QStringLiteral("append.kx3"));
+    PlainAppend plain(tempDir().filePath(QStringLiteral("append_plain.kx3")));
+    cls_VideoFile_handler f;
+    startRecording(f, path);
+    double programMs = 0, plainMs = 0;
     int n = 0;
     for (auto _ : state) {
-        if (f.RGB_frames_appended() >= 30000) {
+        if (n == kRecordsPerFile) {
             state.PauseTiming();
-            f.Close_File();
-            f.Open_RGB_File();
-            f.Position_at_End();
+            f.Close_File_clean();
+            startRecording(f, path);
+            plain.restart();
+            n = 0;
             state.ResumeTiming();
         }
-        f.Append_Compressed_RGB_Frame(n, n, 40, 80, 60000, jpeg.data(), n);
+        auto t0 = Clock::now();
+        plain(record);
+        plainMs += msSince(t0);
+        t0 = Clock::now();
+        f.Append_Compressed_RGB_Frame(n, n, 40, 80, int32_t(jpeg.size()), bytes, n);
+        programMs += msSince(t0);
         ++n;
     }
     f.Close_File_clean();
     QFile::remove(path);
+    reportRatio(state, programMs, plainMs);
 }
 
+// The plain write alone, appending to the same kind of file in the same way.
 void BM_RawWrite(benchmark::State &state)
 {
-    const QByteArray path = tempDir().filePath(QStringLiteral("raw.bin")).toLocal8Bit();
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    std::vector<uint8_t> record(150058, 0x5A);
-    off_t pos = 32016;
+    const std::vector<uint8_t> record = wholeRecord();
+    PlainAppend plain(tempDir().filePath(QStringLiteral("raw.kx3")));
+    int n = 0;
     for (auto _ : state) {
-        if (::pwrite(fd, record.data(), record.size(), pos) < 0)
-            break;
-        pos += off_t(record.size());
-        if (pos > 32016 + off_t(30000) * 150058)
-            pos = 32016;
+        if (n == kRecordsPerFile) {
+            state.PauseTiming();
+            plain.restart();
+            n = 0;
+            state.ResumeTiming();
+        }
+        plain(record);
+        ++n;
     }
-    ::close(fd);
-    ::unlink(path.constData());
 }
 
+// Opening a recording of 20 frames with 150 kB and with 400 kB records (same frames).
 void BM_OpenRecording(benchmark::State &state)
 {
-    const QString path = recording(440, 1080);
+    const QString path = recording(1, int(state.range(0))).path;
+    // One object, as the replay window keeps one: making its bitmaps is not opening.
+    cls_VideoFile_handler f;
     for (auto _ : state) {
-        cls_VideoFile_handler f;
         f.setFile_name(path);
         f.Open_RGB_File();
         benchmark::DoNotOptimize(f.num_Frames());
         f.Close_File_clean();
     }
+    state.SetLabel(std::to_string(state.range(0) / 1000) + "kB_records");
 }
 } // namespace
 
-BENCHMARK(BM_RawTurboJpegDecode)->Args({440, 1080})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadDecodeDeinterlace)->Args({440, 1080})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rotate90)->Args({440, 1080})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDecode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Append)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OpenRecording)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRecording)->Arg(150000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    globals::setDataFolder(tempDir().path());
     platform::ScriptedDialogs dialogs;
     platform::setDialogs(&dialogs);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

@@ -1,0 +1,95 @@
+#include "platform/image_lib.h"
+#include "videofile/cdibsection.h"
+#include "videofile/display_scaler.h"
+
+#include <QImage>
+#include <cstring>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A bitmap of noise, or of 2x2 blocks of one colour each.
+void fill(cDIBSection &dib, bool blocks)
+{
+    QRandomGenerator gen(7);
+    for (int32_t r = 0; r < dib.Height(); ++r)
+        for (int32_t x = 0; x < dib.Width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                dib.row(r)[3 * x + c] = blocks ? uint8_t((r / 2) * 37 + (x / 2) * 101 + c * 53) : uint8_t(gen.bounded(256));
+}
+
+// The picture the display must show, made the long way: the field at full height, then the turn.
+QImage reference(const cDIBSection &frame, int fieldLine, bool turned)
+{
+    cDIBSection field;
+    field.Create(frame.Width(), frame.Height());
+    if (fieldLine < 0)
+        std::memcpy(field.DIBSectionBitsPtr(), frame.DIBSectionBitsPtr(), size_t(frame.SizeImage()));
+    else
+        platform::image_lib::deinterlaceFrame2(frame.DIBSectionBitsPtr(), field.DIBSectionBitsPtr(),
+                                               int16_t(frame.Width()), int16_t(frame.Height()),
+                                               fieldLine == 0 ? int16_t(2) : int16_t(1));
+    if (!turned)
+        return field.toImage().convertToFormat(QImage::Format_RGB32);
+    cDIBSection rotated;
+    rotated.Create(frame.Height(), frame.Width());
+    platform::image_lib::Rotate90(field.DIBSectionBitsPtr(), rotated.DIBSectionBitsPtr(), frame.Width(),
+                                  frame.Height(), 0);
+    return rotated.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+struct Case {
+    int width, height, fieldLine;
+    bool turned;
+};
+
+const Case kCases[] = {{37, 22, -1, false}, {37, 22, 0, false}, {37, 22, 1, false}, {37, 21, 1, false},
+                       {37, 22, -1, true},  {37, 22, 0, true},  {37, 21, 1, true},  {64, 40, 0, true}};
+
+// At the picture's own size every pixel is the long way's.
+TEST(DisplayScaler, OnePassEqualsFieldThenTurn)
+{
+    videofile::DisplayScaler scaler;
+    for (const Case &c : kCases) {
+        cDIBSection frame;
+        ASSERT_TRUE(frame.Create(c.width, c.height));
+        fill(frame, false);
+        const QImage want = reference(frame, c.fieldLine, c.turned);
+        QImage canvas(want.size(), QImage::Format_RGB32);
+        ASSERT_TRUE(scaler.paint({frame.DIBSectionBitsPtr(), c.width, c.height, c.fieldLine, c.turned}, canvas));
+        EXPECT_EQ(canvas, want) << c.width << "x" << c.height << " field " << c.fieldLine << " turned " << c.turned;
+    }
+}
+
+// Scaled to half, a picture of 2x2 blocks keeps one pixel of each block, as Qt's own scaling does.
+TEST(DisplayScaler, HalfSizeKeepsEachBlock)
+{
+    videofile::DisplayScaler scaler;
+    for (const bool turned : {false, true}) {
+        cDIBSection frame;
+        ASSERT_TRUE(frame.Create(40, 24));
+        fill(frame, true);
+        const QImage full = reference(frame, -1, turned);
+        const QImage want = full.scaled(full.width() / 2, full.height() / 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QImage canvas(want.size(), QImage::Format_RGB32);
+        ASSERT_TRUE(scaler.paint({frame.DIBSectionBitsPtr(), 40, 24, -1, turned}, canvas));
+        EXPECT_EQ(canvas, want) << turned;
+    }
+}
+
+TEST(DisplayScaler, RefusesWhatItCannotPaint)
+{
+    videofile::DisplayScaler scaler;
+    cDIBSection frame;
+    ASSERT_TRUE(frame.Create(8, 8));
+    QImage rgb888(8, 8, QImage::Format_RGB888);
+    rgb888.fill(Qt::green);
+    const QImage before = rgb888;
+    EXPECT_FALSE(scaler.paint({frame.DIBSectionBitsPtr(), 8, 8, -1, false}, rgb888));
+    EXPECT_EQ(rgb888, before);
+    QImage canvas(8, 8, QImage::Format_RGB32);
+    EXPECT_FALSE(scaler.paint({nullptr, 8, 8, -1, false}, canvas));
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+// The display step paints from the frame in one pass; the field and turned bitmaps that others
+// read are still the frame's field and its turn.
+#include "common/globals.h"
+#include "common/picture_box.h"
+#include "platform/dialogs.h"
+#include "platform/image_lib.h"
+#include "tests/support/test_support.h"
+#include "tests/tools/kx3_synth.h"
+#include "videofile/cls_videofile_handler.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+class DisplayStepTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setDialogs(&dialogs);
+        globals::g_Data_Folder = dir.path();
+    }
+    void TearDown() override { platform::setDialogs(nullptr); }
+    strivela::test::TempDataDir dir;
+    platform::ScriptedDialogs dialogs;
+};
+
+// Noise, so that every line and column differs from its neighbours.
+QImage noise(int w, int h, int n)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    QRandomGenerator gen{quint32(n)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 3; ++x)
+            img.scanLine(y)[x] = uchar(gen.bounded(256));
+    return img;
+}
+
+// The field (or frame) and its turn made from the frame bitmap the long way.
+QImage expectedPicture(const cDIBSection &frame, int fieldToShow, bool turned)
+{
+    cDIBSection field;
+    field.Create(frame.Width(), frame.Height());
+    if (fieldToShow == 99)
+        std::memcpy(field.DIBSectionBitsPtr(), frame.DIBSectionBitsPtr(), size_t(frame.SizeImage()));
+    else
+        platform::image_lib::deinterlaceFrame2(frame.DIBSectionBitsPtr(), field.DIBSectionBitsPtr(),
+                                               int16_t(frame.Width()), int16_t(frame.Height()),
+                                               fieldToShow == 1 ? int16_t(2) : int16_t(1));
+    if (!turned)
+        return field.toImage();
+    cDIBSection rotated;
+    rotated.Create(frame.Height(), frame.Width());
+    platform::image_lib::Rotate90(field.DIBSectionBitsPtr(), rotated.DIBSectionBitsPtr(), frame.Width(),
+                                  frame.Height(), 0);
+    return rotated.toImage();
+}
+
+TEST_F(DisplayStepTest, BoxAndBitmapsShowTheFieldAndItsTurn)
+{
+    struct Case {
+        bool turned;
+        int position; // field, or frame when fieldMode is false
+        bool fieldMode;
+    };
+    for (const Case c : {Case{false, 3, true}, Case{false, 4, true}, Case{true, 3, true}, Case{true, 4, true},
+                         Case{true, 2, false}, Case{false, 2, false}}) {
+        kx3synth::Options o;
+        o.width = 48;
+        o.height = 30;
+        o.frames = 3;
+        o.rotated = c.turned;
+        o.quality = 100;
+        o.picture = [&o](int n) { return noise(o.width, o.height, n); };
+        const QString path = dir.file(QStringLiteral("step_%1_%2_%3.kx3").arg(c.turned).arg(c.position).arg(c.fieldMode));
+        ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+        cls_VideoFile_handler f;
+        f.setFile_name(path);
+        f.Open_RGB_File();
+        ASSERT_TRUE(f.File_open());
+        PictureBox box;
+        const QSize shown = c.turned ? QSize(o.height, o.width) : QSize(o.width, o.height);
+        box.resize(shown);
+        box.image() = QImage(shown, QImage::Format_RGB32);
+        if (c.fieldMode)
+            f.Draw_RGB_Field(c.position, box);
+        else
+            f.Draw_RGB_frame(int16_t(c.position), box);
+        const QImage want = expectedPicture(f.Frame_Bitmap(), c.fieldMode ? f.KX3_Displayed_Field() : 99, c.turned);
+        const QString what = QStringLiteral("turned %1 position %2 field mode %3").arg(c.turned).arg(c.position).arg(c.fieldMode);
+        EXPECT_EQ(box.image(), want.convertToFormat(QImage::Format_RGB32)) << what.toStdString();
+        if (c.fieldMode) {
+            EXPECT_EQ(f.Displayed_Field_Bitmap().toImage(), want) << what.toStdString();
+        }
+        if (c.turned) {
+            EXPECT_EQ(f.Rotated_Bitmap().toImage(), want) << what.toStdString();
+        }
+    }
+}
+
+// A mark set in the field stays on the picture when the field is painted again.
+TEST_F(DisplayStepTest, MarksInTheFieldArePainted)
+{
+    kx3synth::Options o;
+    o.width = 40;
+    o.height = 20;
+    o.frames = 2;
+    const QString path = dir.file(QStringLiteral("marks.kx3"));
+    ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+    cls_VideoFile_handler f;
+    f.setFile_name(path);
+    f.Open_RGB_File();
+    PictureBox box;
+    box.resize(40, 20);
+    box.image() = QImage(40, 20, QImage::Format_RGB32);
+    f.Draw_RGB_Field(1, box);
+    f.Let_Field_Pixel(5, 7, 0x0000FFFFu);
+    f.Draw_Current_Field(box);
+    EXPECT_EQ(box.image().pixel(5, 7) & 0xFFFFFFu, 0xFFFF00u); // 0x00BBGGRR red and green: yellow
+}
+} // namespace

@@ -1,0 +1,272 @@
+// The sample records of the video file object: appending and reading them.
+#include "videofile/cls_videofile_handler.h"
+
+#include "common/error_handler.h"
+#include "common/error_trap.h"
+#include "common/event_log.h"
+#include "common/time_text.h"
+#include "common/trace.h"
+#include "header/cls_xml_header.h"
+#include "platform/dialogs.h"
+#include "videofile/handler_helpers.h"
+#include "videofile/jpeg_codec.h"
+
+#include <QPainter>
+
+#include <cstring>
+
+namespace {
+const QString kLocAppend = QStringLiteral("Append_Compressed_RGB_Frame of Class Module cls_VideoFile_handler");
+using videofile::detail::toInt16;
+} // namespace
+
+// ---------------------------------------------------------------- appending
+
+void cls_VideoFile_handler::sizeRecordBuffer(int32_t size)
+{
+    m_Record_Tail.resize(size);
+    m_Buffer_Size = size;
+}
+
+bool cls_VideoFile_handler::appendLimitReached()
+{
+    if (int32_t(m_Num_RGB_Frames) + m_RGB_frames_appended < kx3::kMaxFrames)
+        return false;
+    if (!m_Full_Reported) {
+        m_Full_Reported = true;
+        Write_Event_Log(QStringLiteral("Recording full (32767 frames), frames not stored: ") + m_File_Name);
+        message(QStringLiteral("The recording holds 32767 frames, its limit. Further frames are not stored!"));
+    }
+    return true;
+}
+
+void cls_VideoFile_handler::dropFrame(const QString &why)
+{
+    ++m_Dropped_Frames;
+    if (m_Drop_Reported)
+        return;
+    m_Drop_Reported = true;
+    Trace_Items(why);
+    Write_Event_Log(why);
+}
+
+bool cls_VideoFile_handler::writeRecord(const kx3::SampleRecord &record, const uint8_t *jpeg, const QString &location)
+{
+    const int32_t length = record.sample.jpegLength;
+    if (m_Record_Tail.bufferSize() != record.bufferSize)
+        m_Record_Tail.resize(record.bufferSize);
+    const kx3::SampleRecord::Head head = record.head();
+    // No copy of the JPEG: the parts go to the file as they are.
+    if (m_file.writePieces({{head.data(), int64_t(head.size())},
+                            {jpeg, length},
+                            {m_Record_Tail.after(length), m_Record_Tail.lengthAfter(length)}})) {
+        m_Record = record;
+        return true;
+    }
+    KXV_Error_Handler(QStringLiteral("Device I/O error: ") + m_file.lastErrorText(), 57, 0, location, m_File_Name);
+    return false;
+}
+
+void cls_VideoFile_handler::Set_JPG_Maxsize(int32_t size)
+{
+    if (size == 0) {
+        message(QStringLiteral("JPG compression problem, please restart program!"));
+        return;
+    }
+    if (size < 0 || size > videofile::kMaxSampleSize - kx3::kRecordOverhead) {
+        KXV_Error_Handler(QStringLiteral("Out of memory"), 7, 0,
+                          QStringLiteral("Set_JPG_Maxsize of Class Module cls_VideoFile_handler"),
+                          QStringLiteral("jz = ") + QString::number(size));
+        return;
+    }
+    sizeRecordBuffer(size);
+    try {
+        header().RGB_Compressed_buffer_Size(size);
+    } catch (const KxvError &e) {
+        Drop_Error(e, "the buffer size is kept in the header only while one is loaded");
+    }
+}
+
+bool cls_VideoFile_handler::Append_Compressed_RGB_Frame(int32_t local, int32_t mill, int32_t delta, int16_t quality,
+                                                        int32_t length, const uint8_t *jpeg, int32_t events)
+{
+    if (!File_open()) {
+        // Once per segment: frames keep arriving 25 to 50 times a second.
+        if (!m_No_File_Reported) {
+            m_No_File_Reported = true;
+            Trace_Items("*m_File_Num = 0,Append_Compressed_RGB_Frame ");
+            message(QStringLiteral("*m_File_Num = 0,Append_Compressed_RGB_Frame , please notify developer!"));
+        }
+        return false;
+    }
+    if (appendLimitReached())
+        return false;
+    if (m_Buffer_Size <= 0 || length < 0 || length > m_Buffer_Size || (length > 0 && !jpeg)) {
+        dropFrame(QStringLiteral("Frame dropped: JPEG of ") + QString::number(length) +
+                  QStringLiteral(" bytes does not fit the record buffer of ") + QString::number(m_Buffer_Size) +
+                  QStringLiteral(" bytes, file = ") + m_File_Name);
+        return false;
+    }
+    kx3::SampleRecord record;
+    record.sample.captureMill = mill;
+    record.sample.captureDelta = delta;
+    record.sample.captureLocal = local;
+    record.sample.quality = quality;
+    record.sample.jpegLength = length;
+    record.sample.frameEvents = events;
+    record.bufferSize = m_Buffer_Size;
+    if (!writeRecord(record, jpeg, kLocAppend))
+        return false;
+    ++m_RGB_frames_appended;
+    if (m_RGB_frames_appended == 1) {
+        m_Measured_Sample_Size = int32_t(record.size());
+        try {
+            header().L_RGB_Sample_Size(m_Measured_Sample_Size);
+        } catch (const KxvError &e) {
+            Drop_Error(e, "the measured sample size goes into the header only while one is loaded");
+        }
+    }
+    return true;
+}
+
+void cls_VideoFile_handler::JPG_Sizes(int32_t smallest, int32_t largest)
+{
+    m_Smallest_JPG = smallest;
+    m_Largest_JPG = largest;
+}
+
+void cls_VideoFile_handler::Add_Segment_num()
+{
+    m_Segments_Num = toInt16(int32_t(m_Segments_Num) + 1);
+    // A new segment reports its own problems once again.
+    m_No_File_Reported = m_Drop_Reported = false;
+}
+
+void cls_VideoFile_handler::Add_Reduced_Quality_num(int16_t n)
+{
+    Cls_XML_header &h = header();
+    h.JPG_Reduced_Qual_num(toInt16(int32_t(h.JPG_Reduced_Qual_num()) + n));
+}
+
+void cls_VideoFile_handler::setMeasured_fps(int16_t fps) { header().RGB_fps(QString::number(fps)); }
+
+void cls_VideoFile_handler::setLast_Capture_time(const QString &text) { header().Last_Capture_time(text); }
+
+// ---------------------------------------------------------------- reading
+
+int64_t cls_VideoFile_handler::RGB_video_adress(int16_t n) const
+{
+    return m_mfrva + int64_t(int16_t(n - 1)) * m_Sample_Size;
+}
+
+bool cls_VideoFile_handler::readRecord(int16_t m)
+{
+    if (!File_open() || m < 1 || m_Sample_Size <= kx3::kRecordOverhead || m_Read_Sample_Capacity != m_Sample_Size)
+        return false;
+    const int64_t offset = RGB_video_adress(m) - 1;
+    ++m_File_Reads;
+    // A record the file does not hold whole counts as missing, even when its JPEG is there.
+    uint8_t *p = m_Read_Sample.get();
+    if (offset + m_Sample_Size > m_file.size() || !m_file.readAt(offset, p, kx3::kBufferOffset))
+        return false;
+    const std::optional<kx3::SampleRecord> record = kx3::SampleRecord::fromHead(p);
+    if (!record || record->size() != m_Sample_Size || !record->jpegFits())
+        return false;
+    // The JPEG only, not the padding behind it; stored pixels fill the whole buffer.
+    const bool jpeg = m_RGB_Fourcc == QLatin1String("IJL") || m_RGB_Fourcc == QLatin1String("JPEG");
+    const int64_t wanted = jpeg ? record->sample.jpegLength : record->bufferSize;
+    if (wanted > 0 && !m_file.readAt(offset + kx3::kBufferOffset, p + kx3::kBufferOffset, wanted))
+        return false;
+    m_Sample = record->sample;
+    return true;
+}
+
+void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
+{
+    Trace_Items("*Read_RGB_sample begin , FNum = ", n);
+    if (isLegacyDv()) { // playback reads older recordings through here too
+        readFramePicture(n);
+        return;
+    }
+    videofile::g_Read_Failure = false;
+    if (n == m_Last_Read_Frame && n != 0)
+        return;
+    m_RGB_Checksum = 0;
+    int16_t m = n;
+    if (n == 0) {
+        Write_Event_Log(QStringLiteral("!!! FNum 0->1 File: ") + m_File_Name);
+        m = 1;
+    }
+    if (!readRecord(m)) {
+        // Nothing of an earlier frame is reported as this one's.
+        videofile::g_Read_Failure = true;
+        m_Sample = kx3::SampleHeader{};
+        m_Sample_Valid = false;
+        m_Last_Read_Frame = 0;
+        m_Current_Frame = m;
+        m_Frame_Time = 0;
+        Trace_Items("*Read_RGB_sample failed, FNum = ", n, " ", m_File_Name);
+        if (decode) {
+            drawCorruptedFrame();
+            m_Deint_Pixels = m_Deint_Source[0].DIBSectionBitsPtr();
+        }
+        return;
+    }
+    m_Sample_Valid = true;
+    const uint8_t *buffer = m_Read_Sample.get() + kx3::kBufferOffset;
+    for (int32_t i = 100; i <= m_Sample.jpegLength; i += 1000)
+        if (i < m_Sample_Size)
+            m_RGB_Checksum += buffer[i - 1];
+    m_Last_Read_Frame = m;
+    m_Current_Frame = m;
+    m_Frame_Time = Round_To_Step(m_Sample.captureMill, 40) - 10;
+    if (!decode)
+        return;
+    cDIBSection &frame = m_Deint_Source[0];
+    if (m_RGB_Fourcc == QLatin1String("IJL") || m_RGB_Fourcc == QLatin1String("JPEG")) {
+        ++m_Decodes;
+        if (!mIntelJPEGLibrary::Decode_JPG_to_DIB(frame, buffer, m_Sample.jpegLength)) {
+            Trace_Items("*bres = false, Read_RGB_sample, FNum = ", n);
+            drawCorruptedFrame();
+        }
+    } else {
+        // Stored pixels: only when the buffer really holds a whole picture.
+        const int64_t need = int64_t(cDIBSection::BytesPerScanLine(m_Width)) * m_Height;
+        if (m_Width > 0 && m_Height > 0 && need <= m_Sample_Size - kx3::kRecordOverhead &&
+            (frame.Width() == m_Width && frame.Height() == m_Height ? true : frame.Create(m_Width, m_Height)))
+            std::memcpy(frame.DIBSectionBitsPtr(), buffer, size_t(need));
+        else
+            drawCorruptedFrame();
+    }
+    m_Deint_Pixels = frame.DIBSectionBitsPtr();
+    Trace_Items("*Read_RGB_sample end , FNum = ", n);
+}
+
+void cls_VideoFile_handler::drawCorruptedFrame()
+{
+    cDIBSection &frame = m_Deint_Source[0];
+    if (!frame.isValid()) {
+        const int32_t w = m_Width > 0 ? m_Width : 720;
+        const int32_t h = m_Height > 0 ? m_Height : 576;
+        if (!frame.Create(w, h))
+            return;
+    }
+    frame.Fill_with_RGB(0xFF0000); // blue
+    frame.paintInto([](QPainter &p) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(64);
+        p.setFont(font);
+        p.setPen(QColor(255, 0, 0));
+        p.drawText(QRect(QPoint(10, 100), QPoint(500, 400)), Qt::AlignHCenter | Qt::AlignTop,
+                   QStringLiteral("Corrupted video\n in this frame!"));
+    });
+}
+
+int16_t cls_VideoFile_handler::KX3_Capture_Delta() const { return toInt16(m_Sample.captureDelta); }
+
+int32_t cls_VideoFile_handler::RGB_TimeStamp()
+{
+    return m_Frame_Time + (m_Field_To_Show == 2 ? 20 : 0) - header().Start_PC_mill(1);
+}
+
+int32_t cls_VideoFile_handler::Multi_TimeStamp() const { return m_Frame_Time + (m_Field_To_Show == 2 ? 20 : 0); }
