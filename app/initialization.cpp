@@ -1,5 +1,6 @@
 #include "app/initialization.h"
 
+#include "app/app_hooks.h"
 #include "app/app_resources.h"
 #include "common/computer_info.h"
 #include "common/error_handler.h"
@@ -26,7 +27,6 @@ namespace initialization {
 namespace {
 std::function<std::optional<QString>()> s_controlBoxVersion;
 std::optional<QStringList> s_missing;
-std::function<void()> s_settingsLoader;
 QualityOptions s_quality;
 
 const QString kSimulatedControlBoxLibrary =
@@ -109,8 +109,8 @@ void runSteps(int &line)
         Write_INI(QStringLiteral("settings"), QStringLiteral("dummyparam"), QStringLiteral("dummyvalue"), g_INI_Path);
 
     line = 210;
-    if (s_settingsLoader)
-        s_settingsLoader();
+    if (appHooks().loadSettings)
+        appHooks().loadSettings();
     else
         Trace_Line(QStringLiteral("Strivela_Initialization: no settings window"));
     if (shutdown::programEnded())
@@ -180,7 +180,6 @@ bool libraryMissing(const QString &name)
     return s_missing->contains(name, Qt::CaseInsensitive);
 }
 
-void setSettingsLoader(std::function<void()> loader) { s_settingsLoader = std::move(loader); }
 void setQualityOptions(QualityOptions options) { s_quality = std::move(options); }
 
 int32_t readNumberSetting(const QString &section, const QString &key, int32_t def, int32_t min, int32_t max)

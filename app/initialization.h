@@ -34,8 +34,6 @@ std::optional<QString> controlBoxLibraryVersion();
 void setMissingLibraries(const QStringList &names);
 bool libraryMissing(const QString &name);
 
-// What loads the saved settings through the settings window (step 21); the start-up registers it.
-void setSettingsLoader(std::function<void()> loader);
 // The legacy start window's quality option captions in index order, and the step that selects
 // option i (which runs that option's own step). The start-up registers them.
 struct QualityOptions {

@@ -1,5 +1,6 @@
 #include "capture/live_preview_window.h"
 
+#include "capture/capture_hooks.h"
 #include "common/conversions.h"
 #include "common/error_handler.h"
 #include "common/error_trap.h"
@@ -34,12 +35,6 @@
 #include <vector>
 
 namespace {
-
-LivePreviewHooks& hooks()
-{
-    static LivePreviewHooks h;
-    return h;
-}
 
 const QString kLocationSuffix = QStringLiteral(" of Form Frm_fullscreen");
 
@@ -102,11 +97,6 @@ void setBold(QWidget* widget, bool bold)
 }
 
 } // namespace
-
-void Frm_fullscreen::setHooks(LivePreviewHooks h)
-{
-    hooks() = std::move(h);
-}
 
 Frm_fullscreen::Frm_fullscreen()
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
@@ -348,8 +338,8 @@ void Frm_fullscreen::formUnload()
 
 void Frm_fullscreen::uncheckStationItem()
 {
-    if (!globals::g_Exiting && hooks().uncheckVideoPreview)
-        hooks().uncheckVideoPreview();
+    if (!globals::g_Exiting && captureHooks().uncheckVideoPreview)
+        captureHooks().uncheckVideoPreview();
 }
 
 void Frm_fullscreen::closeForm()

@@ -1,3 +1,4 @@
+#include "app/app_hooks.h"
 #include "common/globals.h"
 #include "common/window_registry.h"
 #include "app/form_check_software.h"
@@ -169,7 +170,7 @@ TEST_F(LegacyStartWindow, DebugItemsReachTheirWindowsAndTheHeaderTest)
 TEST_F(LegacyStartWindow, CheckWindowLeadsToAStartWindowWhenTheControlBoxLibraryIsThere)
 {
     int startShown = 0;
-    Form_check_software::setShowStartWindow([&] { ++startShown; });
+    installAppHooks({.showStartWindow = [&] { ++startShown; }});
     initialization::setControlBoxLibraryVersion([] { return std::optional<QString>(QStringLiteral("2.1.8.20170607")); });
     auto &check = form<Form_check_software>();
     EXPECT_EQ(check.windowTitle(), QStringLiteral("Form1"));
@@ -178,7 +179,7 @@ TEST_F(LegacyStartWindow, CheckWindowLeadsToAStartWindowWhenTheControlBoxLibrary
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     EXPECT_FALSE(WindowRegistry::instance().isLoaded<Form_check_software>()); // it unloads itself
-    Form_check_software::setShowStartWindow({});
+    installAppHooks({});
     initialization::setControlBoxLibraryVersion({});
 }
 
