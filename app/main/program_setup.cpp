@@ -1,4 +1,4 @@
-#include "app/program_setup.h"
+#include "app/main/program_setup.h"
 
 #include "app/about_box.h"
 #include "app/app_hooks.h"
