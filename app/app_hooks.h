@@ -3,7 +3,16 @@
 // (the replay window's menu, the benchmark report, the windows that follow the checks). The
 // program fills this once at start-up; tests install their own. An empty member does nothing.
 #include <QString>
+#include <QStringList>
 #include <functional>
+
+// The legacy start window's quality option captions in index order, and the step that selects
+// option i (which runs that option's own step).
+struct QualityOptions {
+    std::function<QStringList()> captions{};
+    std::function<bool(int index)> isSelected{};
+    std::function<void(int index)> select{};
+};
 
 struct AppHooks {
     // The start-up window the software checks lead to.
@@ -21,6 +30,8 @@ struct AppHooks {
     std::function<void()> displaySettings{};
     // Loads the saved settings through the settings window (a step of the initialisation).
     std::function<void()> loadSettings{};
+    // The initial quality read at start-up selects one of these; empty captions = no such window.
+    QualityOptions qualityOptions{};
 };
 
 const AppHooks &appHooks();

@@ -27,7 +27,6 @@ namespace initialization {
 namespace {
 std::function<std::optional<QString>()> s_controlBoxVersion;
 std::optional<QStringList> s_missing;
-QualityOptions s_quality;
 
 const QString kSimulatedControlBoxLibrary =
     QStringLiteral("Phidget COM Library 2.1.8 - Phidget21 - Version 2.1.8 (simulated interface kit)");
@@ -180,7 +179,6 @@ bool libraryMissing(const QString &name)
     return s_missing->contains(name, Qt::CaseInsensitive);
 }
 
-void setQualityOptions(QualityOptions options) { s_quality = std::move(options); }
 
 int32_t readNumberSetting(const QString &section, const QString &key, int32_t def, int32_t min, int32_t max)
 {
@@ -282,7 +280,7 @@ void Load_Initial_Quality()
 {
     const QString text = Read_INI(QStringLiteral("settings"), QStringLiteral("initial_q"), globals::g_INI_Path,
                                   QStringLiteral("80"));
-    auto &options = initialization::s_quality;
+    const QualityOptions &options = appHooks().qualityOptions;
     if (!options.captions) {
         // Without the legacy start window its four captions still decide.
         if (QStringList{QStringLiteral("70"), QStringLiteral("80"), QStringLiteral("85"), QStringLiteral("90")}.contains(text))

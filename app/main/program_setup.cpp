@@ -369,12 +369,12 @@ void wireShell()
                     startup->Display_Settings();
             },
         .loadSettings = [] { form<Form_Strivela_settings>().Load_Strivela_Settings(); },
+        .qualityOptions = Form_Strivela_Full_Startup::qualityOptions(),
     });
     installCommonHooks({
         .exitProgram = [] { shutdown::endNow(0); },
         .initialise = [] { Strivela_Initialization(); },
     });
-    initialization::setQualityOptions(Form_Strivela_Full_Startup::qualityOptions());
 }
 
 // What the start-up and the exit ask of the replay window and the program-wide video file object.

@@ -26,11 +26,11 @@ protected:
     {
         AppSettingsTest::SetUp();
         qputenv("STRIVELA_SIM_TASKBAR", "autohide");
-        initialization::setQualityOptions(Form_Strivela_Full_Startup::qualityOptions());
+        installAppHooks({.qualityOptions = Form_Strivela_Full_Startup::qualityOptions()});
     }
     void TearDown() override
     {
-        initialization::setQualityOptions({});
+        installAppHooks({});
         later_windows::clearAll();
         AppSettingsTest::TearDown();
     }
@@ -170,7 +170,9 @@ TEST_F(LegacyStartWindow, DebugItemsReachTheirWindowsAndTheHeaderTest)
 TEST_F(LegacyStartWindow, CheckWindowLeadsToAStartWindowWhenTheControlBoxLibraryIsThere)
 {
     int startShown = 0;
-    installAppHooks({.showStartWindow = [&] { ++startShown; }});
+    AppHooks hooks = appHooks();
+    hooks.showStartWindow = [&] { ++startShown; };
+    installAppHooks(hooks);
     initialization::setControlBoxLibraryVersion([] { return std::optional<QString>(QStringLiteral("2.1.8.20170607")); });
     auto &check = form<Form_check_software>();
     EXPECT_EQ(check.windowTitle(), QStringLiteral("Form1"));
