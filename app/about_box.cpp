@@ -1,9 +1,9 @@
 #include "app/about_box.h"
 
+#include "app/app_hooks.h"
 #include "app/registry_access.h"
 
 #include "common/error_handler.h"
-#include "common/file_name_helpers.h"
 #include "common/globals.h"
 #include "common/key_helpers.h"
 #include "common/printer_target.h"
@@ -32,18 +32,6 @@
 
 namespace {
 
-std::function<QString()> &captureBuildSource()
-{
-    static std::function<QString()> source;
-    return source;
-}
-
-std::function<void()> &showSpecialsMenu()
-{
-    static std::function<void()> show;
-    return show;
-}
-
 const QString kRightsNotice =
     QStringLiteral("Copyright (c) the Strivela developers. All rights reserved. https://strivela.example.org");
 
@@ -61,9 +49,6 @@ QPixmap productPicture()
 }
 
 } // namespace
-
-void frmAbout::setCaptureBuildSource(std::function<QString()> source) { captureBuildSource() = std::move(source); }
-void frmAbout::setShowSpecialsMenu(std::function<void()> show) { showSpecialsMenu() = std::move(show); }
 
 QLabel *frmAbout::label(const QString &name, QWidget *parent)
 {
@@ -208,8 +193,8 @@ void frmAbout::Display_Controlbox()
 void frmAbout::Display_VexaCap()
 {
     QString build;
-    if (captureBuildSource())
-        build = captureBuildSource()();
+    if (const auto &captureBuild = appHooks().captureBuildText)
+        build = captureBuild();
     else // the capture layer is built with the program: its build is the program's build
         build = globals::BUILD_STAMP;
     m_Lbl_vexacap->setText(QStringLiteral("VexaCap: ") + build);
@@ -286,8 +271,8 @@ void frmAbout::Label_userapp_Click()
 
 void frmAbout::Picture_company_Click()
 {
-    if (Ctrl_Down() && showSpecialsMenu())
-        showSpecialsMenu()();
+    if (Ctrl_Down() && appHooks().showSpecialsMenu)
+        appHooks().showSpecialsMenu();
 }
 
 void frmAbout::menu_form_Click()

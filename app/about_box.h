@@ -48,10 +48,6 @@ public:
     QMenu *debugMenu() const { return m_menuDebug; }
     QMenu *sourcesMenu() const { return m_menuSources; }
 
-    // Where the capture library's build number comes from (default: the capture layer's own text),
-    // and what shows the replay window's "Specials" menu (registered by the replay window).
-    static void setCaptureBuildSource(std::function<QString()> source);
-    static void setShowSpecialsMenu(std::function<void()> show);
     // The program's video-source list text (nothing fills it).
     static inline QString s_videoSourceList;
 

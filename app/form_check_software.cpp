@@ -1,5 +1,6 @@
 #include "app/form_check_software.h"
 
+#include "app/app_hooks.h"
 #include "common/trace.h"
 #include "app/file_list_routines.h"
 #include "app/shutdown.h"
@@ -8,32 +9,15 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace {
-std::function<bool()> &previousInstance()
-{
-    static std::function<bool()> check;
-    return check;
-}
-std::function<void()> &showStartWindow()
-{
-    static std::function<void()> show;
-    return show;
-}
-} // namespace
-
 Form_check_software::Form_check_software()
 {
     setObjectName(QStringLiteral("Form_check_software"));
     setWindowTitle(QStringLiteral("Form1"));
 }
 
-void Form_check_software::setPreviousInstance(std::function<bool()> check) { previousInstance() = std::move(check); }
-
-void Form_check_software::setShowStartWindow(std::function<void()> show) { showStartWindow() = std::move(show); }
-
 void Form_check_software::formLoad()
 {
-    if (previousInstance() && previousInstance()()) {
+    if (appHooks().previousInstance && appHooks().previousInstance()) {
         platform::dialogs().messageBox(QStringLiteral("A previous instance of this program is already running!"));
         Strivela_exit();
     }
@@ -44,8 +28,8 @@ void Form_check_software::formLoad()
         return;
     }
     Trace_Line(QStringLiteral("Form_check_software checks OK"));
-    if (showStartWindow())
-        showStartWindow()();
+    if (appHooks().showStartWindow)
+        appHooks().showStartWindow();
     // Unloaded once its own load has returned to the registry.
     QTimer::singleShot(0, [self = QPointer<Form_check_software>(this)] {
         if (self)

@@ -12,9 +12,4 @@ public:
 
     void formLoad() override;
     bool formQueryUnload() override;
-
-    // Whether another copy of the program is running (the program's single-instance lock).
-    static void setPreviousInstance(std::function<bool()> check);
-    // The start window the checks lead to.
-    static void setShowStartWindow(std::function<void()> show);
 };

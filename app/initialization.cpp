@@ -1,5 +1,6 @@
 #include "app/initialization.h"
 
+#include "app/app_hooks.h"
 #include "app/app_resources.h"
 #include "common/computer_info.h"
 #include "common/error_handler.h"
@@ -26,8 +27,6 @@ namespace initialization {
 namespace {
 std::function<std::optional<QString>()> s_controlBoxVersion;
 std::optional<QStringList> s_missing;
-std::function<void()> s_settingsLoader;
-QualityOptions s_quality;
 
 const QString kSimulatedControlBoxLibrary =
     QStringLiteral("Phidget COM Library 2.1.8 - Phidget21 - Version 2.1.8 (simulated interface kit)");
@@ -109,8 +108,8 @@ void runSteps(int &line)
         Write_INI(QStringLiteral("settings"), QStringLiteral("dummyparam"), QStringLiteral("dummyvalue"), g_INI_Path);
 
     line = 210;
-    if (s_settingsLoader)
-        s_settingsLoader();
+    if (appHooks().loadSettings)
+        appHooks().loadSettings();
     else
         Trace_Line(QStringLiteral("Strivela_Initialization: no settings window"));
     if (shutdown::programEnded())
@@ -180,8 +179,6 @@ bool libraryMissing(const QString &name)
     return s_missing->contains(name, Qt::CaseInsensitive);
 }
 
-void setSettingsLoader(std::function<void()> loader) { s_settingsLoader = std::move(loader); }
-void setQualityOptions(QualityOptions options) { s_quality = std::move(options); }
 
 int32_t readNumberSetting(const QString &section, const QString &key, int32_t def, int32_t min, int32_t max)
 {
@@ -283,7 +280,7 @@ void Load_Initial_Quality()
 {
     const QString text = Read_INI(QStringLiteral("settings"), QStringLiteral("initial_q"), globals::g_INI_Path,
                                   QStringLiteral("80"));
-    auto &options = initialization::s_quality;
+    const QualityOptions &options = appHooks().qualityOptions;
     if (!options.captions) {
         // Without the legacy start window its four captions still decide.
         if (QStringList{QStringLiteral("70"), QStringLiteral("80"), QStringLiteral("85"), QStringLiteral("90")}.contains(text))

@@ -34,17 +34,6 @@ std::optional<QString> controlBoxLibraryVersion();
 void setMissingLibraries(const QStringList &names);
 bool libraryMissing(const QString &name);
 
-// What loads the saved settings through the settings window (step 21); the start-up registers it.
-void setSettingsLoader(std::function<void()> loader);
-// The legacy start window's quality option captions in index order, and the step that selects
-// option i (which runs that option's own step). The start-up registers them.
-struct QualityOptions {
-    std::function<QStringList()> captions;
-    std::function<bool(int index)> isSelected;
-    std::function<void(int index)> select;
-};
-void setQualityOptions(QualityOptions options);
-
 // A whole number from the settings file; a text that is no number in [min, max] gives def and
 // an event-log line naming the key.
 int32_t readNumberSetting(const QString &section, const QString &key, int32_t def, int32_t min, int32_t max);

@@ -229,7 +229,7 @@ void Form_Strivela_Full_Startup::selectQuality(int index)
         m_quality[index]->setChecked(true);
 }
 
-initialization::QualityOptions Form_Strivela_Full_Startup::qualityOptions()
+QualityOptions Form_Strivela_Full_Startup::qualityOptions()
 {
     return {[] { return form<Form_Strivela_Full_Startup>().qualityCaptions(); },
             [](int i) { return form<Form_Strivela_Full_Startup>().isQualitySelected(i); },

@@ -4,6 +4,7 @@
 // on that first look-up) loads the replay window hidden, switches direct frame writing on,
 // warns about the taskbar and, in the built program, runs the JPEG benchmark.
 #include "common/window_registry.h"
+#include "app/app_hooks.h"
 #include "app/initialization.h"
 
 #include <QString>
@@ -29,9 +30,8 @@ public:
     QStringList qualityCaptions() const;
     bool isQualitySelected(int index) const;
     void selectQuality(int index);
-    // What the start-up registers with initialization::setQualityOptions (loads this window on
-    // first use).
-    static initialization::QualityOptions qualityOptions();
+    // The app hooks' quality options over this window (loads it on first use).
+    static QualityOptions qualityOptions();
 
     void Load_Crop_Params();
     void Option_capture_type_Click(int index);

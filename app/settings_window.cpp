@@ -1,5 +1,6 @@
 #include "app/settings_window.h"
 
+#include "app/app_hooks.h"
 #include "app/capture_station_link.h"
 #include "common/conversions.h"
 #include "common/error_handler.h"
@@ -23,12 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-std::function<void()> &displaySettingsHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
 
 const QString kSetMyCropLocation = QStringLiteral("Set_My_Crop of Sub Form_Strivela_settings");
 const QStringList kModeCaptions = {QStringLiteral("Sprint"), QStringLiteral("Marathon")};
@@ -157,18 +152,13 @@ void Form_Strivela_settings::buildControls()
     connect(source, &QPushButton::clicked, this, [] { capture_station_link::Show_Select_Video(); });
     auto *close = makeButton(QStringLiteral("Close"), QStringLiteral("Command_close"), this);
     connect(close, &QPushButton::clicked, this, [this] {
-        if (displaySettingsHook())
-            displaySettingsHook()();
+        if (appHooks().displaySettings)
+            appHooks().displaySettings();
         hide();
     });
     buttons->addWidget(source);
     buttons->addWidget(close);
     root->addLayout(buttons);
-}
-
-void Form_Strivela_settings::setDisplaySettingsHook(std::function<void()> hook)
-{
-    displaySettingsHook() = std::move(hook);
 }
 
 bool Form_Strivela_settings::eventFilter(QObject *watched, QEvent *event)

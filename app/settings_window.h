@@ -46,9 +46,7 @@ public:
     void Command_custom_Click();
     void Text_video_delay_LostFocus();
 
-    // What "Close" runs before hiding the window: the start-up window's Display_Settings,
-    // which the start-up registers.
-    static void setDisplaySettingsHook(std::function<void()> hook);
+    // "Close" runs the app hooks' displaySettings before hiding the window.
 
     // The "What is this?" texts, as stored.
     static QString cropHelpText();

@@ -9,6 +9,7 @@
 #include "common/kxv_error.h"
 #include "common/time_text.h"
 #include "common/trace.h"
+#include "common/trace_activation.h"
 #include "common/window_helpers.h"
 #include "common/window_registry.h"
 #include "app/later_windows.h"

@@ -1,5 +1,6 @@
 #include "app/startup_window.h"
 
+#include "app/app_hooks.h"
 #include "app/app_resources.h"
 #include "common/error_handler.h"
 #include "common/globals.h"
@@ -32,8 +33,6 @@
 #include <cmath>
 
 namespace {
-std::function<void()> s_about;
-std::function<void()> s_benchmark;
 int s_animate = -1; // -1: decided by the environment
 
 bool animate()
@@ -70,8 +69,6 @@ Form_HDMI_marathon_Startup::Form_HDMI_marathon_Startup()
     buildControls();
 }
 
-void Form_HDMI_marathon_Startup::setAboutAction(std::function<void()> action) { s_about = std::move(action); }
-void Form_HDMI_marathon_Startup::setBenchmarkAction(std::function<void()> action) { s_benchmark = std::move(action); }
 void Form_HDMI_marathon_Startup::setAnimate(bool on) { s_animate = on ? 1 : 0; }
 
 QString Form_HDMI_marathon_Startup::startPictureResource(int draw)
@@ -96,13 +93,13 @@ void Form_HDMI_marathon_Startup::buildControls()
     connect(m_menuForm, &QMenu::aboutToShow, this, [this] { menu_form_click(); });
     QMenu *help = m_menuBar->addMenu(QStringLiteral("Help"));
     connect(help->addAction(QStringLiteral("About")), &QAction::triggered, this, [] {
-        if (s_about)
-            s_about();
+        if (appHooks().showAbout)
+            appHooks().showAbout();
     });
     QMenu *diagnostics = m_menuBar->addMenu(QStringLiteral("Diagnostics"));
     connect(diagnostics->addAction(QStringLiteral("JPEG Benchmark")), &QAction::triggered, this, [] {
-        if (s_benchmark)
-            s_benchmark();
+        if (appHooks().runBenchmark)
+            appHooks().runBenchmark();
     });
     m_menuDebug = m_menuBar->addMenu(QStringLiteral("Debug"));
     connect(m_menuDebug->addAction(QStringLiteral("zoom in")), &QAction::triggered, this, [this] {

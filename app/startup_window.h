@@ -46,10 +46,6 @@ public:
     // The resource drawn for a number 1..5.
     static QString startPictureResource(int draw);
 
-    // The menu commands handled outside this window (about box, benchmark report); the program
-    // registers them.
-    static void setAboutAction(std::function<void()> action);
-    static void setBenchmarkAction(std::function<void()> action);
     // Whether activations play the zoom and fade (off for quick runs: STRIVELA_NO_START_ANIMATION).
     static void setAnimate(bool on);
 

@@ -1,5 +1,6 @@
 #include "capture/capture_fault.h"
 
+#include "capture/capture_hooks.h"
 #include "common/error_trap.h"
 
 #include "common/globals.h"
@@ -7,22 +8,12 @@
 #include "common/trace.h"
 
 namespace {
-std::function<void()>& stopper()
-{
-    static std::function<void()> f;
-    return f;
-}
 std::function<void()>& flusher()
 {
     static std::function<void()> f;
     return f;
 }
 } // namespace
-
-void capture_fault::setStopAllCaptures(std::function<void()> stop)
-{
-    stopper() = std::move(stop);
-}
 
 void capture_fault::setFlushEvents(std::function<void()> flush)
 {
@@ -34,8 +25,8 @@ void Stop_On_Capture_Fault()
     Trace_Line(QStringLiteral("***Stop_all_captures***"));
     globals::g_Capturing = false;
     try {
-        if (stopper())
-            stopper()();
+        if (const auto &stop = captureHooks().stopAllCaptures)
+            stop();
     } catch (...) {
         Drop_Error("an error on the way to a stop: the fault flag below is what counts");
     }

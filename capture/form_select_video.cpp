@@ -1,5 +1,6 @@
 #include "capture/form_select_video.h"
 
+#include "capture/capture_hooks.h"
 #include "common/globals.h"
 #include "common/key_helpers.h"
 #include "common/time_text.h"
@@ -23,12 +24,6 @@
 
 namespace {
 
-std::function<void()>& selectDoneAction()
-{
-    static std::function<void()> action;
-    return action;
-}
-
 constexpr int kTwipsPerPixel = 15;
 
 QLabel* valueLabel(QWidget* parent, const char* name)
@@ -40,11 +35,6 @@ QLabel* valueLabel(QWidget* parent, const char* name)
 }
 
 } // namespace
-
-void Form_select_Video::setSelectDoneAction(std::function<void()> action)
-{
-    selectDoneAction() = std::move(action);
-}
 
 Form_select_Video::Form_select_Video()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -194,8 +184,8 @@ void Form_select_Video::selectDone()
         platform::dialogs().messageBox(QStringLiteral("No video source selected!"));
         return;
     }
-    if (selectDoneAction())
-        selectDoneAction()();
+    if (const auto &selectDone = captureHooks().selectDone)
+        selectDone();
     hide();
 }
 

@@ -36,9 +36,7 @@ public:
     bool rowChosen() const { return m_Row_Chosen; }
     QTreeWidget* list() const { return m_list; }
 
-    // "Select Done" with a row chosen runs this (the capture station's Set_Source_and_Property).
-    static void setSelectDoneAction(std::function<void()> action);
-
+    // "Select Done" with a row chosen runs the capture hooks' selectDone.
     void formLoad() override;
 
 protected:

@@ -2,6 +2,7 @@
 // screen, closed.
 #include "capture/live_preview_window.h"
 
+#include "capture/capture_hooks.h"
 #include "common/conversions.h"
 #include "common/globals.h"
 #include "common/ini_access.h"
@@ -23,21 +24,6 @@
 #include <QSpinBox>
 
 using live_preview::trapped;
-
-namespace {
-
-LivePreviewHooks& hooks()
-{
-    static LivePreviewHooks h;
-    return h;
-}
-
-} // namespace
-
-void Frm_fullscreen::setHooks(LivePreviewHooks h)
-{
-    hooks() = std::move(h);
-}
 
 Frm_fullscreen::Frm_fullscreen()
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
@@ -119,8 +105,8 @@ void Frm_fullscreen::formUnload()
 
 void Frm_fullscreen::uncheckStationItem()
 {
-    if (!globals::g_Exiting && hooks().uncheckVideoPreview)
-        hooks().uncheckVideoPreview();
+    if (!globals::g_Exiting && captureHooks().uncheckVideoPreview)
+        captureHooks().uncheckVideoPreview();
 }
 
 void Frm_fullscreen::closeForm()

@@ -23,18 +23,10 @@ class QRadioButton;
 class QSpinBox;
 struct CapturedFrame;
 
-// What the window asks of the capture station above it.
-struct LivePreviewHooks {
-    // Uncheck the station's "Video preview" item (the window closed).
-    std::function<void()> uncheckVideoPreview;
-};
-
 class Frm_fullscreen : public QWidget, public FormLifecycle {
 public:
     Frm_fullscreen();
     ~Frm_fullscreen() override;
-
-    static void setHooks(LivePreviewHooks hooks);
 
     // ---- what the capture station does with the window
     // "Video preview" checked: show, size, top at 0, "Full preview" checked, display mode 1.

@@ -2,22 +2,17 @@
 
 #include "common/error_report.h"
 #include "common/error_report_window.h"
+#include "common/file_name_helpers.h"
 #include "common/globals.h"
 #include "common/trace.h"
 #include "platform/dialogs.h"
 
 #include <QApplication>
-#include <cstdlib>
+#include <optional>
 
 namespace error_handler {
 
 namespace {
-std::function<void()> &exitHook()
-{
-    static std::function<void()> hook = [] { std::exit(0); };
-    return hook;
-}
-
 ReportSink &sinkHook()
 {
     static ReportSink sink;
@@ -41,16 +36,30 @@ void logUnshownReport(const QStringList &lines)
 }
 } // namespace
 
-void setExitProgram(std::function<void()> exitProgram) { exitHook() = std::move(exitProgram); }
-void exitProgram()
-{
-    if (exitHook())
-        exitHook()();
-}
 void setDevelopmentStop(std::function<void(const QString &)> stop) { stopHook() = std::move(stop); }
 void setReportSink(ReportSink sink) { sinkHook() = std::move(sink); }
 
 } // namespace error_handler
+
+QString FileDate()
+{
+    return FileDate(QCoreApplication::applicationFilePath());
+}
+
+QString FileDate(const QString &exePath)
+{
+    if (const std::optional<QString> date = Program_File_Date(exePath))
+        return *date;
+    // The error report itself shows FileDate: a failure while reporting this one stays quiet.
+    static bool reporting = false;
+    if (!reporting) {
+        reporting = true;
+        KXV_Error_Handler(QStringLiteral("File not found: ") + exePath, kxv_err::FileNotFound, 0,
+                          QStringLiteral("FileDate of Module Non_dependant"));
+        reporting = false;
+    }
+    return {};
+}
 
 void KXV_Error_Handler(const QString &description, int number, int line, const QString &location,
                        const QString &extra)
@@ -65,7 +74,7 @@ void KXV_Error_Handler(const QString &description, int number, int line, const Q
     try {
         if (QApplication::activeModalWidget() != nullptr) {
             // The report window cannot come up over a modal dialog; keep the report in the log.
-            lines = error_report::composeLines(error_report::currentContext(), description, number, line, location, extra);
+            lines = error_report::composeLines(error_report::currentContext(FileDate()), description, number, line, location, extra);
             error_handler::logUnshownReport(lines);
         } else {
             KXV_error_form &window = form<KXV_error_form>();
@@ -76,7 +85,7 @@ void KXV_Error_Handler(const QString &description, int number, int line, const Q
                 window.setWindowTitle(window.windowTitle() + QStringLiteral(" IDE"));
             QCoreApplication::processEvents();
             Trace_Line(QStringLiteral("*KXV_error_handler2"));
-            lines = error_report::composeLines(error_report::currentContext(), description, number, line, location, extra);
+            lines = error_report::composeLines(error_report::currentContext(FileDate()), description, number, line, location, extra);
             window.setReport(lines);
             Trace_Line(QStringLiteral("*KXV_error_handler5"));
         }

@@ -11,12 +11,13 @@ void KXV_Error_Handler(const QString &description, int number, int line, const Q
                        const QString &extra = {});
 void KXV_Error_Handler(const KxvError &error, int line, const QString &location, const QString &extra = {});
 
-namespace error_handler {
+// Date and time of the program's executable in the general date-time form; a marker text in a
+// development run. When the file cannot be read the error goes to this handler and the result
+// is empty. Every report shows it, so it lives beside the handler.
+QString FileDate();
+QString FileDate(const QString &exePath);
 
-// "Exit program" of the report window ends the program through this; the application registers
-// its immediate exit at start-up (default: the process exits with code 0).
-void setExitProgram(std::function<void()> exitProgram);
-void exitProgram();
+namespace error_handler {
 
 // In a development run an error stops loudly once its report is logged (default: qFatal with the
 // report). Tests replace it.

@@ -1,6 +1,5 @@
 #include "common/error_report.h"
 
-#include "common/file_name_helpers.h"
 #include "common/globals.h"
 #include "common/time_text.h"
 #include "platform/clock.h"
@@ -15,7 +14,7 @@
 
 namespace error_report {
 
-Context currentContext()
+Context currentContext(const QString &fileDate)
 {
     Context c;
     c.nowText = Now_Text();
@@ -23,7 +22,7 @@ Context currentContext()
     c.version = globals::g_Version;
     c.displayMode = globals::g_Display_Mode;
     c.buildStamp = globals::BUILD_STAMP;
-    c.fileDate = FileDate();
+    c.fileDate = fileDate;
     c.appPath = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     const uint32_t loaded = static_cast<uint32_t>(globals::g_Replay_Load_Tick);
     c.runtimeText = Display_Mill_Time(platform::elapsedMs(loaded, platform::timeGetTime()), false);

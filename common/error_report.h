@@ -30,8 +30,8 @@ struct Context {
     QString osBitness;
 };
 
-// The context of this moment, from the program-wide values and the clock.
-Context currentContext();
+// The context of this moment, from the program-wide values, the clock and the program's file date.
+Context currentContext(const QString &fileDate);
 
 // Lines 1 to 7 of a report.
 QStringList composeLines(const Context &context, const QString &description, int number, int line,

@@ -1,6 +1,6 @@
 #include "common/error_report_window.h"
 
-#include "common/error_handler.h"
+#include "common/common_hooks.h"
 #include "common/error_report.h"
 #include "common/globals.h"
 #include "common/printer_target.h"
@@ -226,4 +226,8 @@ void KXV_error_form::Command_copy_clipboard_Click()
 
 void KXV_error_form::Cmd_continue_Click() { hide(); }
 
-void KXV_error_form::Cmd_exit_Click() { error_handler::exitProgram(); }
+void KXV_error_form::Cmd_exit_Click()
+{
+    if (const auto &exitProgram = commonHooks().exitProgram)
+        exitProgram();
+}

@@ -1,6 +1,5 @@
 #include "common/file_name_helpers.h"
 
-#include "common/error_handler.h"
 #include "common/globals.h"
 #include "common/kxv_error.h"
 #include "common/text_helpers.h"
@@ -76,27 +75,14 @@ QString Safe_Name(const QString &text)
     return result;
 }
 
-QString FileDate()
-{
-    return FileDate(QCoreApplication::applicationFilePath());
-}
-
-QString FileDate(const QString &exePath)
+std::optional<QString> Program_File_Date(const QString &exePath)
 {
     if (!globals::g_Compiled)
         return QStringLiteral("(development run)");
     const QFileInfo exe(exePath);
-    if (exe.isFile())
-        return General_Date_Time(exe.lastModified());
-    // The error report itself shows FileDate: a failure while reporting this one stays quiet.
-    static bool reporting = false;
-    if (!reporting) {
-        reporting = true;
-        KXV_Error_Handler(QStringLiteral("File not found: ") + exePath, kxv_err::FileNotFound, 0,
-                          QStringLiteral("FileDate of Module Non_dependant"));
-        reporting = false;
-    }
-    return {};
+    if (!exe.isFile())
+        return std::nullopt;
+    return General_Date_Time(exe.lastModified());
 }
 
 QString Computer_Name()

@@ -2,6 +2,7 @@
 // Paths and file names. Paths are joined with "/"; the helpers split on both "/" and "\".
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 constexpr int16_t kPathPartFolder = 16;
 constexpr int16_t kPathPartFileName = 0;
@@ -24,11 +25,9 @@ int64_t File_Size(const QString &path);
 // text on) becomes "_"; the folder part is kept as it is.
 QString Safe_Name(const QString &text);
 
-// Date and time of the program's executable in the general date-time form;
-// a marker text in a development run. When the file cannot be read the error
-// goes to the error handler and the result is empty.
-QString FileDate();
-QString FileDate(const QString &exePath);
+// Date and time of the program's executable in the general date-time form; a marker text in a
+// development run; nothing when the file cannot be read. FileDate (error handler) reports that.
+std::optional<QString> Program_File_Date(const QString &exePath);
 
 // The computer's name.
 QString Computer_Name();

@@ -1,29 +1,16 @@
 #include "common/ini_access.h"
 
+#include "common/common_hooks.h"
 #include "common/error_trap.h"
-
 #include "common/globals.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 
-namespace {
-std::function<void()> &initialisationHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-} // namespace
-
 namespace ini_access {
-void setInitialisationHook(std::function<void()> hook)
-{
-    initialisationHook() = std::move(hook);
-}
-
 void runInitialisation()
 {
-    if (initialisationHook())
-        initialisationHook()();
+    if (const auto &initialise = commonHooks().initialise)
+        initialise();
 }
 } // namespace ini_access
 
@@ -33,8 +20,7 @@ QString Read_INI(const QString &section, const QString &key, const QString &path
         QString usedPath = path;
         if (usedPath.isEmpty()) {
             // Callers pass g_INI_Path, which the initialisation fills in.
-            if (initialisationHook())
-                initialisationHook()();
+            ini_access::runInitialisation();
             usedPath = globals::g_INI_Path;
         }
         if (usedPath.isEmpty()) {

@@ -20,9 +20,6 @@ int16_t Write_INI(const QString &section, const QString &key, const QString &val
 void Delete_INI_Key(const QString &section, const QString &key, const QString &path);
 
 namespace ini_access {
-// The one-time initialisation that Read_INI runs when it is called before the
-// settings file is known; the start-up registers it.
-void setInitialisationHook(std::function<void()> hook);
-// Runs that initialisation; nothing while none is registered.
+// Runs the one-time initialisation of the common hooks; nothing while none is installed.
 void runInitialisation();
 } // namespace ini_access

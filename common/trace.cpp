@@ -1,6 +1,5 @@
 #include "common/trace.h"
 
-#include "common/file_name_helpers.h"
 #include "common/globals.h"
 #include "common/time_text.h"
 
@@ -51,13 +50,10 @@ void Send_Trace(const QStringList &fields)
     qCInfo(lcStrivelaTrace).noquote() << line;
 }
 
-void Activate_Trace()
+namespace trace {
+void searchViewerAgain()
 {
     m_Trace_Searched = false;
     Trace_Window_Present();
-    Trace_Items(QStringLiteral("Trace activated at ") + General_Now_Text());
-    Trace_Items(globals::g_Version + QLatin1Char(',') + globals::BUILD_STAMP + QLatin1Char(',') + FileDate() +
-                globals::g_OS_Version + QStringLiteral(" CPU = ") + globals::g_CPU_Bitness +
-                QStringLiteral(" OS = ") + globals::g_OS_Bitness + globals::g_Phidget_Serial + QLatin1Char(',') +
-                globals::g_Phidget_Library_Version);
 }
+} // namespace trace

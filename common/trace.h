@@ -10,7 +10,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcStrivelaTrace)
 
-// True when the viewer is known; looks once per run (again after Activate_Trace).
+// True when the viewer is known; looks once per run (again after trace::searchViewerAgain).
 bool Trace_Window_Present();
 
 // Builds one trace line from the fields (each followed by a tab) and sends it.
@@ -44,10 +44,9 @@ inline void Trace_Line(const QString &text)
     Trace_Items(text);
 }
 
-// Looks for the viewer again and sends the activation line and the version line.
-void Activate_Trace();
-
 namespace trace {
+// Forgets whether the viewer is known and looks for it now.
+void searchViewerAgain();
 // The line header: executable name, " C" or " I", process id, thread id, "yyyymmdd hhnnss".
 QString lineHeader();
 } // namespace trace

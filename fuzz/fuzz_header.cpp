@@ -3,6 +3,7 @@
 #include "common/globals.h"
 #include "common/kxv_error.h"
 #include "header/cls_xml_header.h"
+#include "header/header_hooks.h"
 
 #include <QCoreApplication>
 #include <cstddef>
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static QCoreApplication app(argc, argv);
     static const bool once = [] {
         globals::g_Compiled = true; // the built program: parse failures are silent
-        Cls_XML_header::setMessageSink([](const QString &) {});
+        installHeaderHooks({.showMessage = [](const QString &) {}});
         return true;
     }();
     (void)once;

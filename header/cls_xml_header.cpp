@@ -7,16 +7,9 @@
 #include "common/globals.h"
 #include "common/kxv_error.h"
 #include "common/trace.h"
+#include "header/header_hooks.h"
 #include "platform/dialogs.h"
 
-namespace {
-
-std::function<void(const QString &)> &messageSink() {
-    static std::function<void(const QString &)> sink;
-    return sink;
-}
-
-} // namespace
 
 Cls_XML_header::Cls_XML_header() = default;
 
@@ -24,13 +17,9 @@ Cls_XML_header::~Cls_XML_header() {
     Trace_Items(QStringLiteral("Cls_XML_header_Terminate"));
 }
 
-void Cls_XML_header::setMessageSink(std::function<void(const QString &)> sink) {
-    messageSink() = std::move(sink);
-}
-
 void Cls_XML_header::showMessage(const QString &text) const {
-    if (messageSink())
-        messageSink()(text);
+    if (const auto &show = headerHooks().showMessage)
+        show(text);
     else
         platform::dialogs().messageBox(text, platform::vbOKOnly, globals::g_App_Title);
 }

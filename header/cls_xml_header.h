@@ -71,9 +71,6 @@ public:
     const QString &loadedText() const { return m_Loaded_Text; }
     const platform::xml::ParseError &parseError() const { return m_Document.parseError(); }
 
-    // Where messages to the operator go (dump done, no XML data, parse failure in a development run).
-    static void setMessageSink(std::function<void(const QString &)> sink);
-
     // ---- file_data block
     QString Update_Time() const;
     void Update_Time(const QString &value);

@@ -3,6 +3,7 @@
 #include "header/cls_xml_header.h"
 
 #include "common/globals.h"
+#include "header/header_hooks.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ Cls_XML_header::Node Cls_XML_header::addElement(Node parent, const QString &name
 
 void Cls_XML_header::Create_Header() {
     try {
-        const NewHeaderValues values = newHeaderValues();
+        const auto &source = headerHooks().newHeaderValues;
+        const NewHeaderValues values = source ? source() : currentNewHeaderValues();
         resetSlots();
         m_Document.clear();
         m_Declaration = m_Document.appendChild(

@@ -1,6 +1,6 @@
 #include "header/new_header_values.h"
 
-#include "common/file_name_helpers.h"
+#include "common/error_handler.h"
 #include "common/globals.h"
 #include "common/time_text.h"
 
@@ -8,11 +8,6 @@
 #include <QFileInfo>
 
 namespace {
-
-std::function<NewHeaderValues()> &source() {
-    static std::function<NewHeaderValues()> s;
-    return s;
-}
 
 // The program's own running time (the computer's uptime would be a wrong answer here).
 QString programUptimeText() {
@@ -56,12 +51,4 @@ NewHeaderValues currentNewHeaderValues() {
     v.strivelaBlock = g_Strivela_Block;
     v.kennoraxBlock = g_Kennorax_Block;
     return v;
-}
-
-void setNewHeaderValuesSource(std::function<NewHeaderValues()> s) {
-    source() = std::move(s);
-}
-
-NewHeaderValues newHeaderValues() {
-    return source() ? source()() : currentNewHeaderValues();
 }

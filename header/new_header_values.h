@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <functional>
 
 // The program-wide facts a new recording header records, taken at the moment
 // it is built. Tests replace the source to get a fixed header.
@@ -37,6 +36,3 @@ struct NewHeaderValues {
 // The values as the program holds them now.
 NewHeaderValues currentNewHeaderValues();
 
-// Replaces where the values come from; an empty function restores the program's.
-void setNewHeaderValuesSource(std::function<NewHeaderValues()> source);
-NewHeaderValues newHeaderValues();

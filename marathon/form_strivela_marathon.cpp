@@ -14,7 +14,6 @@
 #include "common/twips.h"
 #include "common/window_helpers.h"
 #include "common/window_positions.h"
-#include "marathon/frm_strivela_marathon_settime.h"
 #include "marathon/marathon_links.h"
 #include "platform/dialogs.h"
 
@@ -596,8 +595,8 @@ void Form_Strivela_marathon::Text_heat_Click(int r, bool ctrl)
         if (l.redrawField)
             l.redrawField();
     }
-    if (globals::g_Marathon_Mode)
-        form<Frm_Strivela_Marathon_settime>().setHeat(row(r).heat->text(), row(r).name->text(), row(r).start->text());
+    if (globals::g_Marathon_Mode && l.showHeatInSetTime)
+        l.showHeatInSetTime(row(r).heat->text(), row(r).name->text(), row(r).start->text());
     if (m_pendingBoxStart)
         offerPendingStart(heatOfRow(r));
 }

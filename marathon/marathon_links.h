@@ -21,6 +21,8 @@ struct MarathonLinks {
     std::function<QString()> recordingEventName;
     // The recording open in the replay is a marathon one (g_Marathon_Recording).
     std::function<bool()> marathonRecording;
+    // The set-time window (loaded on first use) takes the heat picked in the heat window.
+    std::function<void(const QString &heat, const QString &name, const QString &start)> showHeatInSetTime;
 };
 
 MarathonLinks &links();

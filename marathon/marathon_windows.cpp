@@ -22,4 +22,9 @@ bool setTimeVisible()
     return window != nullptr && window->Visible();
 }
 
+void showHeatInSetTime(const QString &heat, const QString &name, const QString &start)
+{
+    form<Frm_Strivela_Marathon_settime>().setHeat(heat, name, start);
+}
+
 } // namespace marathon_windows

@@ -1,5 +1,6 @@
 #pragma once
 // What the shell asks of the two marathon windows, loading them on first use.
+class QString;
 class QWidget;
 
 namespace marathon_windows {
@@ -10,5 +11,7 @@ void setHeatWindowVisible(bool visible);
 void setSetTimeVisible(bool visible, QWidget *owner);
 // True while the set-time window is shown; never loads it.
 bool setTimeVisible();
+// The set-time window, loaded on first use, takes the heat picked in the heat window.
+void showHeatInSetTime(const QString &heat, const QString &name, const QString &start);
 
 } // namespace marathon_windows

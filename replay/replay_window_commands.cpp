@@ -11,6 +11,7 @@
 #include "common/picture_box.h"
 #include "common/time_text.h"
 #include "common/trace.h"
+#include "common/trace_activation.h"
 #include "common/twips.h"
 #include "common/window_helpers.h"
 #include "platform/dialogs.h"

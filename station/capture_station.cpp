@@ -9,7 +9,6 @@
 #include "common/text_helpers.h"
 #include "common/time_text.h"
 #include "common/trace.h"
-#include "capture/capture_fault.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/dialogs.h"
 #include "station/station_links.h"
@@ -21,17 +20,10 @@ namespace station {
 CaptureStation::CaptureStation() : m_receiver(std::make_unique<QObject>())
 {
     m_File.setID_string(QStringLiteral("Form_capture_multi_file"));
-    // A capture fault stops the camera; an open segment is closed first so its frames are counted.
-    capture_fault::setStopAllCaptures([this] {
-        endOpenSegment();
-        Stop_Capture();
-        globals::g_Capturing = false;
-    });
 }
 
 CaptureStation::~CaptureStation()
 {
-    capture_fault::setStopAllCaptures({});
     endOpenSegment();
     Terminate_obj_Capture_HDMI();
 }

@@ -8,6 +8,7 @@
 #include "common/sound_helpers.h"
 #include "common/time_text.h"
 #include "common/trace.h"
+#include "common/trace_activation.h"
 #include "common/twips.h"
 #include "common/window_helpers.h"
 #include "capture/capture_diagnostics.h"

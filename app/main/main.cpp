@@ -2,7 +2,7 @@
 // first; the window registry ends the program when the last window has unloaded.
 #include "app/app_resources.h"
 #include "common/window_registry.h"
-#include "app/program_setup.h"
+#include "app/main/program_setup.h"
 #include "app/shutdown.h"
 #include "app/single_instance.h"
 #include "app/startup_window.h"

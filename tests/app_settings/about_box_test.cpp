@@ -1,5 +1,5 @@
 #include "app/about_box.h"
-#include "common/file_name_helpers.h"
+#include "common/error_handler.h"
 #include "common/globals.h"
 #include "platform/key_state.h"
 #include "app/initialization.h"

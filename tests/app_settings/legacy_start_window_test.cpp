@@ -1,3 +1,4 @@
+#include "app/app_hooks.h"
 #include "common/globals.h"
 #include "common/window_registry.h"
 #include "app/form_check_software.h"
@@ -25,11 +26,11 @@ protected:
     {
         AppSettingsTest::SetUp();
         qputenv("STRIVELA_SIM_TASKBAR", "autohide");
-        initialization::setQualityOptions(Form_Strivela_Full_Startup::qualityOptions());
+        installAppHooks({.qualityOptions = Form_Strivela_Full_Startup::qualityOptions()});
     }
     void TearDown() override
     {
-        initialization::setQualityOptions({});
+        installAppHooks({});
         later_windows::clearAll();
         AppSettingsTest::TearDown();
     }
@@ -169,7 +170,9 @@ TEST_F(LegacyStartWindow, DebugItemsReachTheirWindowsAndTheHeaderTest)
 TEST_F(LegacyStartWindow, CheckWindowLeadsToAStartWindowWhenTheControlBoxLibraryIsThere)
 {
     int startShown = 0;
-    Form_check_software::setShowStartWindow([&] { ++startShown; });
+    AppHooks hooks = appHooks();
+    hooks.showStartWindow = [&] { ++startShown; };
+    installAppHooks(hooks);
     initialization::setControlBoxLibraryVersion([] { return std::optional<QString>(QStringLiteral("2.1.8.20170607")); });
     auto &check = form<Form_check_software>();
     EXPECT_EQ(check.windowTitle(), QStringLiteral("Form1"));
@@ -178,7 +181,7 @@ TEST_F(LegacyStartWindow, CheckWindowLeadsToAStartWindowWhenTheControlBoxLibrary
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     EXPECT_FALSE(WindowRegistry::instance().isLoaded<Form_check_software>()); // it unloads itself
-    Form_check_software::setShowStartWindow({});
+    installAppHooks({});
     initialization::setControlBoxLibraryVersion({});
 }
 

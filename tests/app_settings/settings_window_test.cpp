@@ -1,3 +1,4 @@
+#include "app/app_hooks.h"
 #include "app/capture_station_link.h"
 #include "common/globals.h"
 #include "common/window_registry.h"
@@ -264,9 +265,9 @@ TEST_F(SettingsWindow, DebugMenuLoadsSettingsAndRunsTheMarathonOption)
 TEST_F(SettingsWindow, CloseRunsTheStartWindowRefreshAndHides)
 {
     int refreshed = 0;
-    Form_Strivela_settings::setDisplaySettingsHook([&] { ++refreshed; });
+    installAppHooks({.displaySettings = [&] { ++refreshed; }});
     click(child<QPushButton>("Command_close"));
-    Form_Strivela_settings::setDisplaySettingsHook({});
+    installAppHooks({});
     EXPECT_EQ(refreshed, 1);
     ASSERT_NE(WindowRegistry::instance().ifLoaded<Form_Strivela_settings>(), nullptr);
     EXPECT_FALSE(WindowRegistry::instance().ifLoaded<Form_Strivela_settings>()->isVisible());

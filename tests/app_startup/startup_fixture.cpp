@@ -7,7 +7,7 @@
 #include "common/window_registry.h"
 #include "app/initialization.h"
 #include "app/later_windows.h"
-#include "app/program_setup.h"
+#include "app/main/program_setup.h"
 #include "app/shutdown.h"
 #include "app/startup_window.h"
 #include "platform/data_dir.h"

@@ -1,6 +1,7 @@
 #pragma once
 // A camera object on a fake source, with the clock, time of day, data folder and dialogs
 // of the test.
+#include "capture/capture_hooks.h"
 #include "common/globals.h"
 #include "common/time_text.h"
 #include "capture/capture_fault.h"
@@ -38,7 +39,7 @@ protected:
         platform::setClock(nullptr);
         time_text::setDateTimeSource({});
         capture_fault::setFlushEvents({});
-        capture_fault::setStopAllCaptures({});
+        installCaptureHooks({});
     }
     FakeCaptureSource& source() { return *provider.last; }
     QString eventLog() const

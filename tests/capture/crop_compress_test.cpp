@@ -1,3 +1,4 @@
+#include "capture/capture_hooks.h"
 #include "common/picture_box.h"
 #include "common/error_handler.h"
 #include "capture/capture_rules.h"
@@ -178,7 +179,7 @@ TEST_F(CropCompress, TurnedPictureMadeBandByBandEqualsTheWholeTurn)
 TEST_F(CropCompress, TurnedCropWithUnequalPaddedSizesIsRefused)
 {
     bool stopped = false;
-    capture_fault::setStopAllCaptures([&] { stopped = true; });
+    installCaptureHooks({.stopAllCaptures = [&] { stopped = true; }});
     start(18, 12, true); // 56 x 12 bytes against 36 x 18
     QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
     dialogs.answerMessage(platform::vbOK);

@@ -1,5 +1,6 @@
 // The live preview window driven with the mouse and its controls, offscreen: placing,
 // dragging, resetting and saving lanes and goal line, read back from the settings file.
+#include "capture/capture_hooks.h"
 #include "common/error_handler.h"
 #include "common/event_log.h"
 #include "common/globals.h"
@@ -43,7 +44,7 @@ protected:
         platform::keyState().clear();
         error_handler::setDevelopmentStop([](const QString&) {});
         WindowRegistry::instance().setOnEmpty([] {});
-        Frm_fullscreen::setHooks({[this] { ++m_unchecked; }});
+        installCaptureHooks({.uncheckVideoPreview = [this] { ++m_unchecked; }});
         // A settings file as an earlier session saved it.
         set(kCanoe, "Lanes", QStringLiteral("00300030005000500070007000900090011001100130013001500150017001700190019002100210"
                                             "0230023002500250027002700290029003100310033003300"));
@@ -56,7 +57,7 @@ protected:
             m_dialogs.addAnswer("Cancel"); // the close question at the end of the test
         WindowRegistry::instance().unloadAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Frm_fullscreen::setHooks({});
+        installCaptureHooks({});
         platform::setDialogs(nullptr);
         platform::keyState().clear();
         globals::resetToDefaults();

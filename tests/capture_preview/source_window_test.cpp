@@ -1,5 +1,6 @@
 // The source window driven as the operator does: enumerate, click a row, Select Done or
 // Cancel; then the camera finds the choice again after a restart.
+#include "capture/capture_hooks.h"
 #include "capture/cls_capture_hdmi.h"
 #include "capture/form_select_video.h"
 #include "capture/source_selection.h"
@@ -84,7 +85,7 @@ TEST_F(SourceWindow, EnumerationListsEverySourceWithItsFormats)
 TEST_F(SourceWindow, ChosenSourceAndFormatAreFoundAgainAfterARestartOfTheCamera)
 {
     auto camera = std::make_unique<cls_Capture_HDMI>();
-    Form_select_Video::setSelectDoneAction([&] { Set_Source_from_Saved(*camera); });
+    installCaptureHooks({.selectDone = [&] { Set_Source_from_Saved(*camera); }});
 
     click("Command_enum2");
     clickRow(3); // the synthetic camera at 50 frames per second
@@ -103,7 +104,7 @@ TEST_F(SourceWindow, ChosenSourceAndFormatAreFoundAgainAfterARestartOfTheCamera)
     EXPECT_EQ(camera->library().source()->fpsLimit(), 25); // "Limit capture to 25 fps" is checked at start
 
     // The program restarts without the HDMI stick: the synthetic camera is now video:1.
-    Form_select_Video::setSelectDoneAction({});
+    installCaptureHooks({});
     camera.reset();
     m_provider.entries.removeFirst();
     cls_Capture_HDMI restarted;
@@ -142,13 +143,13 @@ TEST_F(SourceWindow, SelectDoneWithoutARowClickedAsksForOne)
 {
     saveChoice(kHdmi, "0"); // saved in an earlier run: still no row clicked in this one
     int selections = 0;
-    Form_select_Video::setSelectDoneAction([&] { ++selections; });
+    installCaptureHooks({.selectDone = [&] { ++selections; }});
     m_dialogs.addAnswer("OK");
     click("Command_select_done");
     EXPECT_EQ(messages(), QStringList{"No video source selected!"});
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(selections, 0);
-    Form_select_Video::setSelectDoneAction({});
+    installCaptureHooks({});
 }
 
 TEST_F(SourceWindow, CancelKeepsTheClickedChoiceAndIsClearedAtTheNextActivation)

@@ -1,4 +1,5 @@
 #include "common/globals.h"
+#include "common/common_hooks.h"
 #include "common/ini_access.h"
 #include "common/text_helpers.h"
 #include "platform/dialogs.h"
@@ -21,7 +22,7 @@ protected:
     void TearDown() override
     {
         platform::setDialogs(nullptr);
-        ini_access::setInitialisationHook({});
+        installCommonHooks({});
         globals::resetToDefaults();
     }
     void writeFile(const QByteArray &bytes)
@@ -146,10 +147,10 @@ TEST_F(IniAccess, EmptyPathRunsTheInitialisationFirst)
 {
     writeFile("[settings]\r\ntiming=framecount\r\n");
     int runs = 0;
-    ini_access::setInitialisationHook([&] {
+    installCommonHooks({.initialise = [&] {
         ++runs;
         globals::setDataFolder(m_dir.path());
-    });
+    }});
     EXPECT_EQ(Read_INI("settings", "timing", globals::g_INI_Path, "frametimestamp"), QStringLiteral("framecount"));
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(m_dialogs.questions().empty());
@@ -157,7 +158,7 @@ TEST_F(IniAccess, EmptyPathRunsTheInitialisationFirst)
 
 TEST_F(IniAccess, PathStillEmptyAfterInitialisationShowsTheMessage)
 {
-    ini_access::setInitialisationHook([] {});
+    installCommonHooks({.initialise = [] {}});
     m_dialogs.answerMessage(platform::vbOK);
     EXPECT_EQ(Read_INI("settings", "timing", QString(), "frametimestamp"), QString());
     ASSERT_EQ(m_dialogs.questions().size(), 1u);

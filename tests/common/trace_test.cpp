@@ -1,6 +1,7 @@
 #include "common/globals.h"
 #include "common/time_text.h"
 #include "common/trace.h"
+#include "common/trace_activation.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>

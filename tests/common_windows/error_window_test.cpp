@@ -1,8 +1,8 @@
 #include "common/error_handler.h"
+#include "common/common_hooks.h"
 #include "common/error_report.h"
 #include "common/error_report_window.h"
 #include "common/error_trap.h"
-#include "common/file_name_helpers.h"
 #include "common/globals.h"
 #include "common/printer_target.h"
 #include "common/window_registry.h"
@@ -48,7 +48,7 @@ protected:
         globals::g_OS_Bitness = "64";
         platform::setDialogs(&m_dialogs);
         error_handler::setDevelopmentStop([](const QString &) {});
-        error_handler::setExitProgram([this] { ++m_exits; });
+        installCommonHooks({.exitProgram = [this] { ++m_exits; }});
         WindowRegistry::instance().setOnEmpty([] {});
     }
     void TearDown() override
@@ -56,6 +56,7 @@ protected:
         WindowRegistry::instance().unload<KXV_error_form>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         platform::setDialogs(nullptr);
+        installCommonHooks({});
         printing::setPrinterOverride({});
         globals::resetToDefaults();
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The folder floors, bottom up, and the include lines that break them.
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,5 +27,17 @@ struct Violation {
 
 // Every upward include in the .cpp and .h files under the floor folders of `root`.
 std::vector<Violation> upwardIncludes(const std::filesystem::path &root);
+
+// A source file's unit: its path without the extension, so "a.h" and "a.cpp" are one node.
+std::string unitOf(const std::string &path);
+
+// Unit -> the units it includes (only units of the tree; a unit's own header is no edge).
+using IncludeGraph = std::map<std::string, std::set<std::string>>;
+
+// The include graph of the .cpp and .h files under the floor folders of `root`.
+IncludeGraph includeGraph(const std::filesystem::path &root);
+
+// Each group of units that reach one another through includes, its units sorted; groups sorted.
+std::vector<std::vector<std::string>> includeCircles(const IncludeGraph &graph);
 
 } // namespace floors

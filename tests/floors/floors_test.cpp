@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -49,6 +50,68 @@ TEST(Floors, NoFolderIncludesOneAboveIt)
     std::string report;
     for (const auto &v : floors::upwardIncludes(root))
         report += v.file + " includes " + v.target + "\n";
+    EXPECT_TRUE(report.empty()) << report;
+}
+
+TEST(Floors, IncludeCirclesAreFoundBetweenUnits)
+{
+    using Circles = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char *name;
+        floors::IncludeGraph graph;
+        Circles circles;
+    };
+    const Case cases[] = {
+        {"chain", {{"a", {"b"}}, {"b", {"c"}}, {"c", {}}}, {}},
+        {"two units include each other", {{"a", {"b"}}, {"b", {"a"}}}, {{"a", "b"}}},
+        {"long way round", {{"a", {"b"}}, {"b", {"c"}}, {"c", {"d"}}, {"d", {"b"}}}, {{"b", "c", "d"}}},
+        {"diamond is no circle", {{"a", {"b", "c"}}, {"b", {"d"}}, {"c", {"d"}}, {"d", {}}}, {}},
+        {"two separate circles",
+         {{"a", {"b"}}, {"b", {"a", "c"}}, {"c", {"d"}}, {"d", {"e"}}, {"e", {"d"}}},
+         {{"a", "b"}, {"d", "e"}}},
+        {"circles joined into one", {{"a", {"b"}}, {"b", {"a", "c"}}, {"c", {"b"}}}, {{"a", "b", "c"}}},
+        {"target outside the graph", {{"a", {"x"}}}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(floors::includeCircles(c.graph), c.circles) << c.name;
+}
+
+TEST(Floors, HeaderAndSourceAreOneUnit)
+{
+    const fs::path root = fs::temp_directory_path() / "strivela_floor_units";
+    fs::remove_all(root);
+    auto write = [&](const std::string &path, const std::string &text) {
+        fs::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    };
+    // a.cpp -> b.h and b.cpp -> a.h: no file includes itself again, yet the units circle.
+    write("common/a.h", "#pragma once\n");
+    write("common/a.cpp", "#include \"common/a.h\"\n#include \"common/b.h\"\n");
+    write("common/b.h", "#pragma once\n#include <QString>\n");
+    write("common/b.cpp", "#include \"common/b.h\"\n#include \"common/a.h\"\n#include \"common/gone.h\"\n");
+    write("header/c.cpp", "#include \"common/a.h\"\n");
+    const floors::IncludeGraph expected = {
+        {"common/a", {"common/b"}}, {"common/b", {"common/a"}}, {"header/c", {"common/a"}}};
+    EXPECT_EQ(floors::includeGraph(root), expected);
+    const std::vector<std::vector<std::string>> circles = {{"common/a", "common/b"}};
+    EXPECT_EQ(floors::includeCircles(floors::includeGraph(root)), circles);
+    fs::remove_all(root);
+}
+
+TEST(Floors, NoIncludeCircleAnywhere)
+{
+    // Circles still being taken apart; this list only shrinks.
+    const std::set<std::vector<std::string>> known = {
+        {"results/frm_results", "results/print_commands"},
+    };
+    std::string report;
+    for (const auto &circle : floors::includeCircles(floors::includeGraph(STRIVELA_SOURCE_DIR))) {
+        if (known.count(circle))
+            continue;
+        for (const auto &unit : circle)
+            report += unit + " ";
+        report += "\n";
+    }
     EXPECT_TRUE(report.empty()) << report;
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/globals.h"
 #include "common/time_text.h"
+#include "header/header_hooks.h"
 #include "header/new_header_values.h"
 #include "platform/clock.h"
 #include "tests/support/test_support.h"
@@ -50,12 +51,12 @@ QByteArray fixture(const QString &name) {
 } // namespace
 
 TEST(HeaderGolden, NewCanoeHeaderSerialisesToTheExpectedBytes) {
-    setNewHeaderValuesSource(goldenValues);
+    installHeaderHooks({.newHeaderValues = goldenValues});
     Cls_XML_header header;
     header.rgb(true);
     header.Create_Header();
     const QString text = header.XML_string();
-    setNewHeaderValuesSource({});
+    installHeaderHooks({});
 
     const QByteArray expected = fixture(QStringLiteral("new_canoe_header.xml"));
     ASSERT_FALSE(expected.isEmpty()) << "fixture missing";

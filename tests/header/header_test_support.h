@@ -1,6 +1,7 @@
 #pragma once
 #include "common/kxv_error.h"
 #include "header/cls_xml_header.h"
+#include "header/header_hooks.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -8,7 +9,8 @@
 // A header built from fixed computer and program values, with RGB_data attached.
 struct FixedHeaderValues {
     FixedHeaderValues(bool golf = false, bool kennorax = false) {
-        setNewHeaderValuesSource([golf, kennorax] {
+        installHeaderHooks({.showMessage = [this](const QString &text) { messages << text; },
+                            .newHeaderValues = [golf, kennorax] {
             NewHeaderValues v;
             v.currentFileName = QStringLiteral("/rec/Heat 1.kx3");
             v.creationDate = QStringLiteral("20-01-08 09:39:12");
@@ -21,13 +23,9 @@ struct FixedHeaderValues {
             v.golfBlock = golf;
             v.kennoraxBlock = kennorax;
             return v;
-        });
-        Cls_XML_header::setMessageSink([this](const QString &text) { messages << text; });
+        }});
     }
-    ~FixedHeaderValues() {
-        setNewHeaderValuesSource({});
-        Cls_XML_header::setMessageSink({});
-    }
+    ~FixedHeaderValues() { installHeaderHooks({}); }
     QStringList messages;
 };
 

@@ -26,6 +26,7 @@
 #include "marathon/frm_strivela_marathon_settime.h"
 #include "marathon/marathon_heat_file.h"
 #include "marathon/marathon_links.h"
+#include "marathon/marathon_windows.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "replay/elapsed_time.h"
@@ -58,6 +59,7 @@ protected:
         l.recordingComputerName = [] { return QStringLiteral("CAPPC"); };
         l.recordingEventName = [] { return QStringLiteral("LAKE RACE"); };
         l.showFrame = [this](int frame) { shownFrames << frame; };
+        l.showHeatInSetTime = marathon_windows::showHeatInSetTime;
         l.openRecording = [this](const QString &path) {
             opened << path;
             return true;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "common/common_hooks.h"
 #include "common/globals.h"
 #include "common/ini_access.h"
 #include "common/window_registry.h"
@@ -27,16 +28,16 @@ protected:
     {
         registry().setOnEmpty([] {});
         globals::g_Initialised = true;
-        ini_access::setInitialisationHook([this] {
+        installCommonHooks({.initialise = [this] {
             ++m_initialisations;
             globals::g_Initialised = true;
-        });
+        }});
     }
     void TearDown() override
     {
         registry().unloadAll();
         flushDeletes();
-        ini_access::setInitialisationHook({});
+        installCommonHooks({});
         globals::g_Initialised = false;
     }
     int m_initialisations = 0;

@@ -1,8 +1,10 @@
-#include "app/program_setup.h"
+#include "app/main/program_setup.h"
 
 #include "app/about_box.h"
+#include "app/app_hooks.h"
 #include "app/autotest_station_link.h"
 #include "app/capture_station_link.h"
+#include "common/common_hooks.h"
 #include "common/error_handler.h"
 #include "common/error_trap.h"
 #include "common/globals.h"
@@ -19,7 +21,7 @@
 #include "app/shell_routines.h"
 #include "app/shutdown.h"
 #include "app/startup_window.h"
-#include "capture/capture_fault.h"
+#include "capture/capture_hooks.h"
 #include "capture/cls_capture_hdmi.h"
 #include "capture/form_select_video.h"
 #include "capture/source_selection.h"
@@ -367,25 +369,32 @@ namespace {
 
 void wireShell()
 {
-    // A running program holds the single-instance lock already: a second copy never gets this far.
-    Form_check_software::setShowStartWindow([] { form<Form_HDMI_marathon_Startup>().show(); });
-    ini_access::setInitialisationHook([] { Strivela_Initialization(); });
-    error_handler::setExitProgram([] { shutdown::endNow(0); });
-    capture_fault::setStopAllCaptures([] { Stop_All_Captures(); });
-    initialization::setSettingsLoader([] { form<Form_Strivela_settings>().Load_Strivela_Settings(); });
-    initialization::setQualityOptions(Form_Strivela_Full_Startup::qualityOptions());
-    Form_HDMI_marathon_Startup::setAboutAction([] { Do_about(); });
-    frmAbout::setShowSpecialsMenu([] {
-        if (QMenu *specials = program_setup::replayWindow().findChild<QMenu *>(QStringLiteral("menu_specials")))
-            specials->menuAction()->setVisible(true);
+    // A running program holds the single-instance lock already: a second copy never gets this far,
+    // so previousInstance stays empty.
+    installAppHooks({
+        .showStartWindow = [] { form<Form_HDMI_marathon_Startup>().show(); },
+        .showAbout = [] { Do_about(); },
+        .runBenchmark =
+            [] {
+                JPEG_bench_to_mess();
+                JPEG_BENCH_to_MSGBOX();
+            },
+        .showSpecialsMenu =
+            [] {
+                if (QMenu *specials = program_setup::replayWindow().findChild<QMenu *>(QStringLiteral("menu_specials")))
+                    specials->menuAction()->setVisible(true);
+            },
+        .displaySettings =
+            [] {
+                if (auto *startup = WindowRegistry::instance().ifLoaded<Form_HDMI_marathon_Startup>())
+                    startup->Display_Settings();
+            },
+        .loadSettings = [] { form<Form_Strivela_settings>().Load_Strivela_Settings(); },
+        .qualityOptions = Form_Strivela_Full_Startup::qualityOptions(),
     });
-    Form_HDMI_marathon_Startup::setBenchmarkAction([] {
-        JPEG_bench_to_mess();
-        JPEG_BENCH_to_MSGBOX();
-    });
-    Form_Strivela_settings::setDisplaySettingsHook([] {
-        if (auto *startup = WindowRegistry::instance().ifLoaded<Form_HDMI_marathon_Startup>())
-            startup->Display_Settings();
+    installCommonHooks({
+        .exitProgram = [] { shutdown::endNow(0); },
+        .initialise = [] { Strivela_Initialization(); },
     });
 }
 
@@ -470,15 +479,33 @@ void wireCaptureStation()
             return false;
         };
 
-    // "Select Done" of the source window: the station selects the new source; a shown station
-    // starts its camera on it at once.
-    Form_select_Video::setSelectDoneAction([] {
-        Read_Saved_Source();
-        Form_capture_multi_file &w = program_setup::stationWindow();
-        if (w.isVisible())
-            w.Form_Activate();
-        else
-            w.station().Set_Source_and_Property();
+    installCaptureHooks({
+        // A capture fault stops the camera; an open segment is closed first so its frames are counted.
+        .stopAllCaptures =
+            [] {
+                if (station::CaptureStation *st = program_setup::loadedStation()) {
+                    st->endOpenSegment();
+                    st->Stop_Capture();
+                }
+                globals::g_Capturing = false;
+            },
+        // The live preview closing itself unchecks the station's "Video preview".
+        .uncheckVideoPreview =
+            [] {
+                if (auto *w = WindowRegistry::instance().ifLoaded<Form_capture_multi_file>())
+                    w->uncheckVideoPreview();
+            },
+        // "Select Done" of the source window: the station selects the new source; a shown station
+        // starts its camera on it at once.
+        .selectDone =
+            [] {
+                Read_Saved_Source();
+                Form_capture_multi_file &w = program_setup::stationWindow();
+                if (w.isVisible())
+                    w.Form_Activate();
+                else
+                    w.station().Set_Source_and_Property();
+            },
     });
 
     station::StationLinks &links = station::links();
@@ -518,11 +545,6 @@ void wireCaptureStation()
         if (windows.setSetTimeVisible)
             windows.setSetTimeVisible(false, nullptr);
     };
-    // The live preview closing itself unchecks the station's "Video preview".
-    Frm_fullscreen::setHooks({[] {
-        if (auto *w = WindowRegistry::instance().ifLoaded<Form_capture_multi_file>())
-            w->uncheckVideoPreview();
-    }});
     station::CommandLinks &commands = station::commandLinks();
     commands.showAutotest = [] { program_setup::bringUp(form<Form_Autotest>()); };
     commands.showAbout = [] { Do_about(); };
@@ -568,6 +590,7 @@ void wireMarathon()
     };
     m.recordingComputerName = headerText(&cls_VideoFile_handler::Computer_name);
     m.recordingEventName = headerText(&cls_VideoFile_handler::Event_name);
+    m.showHeatInSetTime = marathon_windows::showHeatInSetTime;
     m.marathonRecording = [] {
         cls_VideoFile_handler &file = obj_KX3_Player();
         return file.File_open() && Read_Or<QString>([&] { return file.Marathon_mode(); }, QString()) == QLatin1String("y");
