@@ -655,7 +655,8 @@ void Frm_kanot_2::Handle_Open_File(const QString &fileName)
         m_Label_heatID->setText(Read_Or<QString>([&] { return header.Heat_ID(1); }, QString()));
         m_Label_heatID->setToolTip(player.File_name());
         const int32_t startLocal = Read_Or<int32_t>([&] { return header.Start_local_mill(1); }, 0);
-        m_Label_start_time->setText(replay::startTimeText(startLocal));
+        m_startTimeText = replay::startTimeText(startLocal);
+        m_Label_start_time->setText(m_startTimeText);
         if (m_hooks.setOrigStartLocalTime)
             m_hooks.setOrigStartLocalTime(startLocal);
         if (!marathonRecording && m_judging)
@@ -777,6 +778,8 @@ void Frm_kanot_2::Close_File()
                       m_Lbl_frameno, m_Lbl_Frame_size, m_Lbl_filesize})
         l->clear();
     m_Label_heatID->setToolTip({});
+    m_displayedField = 0;
+    m_startTimeText.clear();
     if (!player.File_open())
         return;
     trapped("Close_file of Form frm_kanot_2", [&] {
@@ -806,6 +809,7 @@ void Frm_kanot_2::Clear_File_Data()
         P_Large_refresh();
         for (QLabel *l : {m_Lbl_Frame_size, m_Lbl_filesize, m_lbl_elapsed_time, m_Lbl_delta_time, m_Lbl_frameno})
             l->clear();
+        m_displayedField = 0;
         QCoreApplication::processEvents();
     });
 }

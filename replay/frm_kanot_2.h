@@ -177,6 +177,9 @@ public:
     PictureBox &Picture_large() const { return *m_Picture_large; }
     QSlider &Slider_play() const { return *m_Slider_play; }
     QLabel &Lbl_frameno() const { return *m_Lbl_frameno; }
+    // The field number Lbl_frameno shows (0 when it shows none), and the start time Label_start_time shows.
+    int32_t displayedField() const { return m_displayedField; }
+    const QString &startTimeText() const { return m_startTimeText; }
     QLabel &Label_heatID() const { return *m_Label_heatID; }
     QLabel &Label_start_time() const { return *m_Label_start_time; }
     QLabel &lbl_elapsed_time() const { return *m_lbl_elapsed_time; }
@@ -246,6 +249,8 @@ private:
     QLabel *m_Lbl_delta_time = nullptr;
     QLabel *m_Label_video_field = nullptr;
     QLabel *m_Lbl_frameno = nullptr;
+    int32_t m_displayedField = 0;
+    QString m_startTimeText;
     QGroupBox *m_Frm_play = nullptr;
     QSlider *m_Slider_play = nullptr;
     QPushButton *m_Cmd_play = nullptr;

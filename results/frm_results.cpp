@@ -544,6 +544,7 @@ void Frm_results::Clear_Results()
 void Frm_results::clearRowsAndHeatLabel()
 {
     Clear_Results();
+    m_heatId.clear();
     m_Lbl_heat->clear();
     m_Lbl_heat->setToolTip({});
 }
@@ -565,6 +566,7 @@ void Frm_results::fitHeatLabel(const QString &heatId)
     QFont font = m_Lbl_heat->font();
     font.setPointSize(Max_Font(*m_Pict_temp, heatId));
     m_Lbl_heat->setFont(font);
+    m_heatId = heatId;
     m_Lbl_heat->setText(heatId);
     m_Lbl_heat->setToolTip(heatId);
 }
@@ -636,10 +638,12 @@ void Frm_results::Deselect_Correction_Items()
 void Frm_results::Update_File_With_Time_Correction()
 {
     obj_KX3_Player().setHeat_Start_Correction(1, judging::g_Heat_Correction_Mill);
+    judging::judge().results().setStartCorrection(judging::g_Heat_Correction_Mill);
 }
 
 void Frm_results::Clear_Heat_Data()
 {
+    m_heatId.clear();
     m_Lbl_heat->clear();
     m_Lbl_heat->setToolTip({});
     judging::g_Heat_Correction_Mill = 0;
@@ -767,8 +771,7 @@ void Frm_results::Update_capture_folder_Remote()
 HeatExportData Frm_results::exportData() const
 {
     const Frm_kanot_2 *replay = replayWindow();
-    return results::heatExportData(m_rows, m_Lbl_heat->text(), obj_KX3_Player(),
-                                   replay ? replay->Label_start_time().text() : QString());
+    return results::heatExportData(m_rows, m_heatId, obj_KX3_Player(), replay ? replay->startTimeText() : QString());
 }
 
 void Frm_results::exportFinished(bool written)
@@ -792,7 +795,7 @@ void Frm_results::Cmd_export_Click()
 {
     Run_Trapped("Cmd_export_Click of Form Frm_results", [this] {
         if (Alt_Down())
-            m_exporter.askAlternativeName(m_Lbl_heat->text());
+            m_exporter.askAlternativeName(m_heatId);
         exportFinished(m_exporter.exportResults(exportData(), thisComputer()));
     });
 }
@@ -916,6 +919,12 @@ bool Frm_results::eventFilter(QObject *watched, QEvent *event)
 
 void connectResultsWindow(Frm_kanot_2 &replay)
 {
+    printing::PrintHooks &print = printing::printHooks();
+    print.pagePicture = []() -> PictureBox * {
+        Frm_results *results = WindowRegistry::instance().ifLoaded<Frm_results>();
+        return results ? &results->Picture_preview() : nullptr;
+    };
+    print.shownRows = [] { return form<Frm_results>().shownRows(); };
     ReplayHooks &hooks = replay.hooks();
     hooks.clearResults = [] { form<Frm_results>().Clear_Results(); };
     hooks.clearHeatData = [] {
