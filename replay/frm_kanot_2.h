@@ -23,6 +23,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 
+class Cls_XML_header;
 class Frm_kanot_2 : public QMainWindow, public FormLifecycle {
 public:
     Frm_kanot_2();
@@ -210,6 +211,13 @@ private:
     void Form_Activate();
     void Form_Resize();
     void Open_multi_file(const QString &fileName);
+    // The recording to open: the one given, else the operator's choice; empty when none or
+    // when it does not exist (said). The folder of one that exists is remembered.
+    QString chooseRecording(const QString &fileName);
+    // The heat of the open recording: lanes, options, heat ID and start time; judging loads it.
+    void showHeatOfRecording(Cls_XML_header &header);
+    // "Use last size": the window's last stored top, left and height.
+    void restoreLastFormSize();
     void Create_obj_Graphics();
     void takeOptionsFromHeader();
     void setPictureBoxSize(int width, int height);
