@@ -1,9 +1,6 @@
 // The results export: format, folder, and the heat handed to the exporter.
 #include "results/frm_results.h"
 
-#include "common/menu_helpers.h"
-#include "common/error_handler.h"
-#include "common/error_trap.h"
 #include "common/drawing_helpers.h"
 #include "common/globals.h"
 #include "common/key_helpers.h"

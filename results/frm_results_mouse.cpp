@@ -15,31 +15,9 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
-#include "common/menu_helpers.h"
-#include "common/error_handler.h"
-#include "common/error_trap.h"
-#include "common/drawing_helpers.h"
-#include "common/globals.h"
-#include "common/key_helpers.h"
-#include "common/kxv_error.h"
 #include "common/picture_box.h"
-#include "common/print_state.h"
-#include "common/printer_target.h"
-#include "common/time_text.h"
-#include "common/trace.h"
-#include "common/twips.h"
-#include "common/window_helpers.h"
-#include "common/window_positions.h"
-#include "platform/dialogs.h"
-#include "replay/attach_time.h"
 #include "replay/frm_kanot_2.h"
 #include "replay/judging_tables.h"
-#include "replay/place_helpers.h"
-#include "videofile/program_video_file.h"
-#include "results/export_drive_kind.h"
-#include "results/heat_correction.h"
-#include "results/print_commands.h"
-#include "videofile/cls_videofile_handler.h"
 #include "results/results_window_look.h"
 
 using namespace results_look;
