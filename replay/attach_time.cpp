@@ -27,41 +27,16 @@ void call(const std::function<void()> &f)
         f();
 }
 
-int32_t minus(int32_t a, int32_t b)
+int32_t plusTen(int32_t t)
 {
-    const int64_t d = int64_t(a) - b;
-    if (d < INT32_MIN || d > INT32_MAX)
+    if (t > INT32_MAX - 10)
         throw KxvError(kxv_err::Overflow, QStringLiteral("Overflow"));
-    return int32_t(d);
+    return t + 10;
 }
 } // namespace
 
 void setResultsDisplay(ResultsDisplay *display) { g_resultsDisplay = display; }
 ResultsDisplay *resultsDisplay() { return g_resultsDisplay; }
-
-ResultRows buildResultRows(const LaneActiveHeatArray &active, int32_t startCorrection, const QString &heatId)
-{
-    ResultRows out;
-    out.heatId = heatId;
-    // The window has twelve rows; later places stay in the tables only.
-    for (int i = 1; i <= kLaneCount && int(out.rows.size()) < kResultRows; ++i) {
-        const LaneResult &r = active[i];
-        if (r.time >= kNoResult)
-            break;
-        ResultRow row;
-        row.rank = QString::number(i);
-        row.lane = QString::number(r.lane);
-        if (isRealTime(r.time)) {
-            row.time = Display_Mill_Time(minus(r.time, startCorrection), false);
-            row.delta = QStringLiteral("+") + Display_Mill_Time(minus(r.time, active[1].time), true);
-            ++out.realTimesShown;
-        } else {
-            row.time = resultCodeShortText(r.time);
-        }
-        out.rows.push_back(row);
-    }
-    return out;
-}
 
 bool Judging::refuseWithoutRecording()
 {
@@ -69,15 +44,6 @@ bool Judging::refuseWithoutRecording()
         return false;
     platform::dialogs().messageBox(kNoFileOpen, platform::vbOKOnly);
     return true;
-}
-
-bool Judging::laneSixteenInSlotZero()
-{
-    try {
-        return m_file.Start_lane() == 1 && m_file.Lane_count() >= kLaneCount;
-    } catch (const KxvError &) {
-        return false; // a damaged lane count or start lane: lanes keep their own slots
-    }
 }
 
 AttachOutcome Judging::Attach_Time(int16_t lane, int32_t code, bool plus)
@@ -107,32 +73,26 @@ AttachOutcome Judging::Attach_Time(int16_t lane, int32_t code, bool plus)
                 return;
             }
             // Lane 16 of a heat numbered from 1 is stored in lane 0's slot: key 0 must not reach it.
-            if (lane == 0 && laneSixteenInSlotZero()) {
+            if (lane == 0 && laneSixteenInSlotZero(m_file)) {
                 platform::dialogs().messageBox(kNoLaneZero, platform::vbOKOnly);
                 outcome = AttachOutcome::NoSuchLane;
                 return;
             }
-            LaneResult &record = lane_all_heats_array(1, slotOfLane(lane));
+            const LaneResult &record = m_results.records()(1, slotOfLane(lane));
             if (holdsResult(record.time) &&
                 platform::dialogs().messageBox(QStringLiteral("Override existing result?"), platform::vbOKCancel) ==
                     platform::vbCancel) {
                 outcome = AttachOutcome::Cancelled;
                 return;
             }
-            // Goal field first: a bad caption fails before the record changes.
-            int32_t goalField = 0;
-            if (code < kDisqualified)
-                goalField = ops.frameNumberText ? cInt32(ops.frameNumberText()) : 0;
-            record.lane = lane;
-            record.time = plus ? minus(m_elapsed.elapsedTime(), -10) : m_elapsed.elapsedTime();
-            record.clickTime = int32_t(platform::timeGetTime());
-            record.goalField = goalField;
-            if (code >= kDisqualified) {
-                record.time = code;
-                record.goalField = 0;
-            }
-            Update_File_from_Array(m_file);
-            Complete_Result_Array();
+            Attachment a;
+            a.lane = lane;
+            a.field = code < kDisqualified && ops.displayedField ? ops.displayedField() : 0;
+            a.elapsedTime = plus ? plusTen(m_elapsed.elapsedTime()) : m_elapsed.elapsedTime();
+            a.code = code;
+            a.clickTime = int32_t(platform::timeGetTime());
+            m_results.attach(m_file, a);
+            showResults();
             call(ops.newGraphics);
             if (m_realTimesShown == 1)
                 Lbl_delta_time_Click();
@@ -146,10 +106,15 @@ AttachOutcome Judging::Attach_Time(int16_t lane, int32_t code, bool plus)
 void Judging::Complete_Result_Array()
 {
     Run_Trapped(QStringLiteral("laha of Form Frm_kanot_2"), [&] {
-        Load_All_Heats_Array_from_File(m_file, 1);
-        Copy_Active_Heat();
-        g_Heat_Correction_Mill = m_file.Heat_Start_Correction(1);
-        Lane_Active_Heat_Array_Sort();
+        m_results.load(m_file);
+        showResults();
+    });
+}
+
+void Judging::showResults()
+{
+    Run_Trapped(QStringLiteral("laha of Form Frm_kanot_2"), [&] {
+        g_Heat_Correction_Mill = m_results.startCorrection();
         if (g_resultsDisplay) {
             g_resultsDisplay->Display_Compensate_Mill();
             g_resultsDisplay->Clear_Results();
@@ -172,14 +137,14 @@ void Judging::Fill_Results()
             m_lanes.Item(k).time(0);
         // Markers follow every record up to the first without result (also beyond row twelve).
         for (int i = 1; i <= kLaneCount; ++i) {
-            const LaneResult &r = lane_active_heat_array[i];
+            const LaneResult &r = m_results.places()[i];
             if (r.time >= kNoResult)
                 break;
             for (int k = 1; k <= m_lanes.Count(); ++k)
                 if (m_lanes.Item(k).Lane_number() == r.lane)
                     m_lanes.Item(k).time(r.time);
         }
-        m_lastRows = buildResultRows(lane_active_heat_array, m_file.Heat_Start_Correction(1), m_file.Heat_ID(1));
+        m_lastRows = m_results.rows();
         m_realTimesShown = m_lastRows.realTimesShown;
         if (g_resultsDisplay)
             g_resultsDisplay->showResults(m_lastRows);
@@ -195,7 +160,11 @@ void Judging::Clear_Results()
 
 void Judging::Clear_All_Results()
 {
-    judging::Clear_All_Results(m_file, m_lanes, [this] { Complete_Result_Array(); });
+    Run_Trapped(QStringLiteral("Clear_All_Results of Module Module_Strivela"), [&] {
+        Clear_Lane_Objects(m_lanes);
+        m_results.clear(m_file);
+        showResults();
+    });
 }
 
 void Judging::Update_Frame_Time()
@@ -260,6 +229,7 @@ void Judging::item_set_heat_id()
     const QString answer = platform::dialogs().inputBox(QStringLiteral("Give Heat ID!"));
     Run_Trapped(QStringLiteral("item_set_heat_id_Click of Form Frm_kanot_2"), [&] {
         m_file.setHeat_ID(1, answer);
+        m_results.setHeatId(answer); // shown with the next result
         m_file.Write_XML_Header();
     });
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The heat's judging: attaching finish times and result codes to lanes, storing them in the
-// recording, rebuilding the places and filling the results window; the header edits of the
-// judging menus. Plain C++: the replay window joins through JudgingWindowOps.
+// The heat's judging: the judge's checks and questions around an attach, the heat's results
+// model taking the values, and the results window and markers showing the model; the header
+// edits of the judging menus. Plain C++: the replay window joins through JudgingWindowOps.
 #include "replay/elapsed_time.h"
+#include "replay/heat_results_model.h"
 #include "replay/judging_tables.h"
 #include "replay/results_display.h"
 
@@ -17,7 +18,7 @@ namespace judging {
 
 // What the judging asks of the replay window; an empty entry does nothing.
 struct JudgingWindowOps {
-    std::function<QString()> frameNumberText;                        // caption of Lbl_frameno
+    std::function<int32_t()> displayedField;                         // slider position of the picture shown
     std::function<void()> newGraphics;                               // redraw the overlay
     std::function<void()> showDisplayedField;                        // focus to the slider, Slider_play_Scroll
     std::function<void(const QString &, const QString &)> showTimes; // elapsed and delta captions
@@ -25,25 +26,26 @@ struct JudgingWindowOps {
     std::function<void()> beep;
 };
 
-// Sixteen records in place order into the rows the results window shows.
-ResultRows buildResultRows(const LaneActiveHeatArray &active, int32_t startCorrection, const QString &heatId);
-
 enum class AttachOutcome { Attached, NoRecording, UnreadFrame, NoFieldTime, NoSuchLane, ReadOnly, Cancelled, Failed };
 
 class Judging {
 public:
-    Judging(cls_VideoFile_handler &file, Lane_collection &lanes) : m_file(file), m_lanes(lanes) {}
+    Judging(cls_VideoFile_handler &file, Lane_collection &lanes, HeatResultsModel &results = heatResults())
+        : m_file(file), m_lanes(lanes), m_results(results)
+    {
+    }
 
     JudgingWindowOps ops;
     ElapsedTimeState &elapsed() { return m_elapsed; }
     cls_VideoFile_handler &file() { return m_file; }
     Lane_collection &lanes() { return m_lanes; }
+    HeatResultsModel &results() { return m_results; }
 
     // Attaches the displayed field's elapsed time (10 ms more with plus) or a code
     // (100000001 or more) to the lane and stores the heat in the recording.
     AttachOutcome Attach_Time(int16_t lane, int32_t code, bool plus);
 
-    // Reloads heat 1 from the recording, sorts into places, refills the results, redraws.
+    // Loads heat 1 from the recording into the model, then shows it.
     void Complete_Result_Array();
     void Fill_Results();
     void Clear_Results();
@@ -70,11 +72,13 @@ public:
 
 private:
     bool refuseWithoutRecording();
-    bool laneSixteenInSlotZero();
+    // The model's correction, places and rows into the results window, markers and overlay.
+    void showResults();
     void setEventAsked(const QString &prompt, const char *location);
 
     cls_VideoFile_handler &m_file;
     Lane_collection &m_lanes;
+    HeatResultsModel &m_results;
     ElapsedTimeState m_elapsed;
     int16_t m_realTimesShown = 0;
     ResultRows m_lastRows;

@@ -23,6 +23,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 
+class Cls_XML_header;
 class Frm_kanot_2 : public QMainWindow, public FormLifecycle {
 public:
     Frm_kanot_2();
@@ -177,6 +178,9 @@ public:
     PictureBox &Picture_large() const { return *m_Picture_large; }
     QSlider &Slider_play() const { return *m_Slider_play; }
     QLabel &Lbl_frameno() const { return *m_Lbl_frameno; }
+    // The field number Lbl_frameno shows (0 when it shows none), and the start time Label_start_time shows.
+    int32_t displayedField() const { return m_displayedField; }
+    const QString &startTimeText() const { return m_startTimeText; }
     QLabel &Label_heatID() const { return *m_Label_heatID; }
     QLabel &Label_start_time() const { return *m_Label_start_time; }
     QLabel &lbl_elapsed_time() const { return *m_lbl_elapsed_time; }
@@ -207,6 +211,13 @@ private:
     void Form_Activate();
     void Form_Resize();
     void Open_multi_file(const QString &fileName);
+    // The recording to open: the one given, else the operator's choice; empty when none or
+    // when it does not exist (said). The folder of one that exists is remembered.
+    QString chooseRecording(const QString &fileName);
+    // The heat of the open recording: lanes, options, heat ID and start time; judging loads it.
+    void showHeatOfRecording(Cls_XML_header &header);
+    // "Use last size": the window's last stored top, left and height.
+    void restoreLastFormSize();
     void Create_obj_Graphics();
     void takeOptionsFromHeader();
     void setPictureBoxSize(int width, int height);
@@ -246,6 +257,8 @@ private:
     QLabel *m_Lbl_delta_time = nullptr;
     QLabel *m_Label_video_field = nullptr;
     QLabel *m_Lbl_frameno = nullptr;
+    int32_t m_displayedField = 0;
+    QString m_startTimeText;
     QGroupBox *m_Frm_play = nullptr;
     QSlider *m_Slider_play = nullptr;
     QPushButton *m_Cmd_play = nullptr;

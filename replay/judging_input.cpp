@@ -74,10 +74,10 @@ ClickDecision interpretPictureClick(const ClickState &s)
     return d;
 }
 
-bool Slider_play_KeyDown(Judging &judging, const InputOps &ops, int vk)
+bool Slider_play_KeyDown(Judging &judging, const InputOps &ops, int vk, Qt::KeyboardModifiers modifiers)
 {
-    const platform::KeyState &keys = platform::keyState();
-    const KeyDecision d = interpretSliderKey(vk, keys.alt(), keys.ctrl());
+    const KeyDecision d = interpretSliderKey(vk, modifiers.testFlag(Qt::AltModifier),
+                                             modifiers.testFlag(Qt::ControlModifier));
     if (d.action == KeyAction::None)
         return false;
     Run_Trapped("Slider_play_KeyDown of Form frm_kanot_2", [&] {
@@ -99,22 +99,21 @@ bool Slider_play_KeyDown(Judging &judging, const InputOps &ops, int vk)
 }
 
 void Picture_large_MouseDown(Judging &judging, LaneModel &model, const InputOps &ops, Qt::MouseButton button,
-                             float px, float py)
+                             float px, float py, HeldKeys held)
 {
     cls_VideoFile_handler &file = judging.file();
     if (!file.File_open())
         return;
     Run_Trapped("Picture_large_MouseDown of Form frm_kanot_2", [&] {
-        const platform::KeyState &keys = platform::keyState();
         ClickState state;
         state.button = button;
-        state.f1Down = keys.isVkDown(kVkF1);
+        state.f1Down = held.f1;
         if (state.f1Down) {
             judging.Set_Top_Delimiter(py);
             return;
         }
         model.Check_within_lanes(px, py);
-        state.fDown = keys.isVkDown(kVkF);
+        state.fDown = held.f;
         state.lanesLocked = file.Lanes_locked();
         state.onMarker = model.currentLane >= 0;
         const ClickDecision d = interpretPictureClick(state);
@@ -150,7 +149,7 @@ public:
     explicit WindowJudging(Frm_kanot_2 &w) : QObject(&w), m_w(w)
     {
         Judging &j = judge();
-        j.ops.frameNumberText = [this] { return m_w.Lbl_frameno().text(); };
+        j.ops.displayedField = [this] { return m_w.displayedField(); };
         j.ops.newGraphics = [this] { m_w.New_Graphics(); };
         j.ops.showDisplayedField = [this] {
             m_w.Set_Focus();
@@ -190,9 +189,9 @@ public:
     void recordingClosed(Frm_kanot_2 &) override { Clear_Result_Table(judge().lanes()); }
     void fieldDisplayed(Frm_kanot_2 &) override { judge().Update_Frame_Time(); }
     void setDeltaReference(Frm_kanot_2 &) override { judge().Lbl_delta_time_Click(); }
-    bool sliderKeyDown(Frm_kanot_2 &, int vk, Qt::KeyboardModifiers) override
+    bool sliderKeyDown(Frm_kanot_2 &, int vk, Qt::KeyboardModifiers modifiers) override
     {
-        return Slider_play_KeyDown(judge(), m_input, vk);
+        return Slider_play_KeyDown(judge(), m_input, vk, modifiers);
     }
     bool pictureMouseDown(Frm_kanot_2 &w, Qt::MouseButton button, double x, double y) override
     {
@@ -201,7 +200,9 @@ public:
         w.Set_Focus();
         const float px = float(x / w.displayScale() / w.xStretch());
         const float py = float(y / w.displayScale());
-        Picture_large_MouseDown(judge(), laneModel(), m_input, button, px, py);
+        const platform::KeyState &keys = platform::keyState();
+        Picture_large_MouseDown(judge(), laneModel(), m_input, button, px, py,
+                                HeldKeys{keys.isVkDown(kVkF1), keys.isVkDown(kVkF)});
         return true;
     }
 

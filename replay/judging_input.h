@@ -1,6 +1,6 @@
 #pragma once
-// What the judge's keys and clicks on the replay window mean. Held keys are read from the
-// key-state tracker at the moment of the key or click, not from the event.
+// What the judge's keys and clicks on the replay window mean. A key's modifiers come with the
+// key; the letter keys held during a click are read once where the click arrives and handed on.
 #include <QtGlobal>
 #include <cstdint>
 #include <QString>
@@ -60,11 +60,17 @@ struct InputOps {
     std::function<void()> focusSlider;
 };
 
-// A number key on the slider; true when the key was a number key.
-bool Slider_play_KeyDown(Judging &judging, const InputOps &ops, int vk);
+// A number key on the slider with the modifiers of its event; true when the key was a number key.
+bool Slider_play_KeyDown(Judging &judging, const InputOps &ops, int vk, Qt::KeyboardModifiers modifiers);
+
+// Keys held down while the picture is clicked (no mouse event carries them).
+struct HeldKeys {
+    bool f1 = false;
+    bool f = false;
+};
 // A mouse button on the picture at overlay point (px, py); the lane model's current lane is set.
 void Picture_large_MouseDown(Judging &judging, LaneModel &model, const InputOps &ops, Qt::MouseButton button,
-                             float px, float py);
+                             float px, float py, HeldKeys held);
 
 // Joins the program-wide judging to the replay window: its key, click and time hooks, the
 // "Result" pop-up entries, the "Specials" and "Debug" header edits, the timing-method menu

@@ -100,50 +100,65 @@ void sortOnLanes(std::array<LaneResult, kLaneCount> &records)
     bubbleSort(records, [](const LaneResult &a, const LaneResult &b) { return a.lane < b.lane; });
 }
 
-void Load_All_Heats_Array_from_File(cls_VideoFile_handler &file, int16_t heat)
+bool laneSixteenInSlotZero(cls_VideoFile_handler &file)
 {
-    bool lane16InSlot0 = false;
     try {
-        lane16InSlot0 = file.Start_lane() == 1 && file.Lane_count() >= kLaneCount;
+        return file.Start_lane() == 1 && file.Lane_count() >= kLaneCount;
     } catch (const KxvError &e) {
         Drop_Error(e, "a damaged lane count or start lane: lanes keep their own slots");
+        return false;
     }
+}
+
+LaneResult recordOfStored(int slot, bool lane16InSlot0, const LaneResult &stored)
+{
+    LaneResult r = stored;
+    r.lane = slot == 0 && lane16InSlot0 ? int16_t(kLaneCount) : int16_t(slot);
+    r.time = stored.time == 0 ? kNoResult : stored.time;
+    return r;
+}
+
+void Load_All_Heats_Array_from_File(cls_VideoFile_handler &file, int16_t heat)
+{
+    const bool lane16InSlot0 = laneSixteenInSlotZero(file);
     for (int16_t lane = 0; lane < kLaneCount; ++lane) {
-        LaneResult &r = lane_all_heats_array(heat, lane);
-        r.lane = lane == 0 && lane16InSlot0 ? int16_t(kLaneCount) : lane;
-        const int32_t time = file.Heat_time(heat, lane);
-        r.time = time == 0 ? kNoResult : time;
-        r.clickTime = file.Heat_Clicktime(heat, lane);
-        r.goalField = file.Heat_Goalfield(heat, lane);
+        LaneResult stored;
+        stored.time = file.Heat_time(heat, lane);
+        stored.clickTime = file.Heat_Clicktime(heat, lane);
+        stored.goalField = file.Heat_Goalfield(heat, lane);
+        lane_all_heats_array(heat, lane) = recordOfStored(lane, lane16InSlot0, stored);
     }
+}
+
+void copyIntoPlaces(const LaneAllHeatsArray &records, LaneActiveHeatArray &places)
+{
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        places[lane + 1] = records(1, lane);
 }
 
 void Copy_Active_Heat()
 {
-    for (int lane = 0; lane < kLaneCount; ++lane)
-        lane_active_heat_array[lane + 1] = lane_all_heats_array(1, lane);
+    copyIntoPlaces(lane_all_heats_array, lane_active_heat_array);
 }
 
-namespace {
-void sortActiveHeat(void (*sort)(std::array<LaneResult, kLaneCount> &))
+void sortTable(LaneActiveHeatArray &places, void (*sort)(std::array<LaneResult, kLaneCount> &))
 {
     std::array<LaneResult, kLaneCount> records;
     for (int i = 0; i < kLaneCount; ++i)
-        records[size_t(i)] = lane_active_heat_array[i + 1];
+        records[size_t(i)] = places[i + 1];
     sort(records);
     for (int i = 0; i < kLaneCount; ++i)
-        lane_active_heat_array[i + 1] = records[size_t(i)];
+        places[i + 1] = records[size_t(i)];
 }
-} // namespace
 
 void Lane_Active_Heat_Array_Sort()
 {
-    sortActiveHeat(sortIntoPlaces);
+    sortTable(lane_active_heat_array, sortIntoPlaces);
 }
 
 void Lane_Active_Heat_Array_Sort_on_lanes()
 {
-    sortActiveHeat(sortOnLanes);
+    sortTable(lane_active_heat_array, sortOnLanes);
 }
 
 void Lane_all_Heats_Array_Initalize()

@@ -66,8 +66,16 @@ private:
     std::array<LaneResult, kLaneCount> m_places{};
 };
 
-inline LaneAllHeatsArray lane_all_heats_array;
-inline LaneActiveHeatArray lane_active_heat_array;
+// The tables of the program's heat results model.
+LaneAllHeatsArray &programRecords();
+LaneActiveHeatArray &programPlaces();
+inline LaneAllHeatsArray &lane_all_heats_array = programRecords();
+inline LaneActiveHeatArray &lane_active_heat_array = programPlaces();
+
+// Start lane 1 with 16 lanes: lane 16 is kept in slot 0. A damaged header keeps every lane in its own slot.
+bool laneSixteenInSlotZero(cls_VideoFile_handler &file);
+// The records of slots 0..15 from the header's stored values: a stored time of 0 reads as no result.
+LaneResult recordOfStored(int slot, bool lane16InSlot0, const LaneResult &stored);
 
 // Heat 1 of the recording's header into lane_all_heats_array: a stored time of 0 reads as no result.
 // Slot 0 holds lane 16 in a 16-lane heat numbered from 1.
@@ -85,5 +93,9 @@ void Lane_all_Heats_Array_Initalize();
 // The two sorts over any sixteen records (the tables' own sorts use these).
 void sortIntoPlaces(std::array<LaneResult, kLaneCount> &records);
 void sortOnLanes(std::array<LaneResult, kLaneCount> &records);
+// Record n + 1 of places from slot n of heat 1 (Copy_Active_Heat over any two tables).
+void copyIntoPlaces(const LaneAllHeatsArray &records, LaneActiveHeatArray &places);
+// Sorts records 1..16 of any places table.
+void sortTable(LaneActiveHeatArray &places, void (*sort)(std::array<LaneResult, kLaneCount> &));
 
 } // namespace judging

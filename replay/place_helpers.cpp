@@ -106,18 +106,6 @@ bool Update_File_from_Array(cls_VideoFile_handler &file)
     });
 }
 
-void Clear_All_Results(cls_VideoFile_handler &file, Lane_collection &lanes,
-                       const std::function<void()> &completeResultArray)
-{
-    trapped("Clear_All_Results", [&] {
-        Clear_Result_Table(lanes);
-        if (file.File_open())
-            Update_File_from_Array(file);
-        if (completeResultArray)
-            completeResultArray();
-    });
-}
-
 LaneResultText laneResultText(int32_t time, int16_t place)
 {
     if (time < kDisqualified)

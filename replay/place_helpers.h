@@ -40,8 +40,5 @@ void Clear_Result_Table(Lane_collection &lanes);
 // Heat 1 of the table into the recording's header, then the header into the file.
 // Refused (false, nothing written) when no recording is open.
 bool Update_File_from_Array(cls_VideoFile_handler &file);
-// Clears the heat, stores the cleared heat when a recording is open, then rebuilds the display.
-void Clear_All_Results(cls_VideoFile_handler &file, Lane_collection &lanes,
-                       const std::function<void()> &completeResultArray);
 
 } // namespace judging

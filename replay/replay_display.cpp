@@ -73,7 +73,11 @@ void Frm_kanot_2::Slider_play_Scroll()
     m_displayGuard = false;
 }
 
-void Frm_kanot_2::Update_frm_label() { m_Lbl_frameno->setText(replay::frameNumberText(m_Slider_play->value())); }
+void Frm_kanot_2::Update_frm_label()
+{
+    m_displayedField = m_Slider_play->value();
+    m_Lbl_frameno->setText(replay::frameNumberText(m_displayedField));
+}
 
 void Frm_kanot_2::Play_File()
 {

@@ -166,6 +166,7 @@ private:
     QMenu *m_menu_debug = nullptr;
 
     results::ShownRows m_rows;
+    QString m_heatId; // what Lbl_heat shows
     int32_t m_origStartLocalTime = 0;
     int32_t m_correctedStartLocalTime = 0;
     int32_t m_correctionStep = 0;

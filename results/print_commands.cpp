@@ -15,7 +15,6 @@
 #include "videofile/program_video_file.h"
 #include "results/finish_pictures.h"
 #include "results/form_rpv_preview.h"
-#include "results/frm_results.h"
 #include "results/page_frame.h"
 #include "results/print_surface.h"
 #include "results/result_page.h"
@@ -68,8 +67,7 @@ QSizeF pageSize() { return QSizeF(globals::g_Page_Width, globals::g_Page_Height)
 // The page picture of the results window: the preview's target.
 PictureBox *pagePicture()
 {
-    Frm_results *results = WindowRegistry::instance().ifLoaded<Frm_results>();
-    return results ? &results->Picture_preview() : nullptr;
+    return printHooks().pagePicture ? printHooks().pagePicture() : nullptr;
 }
 
 void clearPagePicture()
@@ -191,7 +189,7 @@ namespace {
 
 results::ShownRows shownRows()
 {
-    return form<Frm_results>().shownRows();
+    return printHooks().shownRows ? printHooks().shownRows() : results::ShownRows{};
 }
 
 void printResults(bool includePictures)

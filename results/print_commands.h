@@ -3,17 +3,22 @@
 // and the printer test, each on the chosen target (the printer, or the page picture shown in the
 // print preview). A job's page goes out only when the whole page was drawn; a job that fails
 // leaves neither a page on the printer nor a drawing in the preview.
+#include "results/results_rows.h"
+
 #include <QString>
 #include <functional>
 
 class Frm_kanot_2;
+class PictureBox;
 
 namespace printing {
 
 class PrintSurface;
 
 struct PrintHooks {
-    std::function<void()> checkPrinter; // counts the printers and sets the page size
+    std::function<void()> checkPrinter;       // counts the printers and sets the page size
+    std::function<PictureBox *()> pagePicture; // the results window's page picture, null while it is not loaded
+    std::function<results::ShownRows()> shownRows; // the rows the results window shows
 };
 PrintHooks &printHooks();
 

@@ -58,7 +58,7 @@ protected:
         file = std::make_unique<cls_VideoFile_handler>();
         ASSERT_TRUE(file->Open_File(path));
         judging = std::make_unique<judging::Judging>(*file, lanes);
-        judging->ops.frameNumberText = [this] { return QString::number(shownFrame).rightJustified(4, QLatin1Char('0')); };
+        judging->ops.displayedField = [this] { return shownFrame; };
         judging->ops.showTimes = [this](const QString &e, const QString &d) {
             elapsedCaption = e;
             deltaCaption = d;

@@ -37,9 +37,7 @@ TEST_F(JudgingFixture, WindowNumberKeysAttachAndJump)
     EXPECT_EQ(Lane_To_Place(3), 1);
     EXPECT_EQ(Lane_To_Place(1), 2);
     // Ctrl + 1 shows place 1's finish picture.
-    platform::keyState().setKeyDown(Qt::Key_Control, true);
-    QTest::keyClick(&w->Slider_play(), Qt::Key_1);
-    platform::keyState().clear();
+    QTest::keyClick(&w->Slider_play(), Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(w->sliderValue(), 20);
     w->Close_File();
     delete w;
