@@ -181,6 +181,8 @@ public:
     // The field number Lbl_frameno shows (0 when it shows none), and the start time Label_start_time shows.
     int32_t displayedField() const { return m_displayedField; }
     const QString &startTimeText() const { return m_startTimeText; }
+    // Shows a field's elapsed time; the play loop compares the values, not the label.
+    void showElapsedTime(const QString &text);
     QLabel &Label_heatID() const { return *m_Label_heatID; }
     QLabel &Label_start_time() const { return *m_Label_start_time; }
     QLabel &lbl_elapsed_time() const { return *m_lbl_elapsed_time; }
@@ -259,6 +261,7 @@ private:
     QLabel *m_Lbl_frameno = nullptr;
     int32_t m_displayedField = 0;
     QString m_startTimeText;
+    QString m_elapsedTimeText;
     QGroupBox *m_Frm_play = nullptr;
     QSlider *m_Slider_play = nullptr;
     QPushButton *m_Cmd_play = nullptr;

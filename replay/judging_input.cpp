@@ -156,7 +156,7 @@ public:
             m_w.Slider_play_Scroll();
         };
         j.ops.showTimes = [this](const QString &elapsed, const QString &delta) {
-            m_w.lbl_elapsed_time().setText(elapsed);
+            m_w.showElapsedTime(elapsed);
             m_w.Lbl_delta_time().setText(delta);
         };
         j.ops.marathonRecording = [] {

@@ -79,6 +79,12 @@ void Frm_kanot_2::Update_frm_label()
     m_Lbl_frameno->setText(replay::frameNumberText(m_displayedField));
 }
 
+void Frm_kanot_2::showElapsedTime(const QString &text)
+{
+    m_elapsedTimeText = text;
+    m_lbl_elapsed_time->setText(text);
+}
+
 void Frm_kanot_2::Play_File()
 {
     cls_VideoFile_handler &player = obj_KX3_Player();
@@ -91,7 +97,7 @@ void Frm_kanot_2::Play_File()
         const int32_t start = Mill_Time();
         const int32_t lastFrame = player.num_Frames();
         const int32_t millPerFrame = player.mill_per_Frame();
-        m_lbl_elapsed_time->setText(QString(9, QLatin1Char(' ')));
+        showElapsedTime(QString(9, QLatin1Char(' ')));
         const int32_t first = m_item_play_from_current->isChecked()
                                   ? std::max(1, replay::playStartFrame(sliderValue(), m_fieldMode))
                                   : 1;
@@ -100,10 +106,10 @@ void Frm_kanot_2::Play_File()
             ++played;
             player.Read_RGB_sample(int16_t(f), true);
             player.Draw_Current_RGB_frame(*m_Picture_large);
-            const QString before = m_lbl_elapsed_time->text();
+            const QString before = m_elapsedTimeText;
             if (m_judging)
                 m_judging->fieldDisplayed(*this);
-            if (m_item_check_timing->isChecked() && replay::timeTextNotIncreasing(before, m_lbl_elapsed_time->text())) {
+            if (m_item_check_timing->isChecked() && replay::timeTextNotIncreasing(before, m_elapsedTimeText)) {
                 QApplication::beep();
                 break;
             }

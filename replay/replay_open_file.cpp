@@ -232,6 +232,7 @@ void Frm_kanot_2::Close_File()
         l->clear();
     m_Label_heatID->setToolTip({});
     m_displayedField = 0;
+    m_elapsedTimeText.clear();
     m_startTimeText.clear();
     if (!player.File_open())
         return;
@@ -263,6 +264,7 @@ void Frm_kanot_2::Clear_File_Data()
         for (QLabel *l : {m_Lbl_Frame_size, m_Lbl_filesize, m_lbl_elapsed_time, m_Lbl_delta_time, m_Lbl_frameno})
             l->clear();
         m_displayedField = 0;
+        m_elapsedTimeText.clear();
         QCoreApplication::processEvents();
     });
 }

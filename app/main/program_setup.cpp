@@ -37,6 +37,7 @@
 #include "replay/elapsed_time.h"
 #include "replay/frm_kanot_2.h"
 #include "replay/judging_input.h"
+#include "replay/replay_navigation.h"
 #include "capture/live_preview_window.h"
 #include "videofile/program_video_file.h"
 #include "results/frm_results.h"
@@ -575,7 +576,10 @@ void wireMarathon()
             r->Slider_play_Scroll();
     };
     m.showFrame = [](int frame) { program_setup::replayWindow().setSliderValue(frame); };
-    m.frameNumberText = [replayLoaded] { return replayLoaded() ? replayLoaded()->Lbl_frameno().text() : QString(); };
+    m.frameNumberText = [replayLoaded] {
+        const Frm_kanot_2 *r = replayLoaded();
+        return r && r->displayedField() > 0 ? replay::frameNumberText(r->displayedField()) : QString();
+    };
     m.recordingOpen = [] { return obj_KX3_Player().File_open(); };
     m.recordingPath = [] { return obj_KX3_Player().File_name(); };
     m.openRecording = [](const QString &path) {

@@ -100,14 +100,8 @@ TEST(Floors, HeaderAndSourceAreOneUnit)
 
 TEST(Floors, NoIncludeCircleAnywhere)
 {
-    // Circles still being taken apart; this list only shrinks.
-    const std::set<std::vector<std::string>> known = {
-        {"results/frm_results", "results/print_commands"},
-    };
     std::string report;
     for (const auto &circle : floors::includeCircles(floors::includeGraph(STRIVELA_SOURCE_DIR))) {
-        if (known.count(circle))
-            continue;
         for (const auto &unit : circle)
             report += unit + " ";
         report += "\n";
