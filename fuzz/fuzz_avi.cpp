@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as an AVI file's headers.
 #include "fuzz/legacy_fuzz_support.h"
 #include "legacy/avi_chunks.h"
+#include "legacy/avi_headers.h"
 #include "legacy/avi_info.h"
 
 #include <cstring>
@@ -38,5 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                          info.iavs(), index);
     std::vector<avi_chunks::OdmlEntry> odml;
     avi_chunks::readOpenDmlIndex(read, int64_t(size), 0, odml);
+    avi_headers::Headers headers;
+    avi_headers::read(read, int64_t(size), headers);
+    // The same bytes opened by the general open routine, frames read through the index.
+    legacy_fuzz::openAndRead(dir.filePath(QStringLiteral("open.avi")), data, size, 0);
     return 0;
 }

@@ -49,7 +49,8 @@ inline void openAndRead(const QString &path, const uint8_t *data, size_t size, q
         f.write(reinterpret_cast<const char *>(data), qint64(size));
         f.write(QByteArray(padding, '\0'));
     }
-    cls_VideoFile_handler file;
+    // One object for the process: its DV decoder is set up once, and every open starts afresh.
+    static cls_VideoFile_handler &file = *new cls_VideoFile_handler;
     if (!file.Open_File(path))
         return;
     const int32_t frames = file.num_Frames() < 3 ? file.num_Frames() : 3;

@@ -12,6 +12,8 @@ public:
     clsAVIInfo();
 
     bool ReadFile(const QString &fileName);
+    // Forgets the file read last (the codec table stays).
+    void Clear() { ClearInfo(); }
     // Raised with "File not found or contains no data!", "Incorrect AVI header" and "File too large to parse".
     std::function<void(const QString &)> ReadMessage;
 

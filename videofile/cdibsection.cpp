@@ -21,18 +21,6 @@ int32_t roundHalfEven(double v)
     return static_cast<int32_t>(std::nearbyint(v)); // default rounding mode: to nearest, ties to even
 }
 
-void putLe32(uint8_t *p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-void putLe16(uint8_t *p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
 } // namespace
 
 bool cDIBSection::Create(int32_t width, int32_t height)
@@ -173,57 +161,13 @@ std::unique_ptr<cDIBSection> cDIBSection::Resample(int32_t newHeight, int32_t ne
         std::memcpy(out->DIBSectionBitsPtr(), DIBSectionBitsPtr(), size_t(SizeImage()));
         return out;
     }
-    if (m_Width < 2 || m_Height < 2)
-        throw KxvError(kxv_err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-    const float xs = float(m_Width - 1) / float(newWidth);
-    const float ys = float(m_Height - 1) / float(newHeight);
-    for (int32_t y = 0; y < newHeight; ++y) {
-        const float sy = ys * float(y);
-        const int32_t iy = int32_t(std::floor(sy));
-        const float fy = sy - float(iy);
-        const uint8_t *r0 = row(iy);
-        const uint8_t *r1 = row(iy + 1);
-        uint8_t *d = out->row(y);
-        for (int32_t x = 0; x < newWidth; ++x) {
-            const float sx = xs * float(x);
-            const int32_t ix = int32_t(std::floor(sx));
-            const float fx = sx - float(ix);
-            for (int c = 0; c < 3; ++c) {
-                const double p00 = r0[3 * ix + c], p10 = r0[3 * (ix + 1) + c];
-                const double p01 = r1[3 * ix + c], p11 = r1[3 * (ix + 1) + c];
-                const int32_t left = roundHalfEven((1 - fy) * p00 + fy * p01);
-                const int32_t right = roundHalfEven((1 - fy) * p10 + fy * p11);
-                int32_t v = roundHalfEven((1 - fx) * left + fx * right);
-                d[3 * x + c] = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
-            }
-        }
-    }
+    Resample_Bilinear(*out);
     return out;
 }
 
 bool cDIBSection::SavePicture(const QString &fileName) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw KxvError(17, QCoreApplication::applicationName() + QStringLiteral(".cDIBSection: ") +
-                               file.errorString());
-    }
-    uint8_t head[58] = {};
-    head[0] = 'B';
-    head[1] = 'M';
-    putLe32(head + 2, uint32_t(SizeImage() + 58));
-    putLe32(head + 10, 58);
-    putLe32(head + 14, 40);
-    putLe32(head + 18, uint32_t(m_Width));
-    putLe32(head + 22, uint32_t(m_Height));
-    putLe16(head + 26, 1);
-    putLe16(head + 28, 24);
-    putLe32(head + 34, uint32_t(SizeImage()));
-    bool ok = file.write(reinterpret_cast<const char *>(head), 58) == 58;
-    if (ok && isValid())
-        ok = file.write(reinterpret_cast<const char *>(DIBSectionBitsPtr()), SizeImage()) == SizeImage();
-    file.close();
-    return ok;
+    return Write_BMP_File(DIBSectionBitsPtr(), fileName);
 }
 
 QImage cDIBSection::view()

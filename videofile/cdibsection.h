@@ -6,6 +6,7 @@
 #include <memory>
 
 class QPainter;
+class PictureBox;
 
 // The program's 24-bit bitmap: blue, green, red per pixel, rows padded to a
 // multiple of 4 bytes, bottom picture row first, in memory of its own so that
@@ -76,6 +77,27 @@ public:
     // write was incomplete.
     bool SavePicture(const QString &fileName) const;
 
+    // Painting and copying (cdibsection_paint.cpp). Destination and source are
+    // in upright picture coordinates; a width or height below 0 stands for the
+    // bitmap's own. The raster operation of a copy is always a plain copy here.
+    // Copies a source rectangle 1:1 to the destination (no stretching).
+    void PaintPicture(QPainter &painter, int32_t destLeft, int32_t destTop, int32_t width, int32_t height,
+                      int32_t srcLeft = 0, int32_t srcTop = 0, int32_t rasterOp = 0) const;
+    // Stretches the picture from (srcLeft, srcTop) at its creation size over the destination.
+    void DIB_PaintPicture(QPainter &painter, int32_t destLeft, int32_t destTop, int32_t width, int32_t height,
+                          int32_t srcLeft = 0, int32_t srcTop = 0, int32_t rasterOp = 0) const;
+    // The whole bitmap stretched over the box.
+    void StretchPicture(PictureBox &box) const;
+    // The box-sized top-left part of the bitmap, 1:1 at the box's top left.
+    void DIB_DrawDib(PictureBox &box) const;
+    // Copies a rectangle of the source into this bitmap at 0, 0; false when nothing was copied.
+    bool LoadPictureBlt(const cDIBSection &source, int32_t srcLeft, int32_t srcTop, int32_t width, int32_t height,
+                        int32_t rasterOp = 0);
+    int32_t Picture_Width() const { return m_Width; }
+    int32_t Picture_Height() const { return m_Height; }
+    // The message text of a system error number.
+    static QString System_Error_Text(int code);
+
     // The pixels as an upright picture (a copy).
     QImage toImage() const;
     // Paints the source rectangle stretched over dest; a second call that
@@ -88,6 +110,11 @@ public:
 
 private:
     QImage view(); // a top-down view over the pixels (picture upside down)
+    void Resample_Bilinear(cDIBSection &destination) const;
+    // Writes the BMP file of these pixels; error 17 when the file cannot be made.
+    bool Write_BMP_File(const uint8_t *pixels, const QString &fileName) const;
+    // True unless the write succeeded and wrote all it was asked to.
+    static bool Write_Failed(bool succeeded, int64_t requested, int64_t written);
 
     std::unique_ptr<uint8_t[]> m_Bits;
     int32_t m_Width = 0;

@@ -109,7 +109,7 @@ bool cls_VideoFile_handler::Has_XML_header()
 {
     m_file_suffix = File_Suffix(m_File_Name);
     return m_file_suffix == QLatin1String("kx1") || m_file_suffix == QLatin1String("kx2") ||
-           m_file_suffix == QLatin1String("kx3");
+           m_file_suffix == QLatin1String("kx3") || m_AVI_Positions.found(m_AVI_Positions.xml);
 }
 
 int64_t cls_VideoFile_handler::File_size() const
@@ -377,6 +377,7 @@ void cls_VideoFile_handler::resetOpenState()
     m_Measured_Sample_Size = 0;
     m_Start_Frame = 0;
     m_Legacy = videofile::LegacyState{};
+    resetAviState();
 }
 
 void cls_VideoFile_handler::Open_RGB_File()

@@ -5,20 +5,24 @@
 #include "videofile/kx3_format.h"
 #include "videofile/legacy_state.h"
 #include "legacy/avi_chunks.h"
+#include "legacy/avi_headers.h"
 #include "legacy/avi_info.h"
 #include "videofile/raw_file.h"
 #include "videofile/sample_record.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
 class Cls_XML_header;
 struct GraphObjectValues;
 class PictureBox;
+class QPainter;
 
 namespace videofile {
 // Program-wide: the most recent Read_RGB_sample failed.
@@ -339,6 +343,20 @@ public:
     bool Convert_TO_KX2();
     void ReCreate_XML_header();
     void Initiate_KX3_File();
+    // Older DV writing and reading helpers (cls_videofile_handler_dv_write.cpp).
+    // Appends one frame on a worker thread; the next call, Close_File and the
+    // object's end wait for it. A write that failed is not counted.
+    void Append_DV_frame_asynch(const uint8_t *frame);
+    // Writes the DV header record of an open .sdv file back at its start.
+    void Rewrite_DV_header();
+    void setRead_to_Memory(bool on) { m_Read_to_Memory = on; }
+    // Reads the whole open recording into memory; frames of .kx1/.kx2 are then copied from there.
+    void Read_File_to_Memory();
+    bool In_Memory() const { return m_Legacy.inMemory; }
+    // Reads the XML text (its length from the KXV1 header in memory) from the current file position.
+    void Get_KX3_header();
+    // A copy of the header object's XML text, valid until the next call.
+    const char *XML_Header_addr();
     // Reads frame n (from 1; 0 or less reads frame 1) of a stream into the
     // frame buffer; false when the frame is not in the file.
     bool Read_Frame(int32_t n, int16_t stream = 1);
@@ -377,6 +395,22 @@ public:
     void setGolf_header(bool on) { m_Golf_Header = on; }
     const avi_chunks::Positions &AVI_Chunk_Positions() const { return m_AVI_Positions; }
     const avi_chunks::Index &AVI_Index() const { return m_AVI_Index; }
+    // Header records of an open .avi file (cls_videofile_handler_avi_write.cpp).
+    void Read_Headers();
+    const avi_headers::Headers &AVI_Headers() const { return m_AVI_Headers; }
+    // The stream header's and stream format's data as Read_Headers read them.
+    void get_AVI_strh(int32_t &length, const uint8_t *&address) const;
+    void get_AVI_strf(int32_t &length, const uint8_t *&address) const;
+    // The in-memory "avih" chunk header and the 56-byte main header.
+    const uint8_t *AVI_Chunk_addr() const { return m_AVI_Headers.avihChunk.data(); }
+    const uint8_t *AVIINFO_addr() const { return m_AVI_Headers.mainHeader.data(); }
+    // Appends the program's own chunks behind the RIFF data; false (with a message) when nothing was written.
+    bool Append_XML_header();
+    bool Append_DV_header();
+    // Writes the in-memory RIFF header at the start of the file; false when none was read.
+    bool Rewrite_AVI_Header();
+    // Stores 1000000 / fps microseconds per frame in the file's main header; 0 raises error 11.
+    void Force_Framerate(int32_t fps);
     int32_t Index_flag(int32_t frame) const;
     int16_t Synch_time(float ms);
     int32_t Synch_percentage(int16_t percent);
@@ -387,7 +421,24 @@ private:
     bool openPlainDv(int64_t length);
     bool openSdv(int64_t length);
     bool openKxv1(int64_t length);
-    bool isLegacyDv() const { return m_Legacy.plainDv || m_Legacy.dvContainer; }
+    bool openAvi(int64_t length);
+    bool readAviFrame(int32_t n);
+    void resetAviState();
+    avi_headers::Headers m_AVI_Headers;
+    bool m_Read_to_Memory = false;
+    // Older-format painting state.
+    std::array<int32_t, 3> m_Decoded_Frame{};
+    int32_t m_Last_Field_Painted = 0;
+    int16_t m_Last_Stream_Painted = 0;
+    bool m_OL_Created = false;
+    cDIBSection m_Field_Work;
+    cDIBSection m_Field_Output;
+    cDIBSection m_Decode_Scratch;
+    bool decodeCurrentInto(cDIBSection &target);
+    void makeOverlayBitmaps(int32_t width, int32_t height);
+    QByteArray m_XML_Copy;
+    void waitAsynchWrite();
+    bool isLegacyDv() const { return m_Legacy.plainDv || m_Legacy.dvContainer || m_Legacy.aviDv; }
     void readFramePicture(int16_t frame);
     void writeKxvXml();
     void closeKxv1();
@@ -594,7 +645,42 @@ public:
     // Frame n of stream 1: its length and bytes; false when it is not in the file.
     bool Get_Frame(int32_t frame, int32_t &length, const uint8_t *&address);
     // The next display decodes again.
-    void Force_Reread_Frame() { m_Last_Read_Frame = 0; }
+    void Force_Reread_Frame()
+    {
+        m_Last_Read_Frame = 0;
+        m_Decoded_Frame = {};
+    }
+    // ---- older-format overlay and field painters (cls_videofile_handler_legacy_paint.cpp)
+    // Frame 1 of stream 1 into the first-frame overlay bitmap (nothing while that bitmap is empty).
+    void Read_ff();
+    // Makes the three overlay bitmaps once; stores the current picture in the first-frame bitmap.
+    void Store_OL_Source();
+    // Line-doubles the field to show of source into target (same size); false when the sizes differ.
+    bool Deinterlace_DIBS(cDIBSection &target, const cDIBSection &source);
+    void Fill_PBox(PictureBox &box);
+    // Frame n at one picture pixel per box pixel, moved by the pan.
+    void Draw_Panned_frame(int32_t frame, PictureBox &box, int16_t panX, int16_t panY);
+    // The frame read last, stretched over (0, 0, width, height).
+    void Blit_Frame(QPainter &painter, int32_t width, int32_t height);
+    // A field de-interlaced by the image library; a frame is decoded once for both its fields.
+    void Draw_field_3(int32_t field, PictureBox &box, bool reversed, int16_t stream, bool rotate);
+    // A field by line doubling.
+    void Draw_Field(int32_t field, PictureBox &box, bool reversed, int16_t stream);
+    void Draw_field_multi2(int32_t, PictureBox &) {}
+    void Draw_field_multi3(int32_t, PictureBox &) {}
+    // Frame n into the overlay "source" or "target" bitmap; any other text paints nothing.
+    void Store_frame(int32_t frame, const QString &which);
+    void Restore_target(int32_t frame);
+    void Reset_Overlay(PictureBox &box);
+    // Writes the text buffer back into the data-stream chunk of frame n; false when nothing was written.
+    bool Rewrite_Text_Buffer(int16_t frame);
+    // The data-stream chunk of the AVI frame read last (nullptr without one).
+    const char *text_adress() const;
+    int32_t Text_buffer_length() const { return int32_t(m_Legacy.textBuffer.size()); }
+    void setText_buffer(const QByteArray &text) { m_Legacy.textBuffer = text; }
+    int32_t Decoded_frame(int16_t stream) const { return stream >= 1 && stream <= 3 ? m_Decoded_Frame[stream - 1] : 0; }
+    const cDIBSection &Field_Output() const { return m_Field_Output; }
+    const cDIBSection &Field_Target(int16_t stream) const { return m_Deint_Target[std::clamp<int16_t>(stream, 1, 3) - 1]; }
     // Repaint without reading.
     void Refresh_frame(int32_t frame, PictureBox &box);
     void Refresh_field(PictureBox &box, bool rotate);
@@ -778,4 +864,7 @@ private:
     bool m_Deint_Size_Mismatch = false;
     int16_t m_Start_Frame = 0;
     float m_Effective_Time = 0;
+
+    // Declared last: destroyed first, waiting for a frame still being written.
+    std::future<QString> m_Asynch_Write;
 };

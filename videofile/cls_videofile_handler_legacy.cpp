@@ -56,7 +56,7 @@ bool cls_VideoFile_handler::openLegacy(int64_t length)
     m_Last_File_Length = length;
     const QString s = m_file_suffix;
     const bool known = s == QLatin1String("dv") || s == QLatin1String("sdv") || s == QLatin1String("kx1") ||
-                       s == QLatin1String("kx2");
+                       s == QLatin1String("kx2") || s == QLatin1String("avi");
     if (!known) {
         Trace_Items("*OF suffix not opened: ", s);
         return false;
@@ -77,6 +77,8 @@ bool cls_VideoFile_handler::openLegacy(int64_t length)
         ok = openPlainDv(length);
     else if (s == QLatin1String("sdv"))
         ok = openSdv(length);
+    else if (s == QLatin1String("avi"))
+        ok = openAvi(length);
     else
         ok = openKxv1(length);
     if (!ok) {
@@ -86,6 +88,8 @@ bool cls_VideoFile_handler::openLegacy(int64_t length)
     }
     m_Num_Fields = 2 * m_Num_Frames;
     m_Legacy.clipLength = m_Mill_per_Frame * m_Num_Frames;
+    if (m_Read_to_Memory)
+        Read_File_to_Memory();
     Trace_Items("*OF older format: ", s, " frames = ", m_Num_Frames, " streams = ", m_Legacy.streams);
     return true;
 }
@@ -279,6 +283,7 @@ void cls_VideoFile_handler::Initiate_KXV_File()
 void cls_VideoFile_handler::Append_DV_frame(const uint8_t *frame)
 {
     videofile::LegacyState &L = m_Legacy;
+    waitAsynchWrite(); // a frame still being written goes first
     try {
         if (!File_open()) {
             if (!m_file.open(m_File_Name, RawFile::Mode::ReadWrite))
@@ -332,6 +337,7 @@ void cls_VideoFile_handler::Write_frame(const uint8_t *frame)
 void cls_VideoFile_handler::closeKxv1()
 {
     videofile::LegacyState &L = m_Legacy;
+    waitAsynchWrite();
     if (L.dvFramesAppended <= 0)
         return;
     const int32_t stored = readOr<int16_t>([&] { return header().G_Frames_no(); }, 0);
@@ -424,6 +430,12 @@ bool cls_VideoFile_handler::Read_Frame(int32_t n, int16_t stream)
             return false;
         pos = legacy::kxv1::framePosition(L.kxv.dataOffset, n, stream, L.streams);
         L.lastStream = stream;
+    } else if (s == QLatin1String("avi")) {
+        ++m_File_Reads;
+        if (!readAviFrame(n))
+            return false;
+        Get_Current_Trace_data(int16_t(L.frameInStore));
+        return true;
     } else if (s == QLatin1String("sdv")) {
         pos = L.sdv.headerLength + int64_t(L.streams) * legacy::kPalFrameBytes * (n - 1);
         count = int64_t(L.streams) * legacy::kPalFrameBytes;
@@ -432,7 +444,11 @@ bool cls_VideoFile_handler::Read_Frame(int32_t n, int16_t stream)
         return false;
     }
     ++m_File_Reads;
-    if (!m_file.readAt(pos, L.group.data(), count))
+    const bool fromMemory = L.inMemory && s != QLatin1String("sdv") && s != QLatin1String("dv") && pos >= 0 &&
+                            pos + count <= L.fileMemory.size();
+    if (fromMemory)
+        std::memcpy(L.group.data(), L.fileMemory.constData() + pos, size_t(count));
+    else if (!m_file.readAt(pos, L.group.data(), count))
         return false;
     L.framePos = pos;
     L.frameInStore = n;

@@ -247,11 +247,18 @@ void cls_VideoFile_handler::Set_Frames_no(int16_t n)
 
 bool cls_VideoFile_handler::is_DV() const
 {
-    return m_file_suffix == QLatin1String("kx2") || m_file_suffix == QLatin1String("kx1") ||
-           m_file_suffix == QLatin1String("sdv");
+    if (m_file_suffix == QLatin1String("kx2") || m_file_suffix == QLatin1String("kx1") ||
+        m_file_suffix == QLatin1String("sdv"))
+        return true;
+    const QString codec = m_AVI_Info.VideoCodec();
+    return codec == QLatin1String("msdv") || codec == QLatin1String("dvsd") || codec == QLatin1String("CDVC");
 }
 
-bool cls_VideoFile_handler::Has_DV_Header() const { return is_DV(); }
+bool cls_VideoFile_handler::Has_DV_Header() const
+{
+    return m_file_suffix == QLatin1String("sdv") || m_file_suffix == QLatin1String("kx1") ||
+           m_file_suffix == QLatin1String("kx2") || m_AVI_Positions.found(m_AVI_Positions.dvHeader);
+}
 
 QString cls_VideoFile_handler::Timestamp_formatted() const
 {

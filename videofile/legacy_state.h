@@ -22,6 +22,11 @@ struct StreamInfo {
 struct LegacyState {
     bool plainDv = false;
     bool dvContainer = false;
+    bool aviDv = false;         // DV frames in an AVI file, found through its index
+    int32_t frameLength = 0;    // bytes of the AVI chunk read last
+    QByteArray textBuffer;      // the data-stream chunk of the AVI frame read last
+    QByteArray fileMemory;      // the whole file, when it was read into memory
+    bool inMemory = false;
     int32_t frameSize = 0;
     int32_t dvOffset = 0;
     int16_t streams = 0;

@@ -1,4 +1,4 @@
-// Older DV-based recordings (.dv, .kx1, .kx2, .sdv) opened, shown and stepped in the replay window.
+// Older DV-based recordings (.dv, .kx1, .kx2, .sdv, DV in .avi) opened, shown and stepped in the replay window.
 #include "replay_window_fixture.h"
 
 #include "replay/older_recordings.h"
@@ -68,7 +68,7 @@ TEST_F(OlderRecordingsWindow, OpenDialogOffersOlderRecordingsAndOpensOne)
     EXPECT_TRUE(recording.unexpectedQuestions().isEmpty());
     EXPECT_EQ(recording.lastFilter, replay::openDialogFilter());
     EXPECT_TRUE(recording.lastFilter.startsWith(QStringLiteral("Strivela Files (*.kx3)")));
-    for (const char *pattern : {"*.kx1", "*.kx2", "*.dv", "*.sdv"})
+    for (const char *pattern : {"*.kx1", "*.kx2", "*.dv", "*.sdv", "*.avi"})
         EXPECT_TRUE(recording.lastFilter.contains(QString::fromLatin1(pattern))) << pattern;
     ASSERT_TRUE(obj_KX3_Player().File_open());
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Strivela Video Replay Old Heat.dv"));
@@ -90,6 +90,8 @@ TEST_F(OlderRecordingsWindow, EachFormatShowsAndStepsItsFirstStream)
         {QStringLiteral("one.kx1"), legacy_fixtures::makeKxv1(three, 1, 3), {kRed, kGreen, kBlue}},
         {QStringLiteral("two.kx2"), legacy_fixtures::makeKxv1(three, 2, 3), {kRed, kBlue, kGreen}},
         {QStringLiteral("two.sdv"), legacy_fixtures::makeSdv(three, 2, 3, 1, false), {kRed, kBlue, kGreen}},
+        {QStringLiteral("film.avi"), legacy_fixtures::wrapInAvi(s_data->path(), pal[0] + pal[1] + pal[2]),
+         {kRed, kGreen, kBlue}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());

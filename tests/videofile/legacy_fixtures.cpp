@@ -53,6 +53,22 @@ QByteArray makeColourDvFrame(const QString &folder, int fps, const QString &colo
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray wrapInAvi(const QString &folder, const QByteArray &dv)
+{
+    const QString in = QDir(folder).filePath(QStringLiteral("wrap_in.dv"));
+    const QString out = QDir(folder).filePath(QStringLiteral("wrap_out.avi"));
+    if (!writeFile(in, dv))
+        return {};
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                                       QStringLiteral("-f"), QStringLiteral("dv"), QStringLiteral("-i"), in,
+                                       QStringLiteral("-c:v"), QStringLiteral("copy"), QStringLiteral("-an"), out});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QFile f(out);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 std::vector<QByteArray> splitFrames(const QByteArray &dv, int frameBytes)
 {
     std::vector<QByteArray> frames;

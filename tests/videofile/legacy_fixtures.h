@@ -12,6 +12,8 @@ namespace legacy_fixtures {
 QByteArray makeDv(const QString &folder, int fps, int frames, const QString &container = QStringLiteral("dv"));
 // One plain DV frame of a single colour (an ffmpeg colour name such as "red").
 QByteArray makeColourDvFrame(const QString &folder, int fps, const QString &colour);
+// The DV frames given, put into an AVI file by ffmpeg without re-encoding.
+QByteArray wrapInAvi(const QString &folder, const QByteArray &dv);
 // The frames of a plain DV byte stream.
 std::vector<QByteArray> splitFrames(const QByteArray &dv, int frameBytes);
 // A KXV1 file: header, XML text with the stream count and frame count, padding,

@@ -329,8 +329,13 @@ TEST_F(LegacyRecordings, OnlyLowerCaseOlderSuffixesOpen)
 {
     cls_VideoFile_handler f;
     EXPECT_FALSE(f.Open_File(put(QStringLiteral("upper.DV"), pal)));
-    EXPECT_FALSE(f.Open_File(put(QStringLiteral("film.avi"), pal)));
+    EXPECT_FALSE(f.Open_File(put(QStringLiteral("upper.AVI"), pal)));
     EXPECT_TRUE(dialogs.questions().empty());
+    // A lower-case .avi is read as an AVI file: DV bytes without the AVI headers are refused.
+    dialogs.answerMessage(platform::vbOK);
+    EXPECT_FALSE(f.Open_File(put(QStringLiteral("film.avi"), pal)));
+    EXPECT_FALSE(f.File_open());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Corrupt file, (no AVI movie list)")});
 }
 
 TEST_F(LegacyRecordings, DvInAviHeadersAndIndex)

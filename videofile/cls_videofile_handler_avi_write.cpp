@@ -1,0 +1,222 @@
+// The video file object's AVI header records, the writers of the program's own
+// chunks, and reading DV frames out of an AVI file through its index.
+#include "videofile/cls_videofile_handler.h"
+
+#include "common/conversions.h"
+#include "common/kxv_error.h"
+#include "common/trace.h"
+#include "header/cls_xml_header.h"
+#include "legacy/dv_timecode.h"
+#include "platform/cp1252.h"
+
+namespace {
+// A DV frame is at most 144000 bytes; chunks far larger are no frame of ours.
+constexpr int64_t kMaxFrameChunk = 1024 * 1024;
+
+bool isDvCodec(const QString &codec)
+{
+    return codec == QLatin1String("msdv") || codec == QLatin1String("dvsd") || codec == QLatin1String("CDVC");
+}
+} // namespace
+
+void cls_VideoFile_handler::Read_Headers()
+{
+    if (m_file_suffix.toLower() != QLatin1String("avi") || !File_open())
+        return;
+    Trace_Items("*Read_Headers");
+    avi_headers::read([this](int64_t o, void *d, int64_t n) { return m_file.readAt(o, d, n); }, m_file.size(),
+                      m_AVI_Headers);
+    Trace_Items("*Read_Headers, end");
+}
+
+void cls_VideoFile_handler::get_AVI_strh(int32_t &length, const uint8_t *&address) const
+{
+    length = int32_t(m_AVI_Headers.strh.size());
+    address = m_AVI_Headers.strh.empty() ? nullptr : m_AVI_Headers.strh.data();
+}
+
+void cls_VideoFile_handler::get_AVI_strf(int32_t &length, const uint8_t *&address) const
+{
+    length = int32_t(m_AVI_Headers.strf.size());
+    address = m_AVI_Headers.strf.empty() ? nullptr : m_AVI_Headers.strf.data();
+}
+
+bool cls_VideoFile_handler::Rewrite_AVI_Header()
+{
+    // Without the records read from this file the header would be written as zeros.
+    if (!File_open() || !m_AVI_Headers.valid)
+        return false;
+    return m_file.writeAt(0, m_AVI_Headers.riff.data(), 12);
+}
+
+bool cls_VideoFile_handler::Append_XML_header()
+{
+    if (m_Read_only) {
+        message(QStringLiteral("File is Read Only!"));
+        return false;
+    }
+    if (!File_open())
+        return false;
+    if (!m_AVI_Headers.valid)
+        Read_Headers();
+    // The in-memory RIFF header follows every append; the information object keeps what it read at open.
+    const int64_t r = m_AVI_Headers.valid ? int64_t(m_AVI_Headers.riffSize()) : int64_t(m_AVI_Info.RIFFsize());
+    const int64_t length = m_file.size();
+    const int64_t at = r + 8;
+    // Behind the RIFF data there may be only its pad byte: anything else would be overwritten.
+    if (!m_AVI_Headers.valid || r < 4 || at > length || at < length - 1) {
+        message(QStringLiteral("The AVI file's RIFF size does not match its length: nothing was appended!"));
+        return false;
+    }
+    if (m_Golf_Header)
+        header().Golfing(true);
+    header().Create_Header();
+    const QByteArray chunk = avi_headers::xmlChunk(platform::toCp1252(header().XML_string()));
+    if (chunk.isEmpty()) {
+        message(QStringLiteral("The recording header is too long for this file and was not written!"));
+        return false;
+    }
+    if (!m_file.writeAt(at, chunk.constData(), chunk.size()))
+        throw KxvError(57, QStringLiteral("Device I/O error: ") + m_file.lastErrorText());
+    m_AVI_Headers.setRiffSize(int32_t(m_file.size() - 8));
+    Rewrite_AVI_Header();
+    Parse_Chunks();
+    return true;
+}
+
+bool cls_VideoFile_handler::Append_DV_header()
+{
+    if (!File_open())
+        return false;
+    if (!m_AVI_Headers.valid)
+        Read_Headers();
+    if (!m_AVI_Headers.valid)
+        return false;
+    const QByteArray chunk = avi_headers::dvHeaderChunk();
+    const int64_t at = m_file.size();
+    if (at + chunk.size() - 8 > INT32_MAX)
+        return false; // the RIFF size is 32-bit
+    if (!m_file.writeAt(at, chunk.constData(), chunk.size()))
+        throw KxvError(57, QStringLiteral("Device I/O error: ") + m_file.lastErrorText());
+    m_AVI_Headers.setRiffSize(int32_t(m_file.size() - 8));
+    Rewrite_AVI_Header();
+    return true;
+}
+
+void cls_VideoFile_handler::Force_Framerate(int32_t fps)
+{
+    if (fps == 0)
+        throw KxvError(11, QStringLiteral("Division by zero"));
+    const int32_t us = roundHalfEven(1000000.0 / fps);
+    if (!File_open())
+        throw KxvError(52, QStringLiteral("Bad file name or number"));
+    if (!m_AVI_Headers.valid)
+        Read_Headers();
+    if (!m_AVI_Headers.valid)
+        throw KxvError(62, QStringLiteral("Input past end of file"));
+    m_AVI_Headers.setMicroSecPerFrame(us);
+    if (!m_file.writeAt(0, m_AVI_Headers.fileHeader.data(), avi_headers::kFileHeaderBytes))
+        throw KxvError(57, QStringLiteral("Device I/O error: ") + m_file.lastErrorText());
+}
+
+bool cls_VideoFile_handler::openAvi(int64_t length)
+{
+    videofile::LegacyState &L = m_Legacy;
+    if (!m_AVI_Info.ReadFile(m_File_Name)) {
+        message(QStringLiteral("Corrupt file, (no AVI movie list)"));
+        return false;
+    }
+    if (!isDvCodec(m_AVI_Info.VideoCodec())) {
+        message(QStringLiteral("Only DV video in AVI files can be shown: ") + m_File_Name);
+        return false;
+    }
+    Parse_Chunks();
+    Read_Headers();
+    int64_t frames = 0;
+    // Without an idx1 chunk its position would be 0, the RIFF header itself.
+    const bool hasIdx1 = m_AVI_Positions.idx1 > 0 || m_AVI_Info.IndexOffset() > 0;
+    if (hasIdx1 && Get_AVI_indexes(m_File_Name))
+        frames = int64_t(m_AVI_Index.video.size());
+    else if (Read_OpenDML_Index())
+        frames = int64_t(m_OpenDML_Index.size());
+    if (frames <= 0) {
+        message(QStringLiteral("Corrupt file, (no AVI index)"));
+        return false;
+    }
+    L.aviDv = true;
+    L.codec = m_AVI_Info.VideoCodec();
+    // The first frame's header tells the line system, as for a plain DV file.
+    L.frameSize = legacy::kPalFrameBytes;
+    if (!readAviFrame(1)) {
+        message(QStringLiteral("Corrupt file, (no DV frame found)"));
+        return false;
+    }
+    m_Num_Frames = int32_t(std::min<int64_t>(frames, legacy::kMaxFrames));
+    DV_Timecode_module::DV_Header_Parse(L.group.data(), int(std::min<int64_t>(L.frameLength, L.group.size())));
+    const legacy::plain_dv::Layout layout = legacy::plain_dv::layoutForFieldRate(DV_Timecode_module::DV_Field_Rate());
+    m_Width = layout.width;
+    m_Height = layout.height;
+    m_Mill_per_Frame = layout.msPerFrame;
+    m_Mill_per_Field = layout.msPerField;
+    L.fps = layout.fps;
+    L.ntsc = layout.ntsc;
+    L.frameInStore = 0;
+    Q_UNUSED(length);
+    return true;
+}
+
+bool cls_VideoFile_handler::readAviFrame(int32_t n)
+{
+    videofile::LegacyState &L = m_Legacy;
+    if (m_File_Name.isEmpty())
+        return false;
+    const int64_t movie = m_AVI_Info.MovieOffset();
+    int64_t pos = 0, len = 0;
+    if (!m_AVI_Index.video.empty()) {
+        n = std::min<int32_t>(n, int32_t(m_AVI_Index.video.size()));
+        const avi_chunks::IndexEntry &e = m_AVI_Index.video[size_t(n - 1)];
+        pos = int64_t(e.offset);
+        if (m_AVI_Index.shiftedBy4)
+            pos += movie + 4;
+        else if (m_AVI_Index.relative)
+            pos += movie;
+        len = e.length;
+    } else if (!m_OpenDML_Index.empty()) {
+        n = std::min<int32_t>(n, int32_t(m_OpenDML_Index.size()));
+        const avi_chunks::OdmlEntry &e = m_OpenDML_Index[size_t(n - 1)];
+        pos = int64_t(e.offset) - 8; // the standard index points at the data
+        len = e.size & 0x7FFFFFFF;   // the top bit marks a key frame
+    } else {
+        return false;
+    }
+    // The chunk must lie wholly in the file and be of a frame's size.
+    if (len <= 0 || len > kMaxFrameChunk || pos < 0 || pos + 8 + len > m_file.size())
+        return false;
+    L.group.resize(size_t(len));
+    if (!m_file.readAt(pos + 8, L.group.data(), len))
+        return false;
+    L.frameLength = int32_t(len);
+    L.frameSize = int32_t(len);
+    L.framePos = pos + 8;
+    L.frameInStore = n;
+    L.textBuffer.clear();
+    if (size_t(n) <= m_AVI_Index.text.size()) {
+        const avi_chunks::IndexEntry &t = m_AVI_Index.text[size_t(n - 1)];
+        const int64_t at = int64_t(t.offset) + movie + 8;
+        if (t.length > 0 && t.length <= kMaxFrameChunk && at >= 0 && at + t.length <= m_file.size()) {
+            L.textBuffer.resize(t.length);
+            if (!m_file.readAt(at, L.textBuffer.data(), t.length))
+                L.textBuffer.clear();
+        }
+    }
+    return true;
+}
+
+void cls_VideoFile_handler::resetAviState()
+{
+    m_AVI_Info.Clear();
+    m_AVI_Positions = {};
+    m_AVI_Index = {};
+    m_OpenDML_Index.clear();
+    m_AVI_Headers = {};
+}
