@@ -3,6 +3,7 @@
 // markers and goal line over it. One instance for the run: form<Frm_kanot_2>().
 #include "common/error_trap.h"
 #include "common/window_registry.h"
+#include "lanes/overlay_layer.h"
 #include "replay/frame_export.h"
 #include "replay/replay_hooks.h"
 #include "replay/replay_navigation.h"
@@ -312,6 +313,7 @@ private:
     QPointF m_zoomPos;
     QImage m_overlay;            // key colour RGB(128,128,128) is transparent
     QImage m_overlayTransparent; // the same, ready to lay over the picture
+    OverlayLayer m_overlayLayer;  // the same at the display size, laid over each new picture
     ReplayJudging *m_judging = nullptr;
     ReplayHooks m_hooks;
 };

@@ -58,9 +58,7 @@ void Frm_kanot_2::Blit_Graphics()
 {
     if (m_overlayTransparent.isNull())
         return;
-    QPainter p(&m_Picture_large->image());
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(QPoint(0, 0), m_Picture_large->size()), m_overlayTransparent);
+    m_overlayLayer.compose(m_Picture_large->image(), m_Picture_large->size(), m_overlayTransparent);
 }
 
 void Frm_kanot_2::optionClicked(QCheckBox *box)

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -174,6 +175,46 @@ TEST_F(ReplayWindowTest, OverlayShowsGoalLineAndLanesOnlyWhereDrawn)
     EXPECT_TRUE(near(pixelAt(200, 200), 25, 25, 25, 30));
     QTest::mouseClick(invert, Qt::LeftButton, {}, QPoint(4, invert->height() / 2));
     QTest::qWait(20);
+}
+
+TEST_F(ReplayWindowTest, MovedGoalLineAndLaneShowOnTheNextStepNotTheOldOnes)
+{
+    const QString path = record(QStringLiteral("moved.kx3"), upright(4));
+    stampLanes(path, 200, 10, 200, 230, {QPoint(100, 60), QPoint(100, 180)});
+    window().Handle_Open_File(path);
+    ASSERT_TRUE(obj_KX3_Player().File_open());
+    window().setSliderValue(2);
+    ASSERT_TRUE(near(pixelAt(200, 200), 255, 255, 255, 30));
+
+    laneModel().recordingGoalLine = GoalLine{120, 10, 120, 230};
+    laneModel().lanes.Item(2).Lane_pos_X(260);
+    window().Draw_Graphics(true, false);
+    for (int32_t position : {3, 4}) {
+        window().setSliderValue(position);
+        SCOPED_TRACE(position);
+        EXPECT_TRUE(near(pixelAt(120, 200), 255, 255, 255, 30));
+        EXPECT_TRUE(near(pixelAt(200, 200), 0, 0, 255));
+        // Every pixel of the overlay as it is now shows, laid fresh at the display size.
+        QImage fresh(window().Picture_large().size(), QImage::Format_ARGB32);
+        fresh.fill(Qt::transparent);
+        {
+            QPainter p(&fresh);
+            p.drawImage(fresh.rect(), Transparent_Overlay(window().overlay()));
+        }
+        const QImage &shown = window().Picture_large().image();
+        int wrong = 0, drawn = 0;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                if (qAlpha(fresh.pixel(x, y)) == 255) {
+                    ++drawn;
+                    wrong += (shown.pixel(x, y) | 0xFF000000u) != (fresh.pixel(x, y) | 0xFF000000u);
+                }
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(wrong, 0);
+        // Nothing of the old goal line is left.
+        for (int y = 150; y <= 220; y += 10)
+            EXPECT_TRUE(near(pixelAt(200, y), 0, 0, 255)) << y;
+    }
 }
 
 TEST_F(ReplayWindowTest, MagnifierDrawsItsFrameAndNeedsARecording)
