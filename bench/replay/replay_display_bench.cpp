@@ -2,6 +2,7 @@
 // 1080-row recordings of camera-like frames: against the 20 ms of one field, and as a ratio to
 // tjDecompress2 of the same JPEG, timed interleaved in the same run.
 #include "bench/common/camera_frames.h"
+#include "bench/common/plain_decode.h"
 #include "common/globals.h"
 #include "replay/frm_kanot_2.h"
 #include "videofile/program_video_file.h"
@@ -61,33 +62,6 @@ QString recording(int kind)
     return paths[kind];
 }
 
-const char *kindName(int kind)
-{
-    static const char *names[] = {"1920x1080", "440x1080_turned", "1080x440_turned"};
-    return names[kind];
-}
-
-// tjDecompress2 of a JPEG into a bottom-up 24-bit bitmap of its size: the plain library call.
-class PlainDecode {
-public:
-    PlainDecode() : m_tj(tjInitDecompress()) {}
-    ~PlainDecode() { tjDestroy(m_tj); }
-    void operator()(const QByteArray &jpeg)
-    {
-        int w = 0, h = 0, sub = 0, cs = 0;
-        const auto *bytes = reinterpret_cast<const unsigned char *>(jpeg.constData());
-        tjDecompressHeader3(m_tj, bytes, jpeg.size(), &w, &h, &sub, &cs);
-        const int pitch = (w * 3 + 3) & ~3;
-        if (m_pixels.size() < size_t(pitch) * h)
-            m_pixels.resize(size_t(pitch) * h);
-        tjDecompress2(m_tj, bytes, jpeg.size(), m_pixels.data(), w, pitch, h, TJPF_BGR, TJFLAG_BOTTOMUP);
-    }
-
-private:
-    tjhandle m_tj;
-    std::vector<uint8_t> m_pixels;
-};
-
 double msSince(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -99,7 +73,7 @@ void reportRatio(benchmark::State &state, double totalMs, double plainMs)
     state.counters["ms_per_step"] = perStep;
     state.counters["ratio_to_field_time"] = perStep / kFieldTimeMs;
     state.counters["ratio_to_decode"] = plainMs > 0 ? totalMs / plainMs : 0;
-    state.SetLabel(kindName(int(state.range(0))));
+    state.SetLabel(bench::kindName(int(state.range(0))));
 }
 
 // Read and decode one frame, nothing else.
@@ -109,7 +83,7 @@ void BM_RawDecode(benchmark::State &state)
     cls_VideoFile_handler player;
     player.setFile_name(recording(kind));
     player.Open_RGB_File();
-    PlainDecode plain;
+    bench::PlainDecode plain;
     int frame = 1;
     double totalMs = 0, plainMs = 0;
     for (auto _ : state) {
@@ -136,7 +110,7 @@ void BM_DisplayStep(benchmark::State &state)
     window.Handle_Open_File(recording(kind));
     const int32_t step = int32_t(state.range(1));
     const int32_t maximum = window.sliderMaximum();
-    PlainDecode plain;
+    bench::PlainDecode plain;
     int32_t position = 1;
     double totalMs = 0, plainMs = 0;
     for (auto _ : state) {

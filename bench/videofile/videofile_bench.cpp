@@ -1,6 +1,7 @@
 // The video file object on camera-like frames. Every figure is a ratio to the plain call on the
 // same bytes, timed interleaved in the same run: the machine's load then cancels out.
 #include "bench/common/camera_frames.h"
+#include "bench/common/plain_decode.h"
 #include "common/globals.h"
 #include "common/picture_box.h"
 #include "platform/dialogs.h"
@@ -64,33 +65,6 @@ const Recording &recording(int kind, int bufferSize = 0)
     return r;
 }
 
-const char *kindName(int kind)
-{
-    static const char *names[] = {"1920x1080", "440x1080_turned", "1080x440_turned"};
-    return names[kind];
-}
-
-// The plain library call: the JPEG into a bottom-up 24-bit bitmap of its size.
-class PlainDecode {
-public:
-    PlainDecode() : m_tj(tjInitDecompress()) {}
-    ~PlainDecode() { tjDestroy(m_tj); }
-    void operator()(const QByteArray &jpeg)
-    {
-        int w = 0, h = 0, sub = 0, cs = 0;
-        const auto *bytes = reinterpret_cast<const unsigned char *>(jpeg.constData());
-        tjDecompressHeader3(m_tj, bytes, jpeg.size(), &w, &h, &sub, &cs);
-        const int pitch = (w * 3 + 3) & ~3;
-        if (m_pixels.size() < size_t(pitch) * h)
-            m_pixels.resize(size_t(pitch) * h);
-        tjDecompress2(m_tj, bytes, jpeg.size(), m_pixels.data(), w, pitch, h, TJPF_BGR, TJFLAG_BOTTOMUP);
-    }
-
-private:
-    tjhandle m_tj;
-    std::vector<uint8_t> m_pixels;
-};
-
 void reportRatio(benchmark::State &state, double programMs, double plainMs)
 {
     const double n = double(state.iterations());
@@ -106,7 +80,7 @@ void BM_ReadDecode(benchmark::State &state)
     cls_VideoFile_handler f;
     f.setFile_name(r.path);
     f.Open_RGB_File();
-    PlainDecode plain;
+    bench::PlainDecode plain;
     double programMs = 0, plainMs = 0;
     int n = 1;
     for (auto _ : state) {
@@ -120,7 +94,7 @@ void BM_ReadDecode(benchmark::State &state)
     }
     f.Close_File_clean();
     reportRatio(state, programMs, plainMs);
-    state.SetLabel(kindName(int(state.range(0))));
+    state.SetLabel(bench::kindName(int(state.range(0))));
 }
 
 // The display step of a field of a new frame each step (read, decode, field, turn, scale and
@@ -138,7 +112,7 @@ void BM_DisplayStep(benchmark::State &state)
     PictureBox box;
     box.resize(int(shownW * scale), int(shownH * scale));
     box.image() = QImage(box.size(), QImage::Format_RGB32);
-    PlainDecode plain;
+    bench::PlainDecode plain;
     double programMs = 0, plainMs = 0;
     int n = 1;
     for (auto _ : state) {
@@ -152,7 +126,7 @@ void BM_DisplayStep(benchmark::State &state)
     }
     f.Close_File_clean();
     reportRatio(state, programMs, plainMs);
-    state.SetLabel(kindName(kind));
+    state.SetLabel(bench::kindName(kind));
 }
 
 constexpr int kRecordBuffer = 150000;
