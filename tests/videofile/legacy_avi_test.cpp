@@ -5,7 +5,7 @@
 #include "header/cls_xml_header.h"
 #include "platform/dialogs.h"
 #include "tests/support/test_support.h"
-#include "tests/videofile/legacy_fixtures.h"
+#include "tests/videofile/legacy_file_test.h"
 #include "videofile/cls_videofile_handler.h"
 
 #include <QFile>
@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 using namespace legacy_fixtures;
-using strivela::test::TempDataDir;
 using strivela::test::readAll;
 
 namespace {
@@ -22,37 +21,19 @@ namespace {
 int32_t le32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<qint32>(b.constData() + at); }
 QByteArray bytesAt(const uint8_t *p, int n) { return QByteArray(reinterpret_cast<const char *>(p), n); }
 
-class LegacyAvi : public ::testing::Test {
+class LegacyAvi : public LegacyFileTest {
 protected:
     void SetUp() override
     {
-        platform::setDialogs(&dialogs);
-        globals::g_Data_Folder = dir.path();
+        LegacyFileTest::SetUp();
         plain = makeDv(dir.path(), 25, 3);
         ASSERT_EQ(plain.size(), 3 * 144000) << "ffmpeg could not make the DV fixture";
         avi = wrapInAvi(dir.path(), plain);
         ASSERT_FALSE(avi.isEmpty()) << "ffmpeg could not make the AVI fixture";
     }
-    void TearDown() override { platform::setDialogs(nullptr); }
-
-    QString put(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.file(name);
-        EXPECT_TRUE(writeFile(path, bytes));
-        return path;
-    }
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const auto &q : dialogs.questions())
-            texts << q.text;
-        return texts;
-    }
     // Byte offset of idx1 entry k (from 1) of the fixture.
     qsizetype indexEntry(int k) const { return avi.lastIndexOf("idx1") + 8 + 16 * (k - 1); }
 
-    TempDataDir dir;
-    platform::ScriptedDialogs dialogs;
     QByteArray plain;
     QByteArray avi;
 };

@@ -6,7 +6,7 @@
 #include "legacy/legacy_formats.h"
 #include "platform/dialogs.h"
 #include "tests/support/test_support.h"
-#include "tests/videofile/legacy_fixtures.h"
+#include "tests/videofile/legacy_file_test.h"
 #include "videofile/cls_videofile_handler.h"
 
 #include <QFile>
@@ -18,38 +18,19 @@
 #include <gtest/gtest.h>
 
 using namespace legacy_fixtures;
-using strivela::test::TempDataDir;
 
 namespace {
 
-class LegacyRecordings : public ::testing::Test {
+class LegacyRecordings : public LegacyFileTest {
 protected:
     void SetUp() override
     {
-        platform::setDialogs(&dialogs);
-        globals::g_Data_Folder = dir.path(); // the event log goes there
+        LegacyFileTest::SetUp();
         pal = makeDv(dir.path(), 25, 3);
         ASSERT_EQ(pal.size(), 3 * 144000) << "ffmpeg could not make the DV fixture";
         palFrames = splitFrames(pal, 144000);
     }
-    void TearDown() override { platform::setDialogs(nullptr); }
 
-    QString put(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.file(name);
-        EXPECT_TRUE(writeFile(path, bytes));
-        return path;
-    }
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const auto &q : dialogs.questions())
-            texts << q.text;
-        return texts;
-    }
-
-    TempDataDir dir;
-    platform::ScriptedDialogs dialogs;
     QByteArray pal;
     std::vector<QByteArray> palFrames;
 };

@@ -3,7 +3,7 @@
 #include "common/kxv_error.h"
 #include "platform/dialogs.h"
 #include "tests/support/test_support.h"
-#include "tests/videofile/legacy_fixtures.h"
+#include "tests/videofile/legacy_file_test.h"
 #include "videofile/cls_videofile_handler.h"
 #include "videofile/kx3_format.h"
 #include "legacy/legacy_formats.h"
@@ -15,30 +15,20 @@
 using namespace legacy_fixtures;
 
 namespace {
-class LegacyTrace : public ::testing::Test {
+class LegacyTrace : public LegacyFileTest {
 protected:
     void SetUp() override
     {
-        platform::setDialogs(&dialogs);
-        globals::g_Data_Folder = dir.path();
+        LegacyFileTest::SetUp();
         const QByteArray dv = makeDv(dir.path(), 25, 3);
         ASSERT_EQ(dv.size(), 3 * 144000) << "ffmpeg could not make the DV fixture";
         frames = splitFrames(dv, 144000);
-    }
-    void TearDown() override { platform::setDialogs(nullptr); }
-    QString put(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.file(name);
-        EXPECT_TRUE(writeFile(path, bytes));
-        return path;
     }
     static QByteArray read(const QString &path)
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    strivela::test::TempDataDir dir;
-    platform::ScriptedDialogs dialogs;
     std::vector<QByteArray> frames;
 };
 } // namespace
