@@ -308,7 +308,8 @@ CapturedFrame cls_Capture_HDMI::Last_Frame() const
     f.quality = m_Last_used_JPG_quality;
     f.jpegSize = m_Last_JPG_Compressed_Size;
     f.jpegBuffer = m_jpeg;
-    f.picture = m_crop;
+    if (!m_cropInTurnedOnly)
+        f.picture = m_crop;
     if (globals::g_Rotated_Camera)
         f.turned = m_rotated;
     return f;
@@ -400,25 +401,27 @@ bool cls_Capture_HDMI::Crop_RGB_picture(const uint8_t* frame, int64_t byteSize, 
             return false;
         }
     }
-    // A turned camera's live picture is turned band by band, each band right after it was
-    // cropped and while it is still in cache, instead of in a second pass over the whole crop.
-    cDIBSection* turned = nullptr;
-    if (globals::g_Rotated_Camera && m_rotated->isValid() && m_rotated->Width() == cropHeight
-        && m_rotated->Height() == cropWidth)
-        turned = &writableBitmap(m_rotated);
-    constexpr int32_t kTurnBand = 16;
     // Frame rows come top first; the bitmap keeps its bottom row first.
-    const size_t rowBytes = size_t(cropWidth) * 3u;
     const uint8_t* src = frame + int64_t(y0) * frameStride + int64_t(x0) * 3;
-    for (int32_t r = 0; r < cropHeight; ++r, src += frameStride) {
-        const int32_t row = cropHeight - 1 - r;
-        std::memcpy(crop.row(row), src, rowBytes);
-        if (turned && row % kTurnBand == 0)
-            platform::image_lib::Rotate90_Rows(crop.DIBSectionBitsPtr(), turned->DIBSectionBitsPtr(), cropWidth,
-                                               cropHeight, row, std::min(row + kTurnBand, cropHeight));
+    // A turned camera's live picture is turned straight from the frame and the JPEG is made
+    // from the frame's rows: the unturned crop is made only if someone asks for it.
+    const bool turnFromFrame = globals::g_Rotated_Camera && m_rotated->isValid()
+                               && m_rotated->Width() == cropHeight && m_rotated->Height() == cropWidth;
+    if (turnFromFrame) {
+        platform::image_lib::Rotate90_TopDown(src, frameStride, frame + byteSize,
+                                              writableBitmap(m_rotated).DIBSectionBitsPtr(), cropWidth, cropHeight);
+        m_compressFrom = {src, cropWidth, cropHeight, frameStride, false};
+    } else {
+        const size_t rowBytes = size_t(cropWidth) * 3u;
+        for (int32_t r = 0; r < cropHeight; ++r, src += frameStride)
+            std::memcpy(crop.row(cropHeight - 1 - r), src, rowBytes);
+        m_compressFrom = {crop.DIBSectionBitsPtr(), cropWidth, cropHeight, crop.BytesPerScanLine(), true};
     }
-    m_turnedWithCrop = turned != nullptr;
-    if (!Compress_RGB()) {
+    m_turnedWithCrop = turnFromFrame;
+    m_cropInTurnedOnly = turnFromFrame;
+    const bool compressed = Compress_RGB();
+    m_compressFrom = {}; // the frame's rows are the source's again after this call
+    if (!compressed) {
         frameNotAnnounced(QStringLiteral("JPEG compression failed"));
         return false;
     }
@@ -429,9 +432,23 @@ bool cls_Capture_HDMI::encodeOnce(int16_t quality, int32_t& length)
 {
     std::vector<uint8_t>& jpeg = writableJpeg(m_jpeg);
     int32_t size = int32_t(jpeg.size());
-    mIntelJPEGLibrary::Encode_DIB_to_JPG(*m_crop, jpeg.data(), size, quality);
+    if (m_compressFrom.first)
+        mIntelJPEGLibrary::Encode_Rows_to_JPG(m_compressFrom, jpeg.data(), size, quality);
+    else
+        mIntelJPEGLibrary::Encode_DIB_to_JPG(Crop_Bitmap(), jpeg.data(), size, quality);
     length = size;
     return true;
+}
+
+const cDIBSection& cls_Capture_HDMI::Crop_Bitmap() const
+{
+    if (m_cropInTurnedOnly && m_rotated->isValid() && m_crop->isValid()) {
+        // Turned back from the turned picture (the camera frame it came from is gone).
+        platform::image_lib::Rotate270(m_rotated->DIBSectionBitsPtr(), m_crop->DIBSectionBitsPtr(),
+                                       m_rotated->Width(), m_rotated->Height());
+        m_cropInTurnedOnly = false;
+    }
+    return *m_crop;
 }
 
 bool cls_Capture_HDMI::Compress_RGB()

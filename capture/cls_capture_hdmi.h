@@ -8,6 +8,7 @@
 #include "capture/captured_frame.h"
 #include "platform/capture_source.h"
 #include "videofile/cdibsection.h"
+#include "videofile/jpeg_codec.h"
 
 #include <QObject>
 #include <QString>
@@ -107,7 +108,8 @@ public:
     int32_t JPG_Capacity() const { return int32_t(m_jpeg->size()); }
     int32_t Crop_Width() const { return m_cropWidth; }
     int32_t Crop_Height() const { return m_cropHeight; }
-    const cDIBSection& Crop_Bitmap() const { return *m_crop; }
+    // The crop of the latest frame (for a turned camera made from the turned picture on demand).
+    const cDIBSection& Crop_Bitmap() const;
     // The turned crop of the latest frame (turned in the frame call for a turned camera).
     const cDIBSection& Rotated_Bitmap() const { return *m_rotated; }
     float Arm_Counter() const { return m_arm; }
@@ -178,6 +180,10 @@ private:
     std::shared_ptr<cDIBSection> m_rotated;
     std::shared_ptr<std::vector<uint8_t>> m_jpeg; // capacity = crop width x height x 3
     bool m_turnedWithCrop = false; // the latest crop was turned while it was made
+    // The latest crop is held only turned (m_crop is made from m_rotated when asked for).
+    mutable bool m_cropInTurnedOnly = false;
+    // The rows the frame call compresses (inside the camera frame for a turned camera).
+    mIntelJPEGLibrary::PixelRows m_compressFrom;
     int32_t m_Last_JPG_Compressed_Size = 0;
     int16_t m_Last_used_JPG_quality = 0;
     int32_t m_threshold = 0;

@@ -1,7 +1,13 @@
 #include "videofile/display_scaler.h"
 
+#include "platform/image_lib.h"
+
 #include <algorithm>
 #include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define STRIVELA_DISPLAY_VECTOR 1
+#endif
 
 namespace videofile {
 
@@ -26,6 +32,28 @@ bool isCanvas32(QImage::Format f)
 {
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
 }
+
+size_t strideOf(const DisplaySource &s) { return size_t(platform::image_lib::bytesPerRow(s.width)); }
+
+const uint8_t *endOf(const DisplaySource &s) { return s.bits + strideOf(s) * size_t(s.height); }
+
+#ifdef STRIVELA_DISPLAY_VECTOR
+// 16 bytes from p; near the bitmap's end only what it holds (the rest zero).
+__attribute__((target("ssse3"))) inline __m128i load16(const uint8_t *p, const uint8_t *end)
+{
+    if (end - p >= 16)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    alignas(16) uint8_t tail[16] = {};
+    std::memcpy(tail, p, size_t(end - p));
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(tail));
+}
+
+// Four source pixels picked by the group's shuffle, as four opaque canvas pixels.
+__attribute__((target("ssse3"))) inline __m128i fourPixels(const uint8_t *p, const uint8_t *end, __m128i mask)
+{
+    return _mm_or_si128(_mm_shuffle_epi8(load16(p, end), mask), _mm_set1_epi32(int32_t(0xFF000000u)));
+}
+#endif
 } // namespace
 
 bool DisplayScaler::paint(const DisplaySource &s, QImage &canvas)
@@ -33,7 +61,7 @@ bool DisplayScaler::paint(const DisplaySource &s, QImage &canvas)
     if (!s.bits || s.width <= 0 || s.height <= 0 || canvas.isNull() || !isCanvas32(canvas.format()))
         return false;
     const int32_t w = canvas.width(), h = canvas.height();
-    const size_t stride = size_t((s.width * 3 + 3) & ~3);
+    const size_t stride = strideOf(s);
     const int32_t shownWidth = s.turned ? s.height : s.width;
     const int32_t shownHeight = s.turned ? s.width : s.height;
     // Byte offset of the bitmap row holding picture line `top` (bottom row first).
@@ -50,20 +78,35 @@ bool DisplayScaler::paint(const DisplaySource &s, QImage &canvas)
         // Turned clockwise: shown column x is the picture's line (height - 1 - x).
         m_colPart[size_t(u)] = s.turned ? rowOf(s.height - 1 - x) : size_t(x) * 3;
     }
+#ifdef STRIVELA_DISPLAY_VECTOR
+    if (m_way == Way::Vector && platform::image_lib::detail::hasSsse3()) {
+        if (s.turned)
+            paintTurnedVector(s, canvas);
+        else
+            paintUprightVector(s, canvas);
+        return true;
+    }
+#endif
+    paintPlain(s, canvas, {0, h, 0, w});
+    return true;
+}
+
+void DisplayScaler::paintPlain(const DisplaySource &s, QImage &canvas, Area a) const
+{
     uint8_t *out = canvas.bits();
     const size_t outStride = size_t(canvas.bytesPerLine());
     // Tiles keep a turned picture's column reads in cache.
-    const int32_t tileRows = s.turned ? 16 : h;
-    const int32_t tileCols = s.turned ? 64 : w;
+    const int32_t tileRows = s.turned ? 16 : a.v1 - a.v0;
+    const int32_t tileCols = s.turned ? 64 : a.u1 - a.u0;
     const size_t *rows = m_rowPart.data();
     const size_t *cols = m_colPart.data();
     // Blue, green, red read as one little-endian word is already the canvas's 0xAARRGGBB; only
     // the bitmap's very last pixel has no fourth byte behind it.
-    const uint8_t *lastWordSafe = s.bits + stride * size_t(s.height) - 4;
-    for (int32_t v0 = 0; v0 < h; v0 += tileRows) {
-        const int32_t v1 = std::min(h, v0 + tileRows);
-        for (int32_t u0 = 0; u0 < w; u0 += tileCols) {
-            const int32_t u1 = std::min(w, u0 + tileCols);
+    const uint8_t *lastWordSafe = endOf(s) - 4;
+    for (int32_t v0 = a.v0; v0 < a.v1; v0 += std::max(tileRows, 1)) {
+        const int32_t v1 = std::min(a.v1, v0 + tileRows);
+        for (int32_t u0 = a.u0; u0 < a.u1; u0 += std::max(tileCols, 1)) {
+            const int32_t u1 = std::min(a.u1, u0 + tileCols);
             for (int32_t v = v0; v < v1; ++v) {
                 const uint8_t *in = s.bits + rows[v];
                 auto *line = reinterpret_cast<uint32_t *>(out + size_t(v) * outStride);
@@ -79,7 +122,108 @@ bool DisplayScaler::paint(const DisplaySource &s, QImage &canvas)
             }
         }
     }
-    return true;
 }
+
+void DisplayScaler::makeGroupMasks(const std::vector<size_t> &parts, int32_t count)
+{
+    const size_t groups = size_t(count / 4);
+    m_groupMask.resize(groups);
+    m_groupFits.resize(groups);
+    for (size_t g = 0; g < groups; ++g) {
+        const size_t base = parts[4 * g];
+        std::array<uint8_t, 16> &mask = m_groupMask[g];
+        bool fits = true;
+        for (size_t k = 0; k < 4; ++k) {
+            const size_t offset = parts[4 * g + k] - base; // the parts grow along a group
+            fits = fits && parts[4 * g + k] >= base && offset + 2 < 16;
+            for (size_t c = 0; c < 3; ++c)
+                mask[4 * k + c] = fits ? uint8_t(offset + c) : 0x80;
+            mask[4 * k + 3] = 0x80; // the alpha byte, set afterwards
+        }
+        m_groupFits[g] = fits;
+    }
+}
+
+#ifdef STRIVELA_DISPLAY_VECTOR
+// Along each canvas row, four canvas pixels from one 16-byte read of the row's source line.
+__attribute__((target("ssse3"))) void DisplayScaler::paintUprightVector(const DisplaySource &s, QImage &canvas)
+{
+    const int32_t w = canvas.width(), h = canvas.height();
+    const int32_t w4 = w & ~3;
+    makeGroupMasks(m_colPart, w);
+    if (std::find(m_groupFits.begin(), m_groupFits.end(), 0) != m_groupFits.end()) {
+        paintPlain(s, canvas, {0, h, 0, w}); // shrunk further than the reads reach
+        return;
+    }
+    const uint8_t *end = endOf(s);
+    uint8_t *out = canvas.bits();
+    const size_t outStride = size_t(canvas.bytesPerLine());
+    for (int32_t v = 0; v < h; ++v) {
+        const uint8_t *in = s.bits + m_rowPart[size_t(v)];
+        auto *line = reinterpret_cast<__m128i *>(out + size_t(v) * outStride);
+        for (int32_t u = 0; u < w4; u += 4) {
+            const size_t g = size_t(u / 4);
+            const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_groupMask[g].data()));
+            _mm_storeu_si128(line + g, fourPixels(in + m_colPart[size_t(u)], end, mask));
+        }
+    }
+    if (w4 < w)
+        paintPlain(s, canvas, {0, h, w4, w});
+}
+
+// Blocks of 4 x 4 canvas pixels: four source lines (four canvas columns) each give the four
+// pixels of four canvas rows in one read, and a 4 x 4 transpose makes them canvas rows. Bands
+// of 16 canvas columns walked down the canvas write whole cache lines and read the 16 source
+// lines front to back.
+__attribute__((target("ssse3"))) void DisplayScaler::paintTurnedVector(const DisplaySource &s, QImage &canvas)
+{
+    const int32_t w = canvas.width(), h = canvas.height();
+    const int32_t w4 = w & ~3, h4 = h & ~3;
+    makeGroupMasks(m_rowPart, h);
+    const uint8_t *end = endOf(s);
+    uint8_t *out = canvas.bits();
+    const size_t outStride = size_t(canvas.bytesPerLine());
+    constexpr int32_t band = 16;
+    for (int32_t u0 = 0; u0 < w4; u0 += band) {
+        const int32_t u1 = std::min(u0 + band, w4);
+        for (int32_t v = 0; v < h4; v += 4) {
+            const size_t g = size_t(v / 4);
+            if (!m_groupFits[g]) {
+                paintPlain(s, canvas, {v, v + 4, u0, u1});
+                continue;
+            }
+            const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_groupMask[g].data()));
+            const size_t across = m_rowPart[size_t(v)];
+            for (int32_t u = u0; u < u1; u += 4) {
+                const __m128i c0 = fourPixels(s.bits + m_colPart[size_t(u)] + across, end, mask);
+                const __m128i c1 = fourPixels(s.bits + m_colPart[size_t(u + 1)] + across, end, mask);
+                const __m128i c2 = fourPixels(s.bits + m_colPart[size_t(u + 2)] + across, end, mask);
+                const __m128i c3 = fourPixels(s.bits + m_colPart[size_t(u + 3)] + across, end, mask);
+                const __m128i t0 = _mm_unpacklo_epi32(c0, c1), t1 = _mm_unpackhi_epi32(c0, c1);
+                const __m128i t2 = _mm_unpacklo_epi32(c2, c3), t3 = _mm_unpackhi_epi32(c2, c3);
+                uint8_t *at = out + size_t(v) * outStride + size_t(u) * 4;
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm_unpacklo_epi64(t0, t2));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(at + outStride), _mm_unpackhi_epi64(t0, t2));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(at + 2 * outStride), _mm_unpacklo_epi64(t1, t3));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(at + 3 * outStride), _mm_unpackhi_epi64(t1, t3));
+            }
+        }
+    }
+    if (h4 < h)
+        paintPlain(s, canvas, {h4, h, 0, w});
+    if (w4 < w)
+        paintPlain(s, canvas, {0, h4, w4, w});
+}
+#else
+void DisplayScaler::paintUprightVector(const DisplaySource &s, QImage &canvas)
+{
+    paintPlain(s, canvas, {0, canvas.height(), 0, canvas.width()});
+}
+
+void DisplayScaler::paintTurnedVector(const DisplaySource &s, QImage &canvas)
+{
+    paintPlain(s, canvas, {0, canvas.height(), 0, canvas.width()});
+}
+#endif
 
 } // namespace videofile

@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,12 +25,31 @@ struct DisplaySource {
 // are kept, so a step of the same sizes allocates nothing.
 class DisplayScaler {
 public:
+    // Vector: four pixels at a time where the processor has SSSE3; Plain: pixel by pixel
+    // (what the vector way must equal).
+    enum class Way { Vector, Plain };
+    explicit DisplayScaler(Way way = Way::Vector) : m_way(way) {}
+
     // False (canvas untouched) for a canvas that is not 32-bit or a source without pixels.
     bool paint(const DisplaySource &source, QImage &canvas);
 
 private:
+    struct Area {
+        int32_t v0, v1, u0, u1; // canvas rows v0..v1-1, columns u0..u1-1
+    };
+    void paintPlain(const DisplaySource &source, QImage &canvas, Area area) const;
+    void paintUprightVector(const DisplaySource &source, QImage &canvas);
+    void paintTurnedVector(const DisplaySource &source, QImage &canvas);
+    // For each group of four canvas pixels: the byte shuffle that takes their four source pixels
+    // out of 16 bytes read from the group's first one, or an empty mask where they lie further
+    // apart than 16 bytes hold.
+    void makeGroupMasks(const std::vector<size_t> &parts, int32_t count);
+
+    Way m_way;
     std::vector<size_t> m_rowPart; // per canvas row
     std::vector<size_t> m_colPart; // per canvas column
+    std::vector<std::array<uint8_t, 16>> m_groupMask;
+    std::vector<uint8_t> m_groupFits;
 };
 
 // The picture line (from the top) that line `top` of a field shows.

@@ -3,6 +3,7 @@
 // object in real time.
 #include "common/globals.h"
 #include "bench/common/bench_app.h"
+#include "capture/capture_rules.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/capture_synthetic.h"
 #include "platform/image_lib.h"
@@ -71,8 +72,9 @@ std::unique_ptr<cls_Capture_HDMI> makeCamera(int cropW, int cropH, bool turned)
     return camera;
 }
 
-// The plain library call the frame call is measured against: the crop's bytes compressed by
-// TurboJPEG as the program compresses them (BGR, bottom row first, 4:2:0, quality 80).
+// The plain library call the frame call is measured against: the bytes the program compresses
+// (the crop, bottom row first; for a turned camera the crop's rows inside the camera frame, top
+// row first) compressed by TurboJPEG the same way (BGR, 4:2:0, quality 80).
 class PlainCompression {
 public:
     PlainCompression() : m_handle(tjInitCompress()) {}
@@ -83,14 +85,19 @@ public:
     }
     unsigned long compress(const cDIBSection& picture)
     {
-        const unsigned long worst = tjBufSize(picture.Width(), picture.Height(), TJSAMP_420);
+        return compress(picture.DIBSectionBitsPtr(), picture.Width(), picture.Height(), picture.BytesPerScanLine(),
+                        TJFLAG_BOTTOMUP);
+    }
+    unsigned long compress(const uint8_t* rows, int width, int height, int pitch, int flags)
+    {
+        const unsigned long worst = tjBufSize(width, height, TJSAMP_420);
         if (!m_out) {
             m_out = tjAlloc(int(worst));
             m_capacity = worst;
         }
         unsigned long size = m_capacity;
-        tjCompress2(m_handle, picture.DIBSectionBitsPtr(), picture.Width(), picture.BytesPerScanLine(),
-                    picture.Height(), TJPF_BGR, &m_out, &size, TJSAMP_420, 80, TJFLAG_NOREALLOC | TJFLAG_BOTTOMUP);
+        tjCompress2(m_handle, rows, width, pitch, height, TJPF_BGR, &m_out, &size, TJSAMP_420, 80,
+                    TJFLAG_NOREALLOC | flags);
         return size;
     }
 
@@ -120,6 +127,8 @@ void BM_FrameCallAgainstCompression(benchmark::State& state)
     auto camera = makeCamera(cropW, cropH, turned);
     const std::vector<uint8_t> frame = sceneFrame();
     const platform::CaptureFrame f{frame.data(), int64_t(frame.size()), 1920, 1080, 1920 * 3, 1};
+    const uint8_t* cropInFrame = frame.data() + size_t(capture_rules::cropOffset(1080, cropH)) * size_t(f.stride)
+                                 + size_t(capture_rules::cropOffset(1920, cropW)) * 3;
     PlainCompression plain;
     double callMs = 0, compressMs = 0;
     for (auto _ : state) {
@@ -127,7 +136,8 @@ void BM_FrameCallAgainstCompression(benchmark::State& state)
         camera->onRgbFrame(f);
         callMs += threadMs() - t0;
         t0 = threadMs();
-        benchmark::DoNotOptimize(plain.compress(camera->Crop_Bitmap()));
+        benchmark::DoNotOptimize(turned ? plain.compress(cropInFrame, cropW, cropH, f.stride, 0)
+                                        : plain.compress(camera->Crop_Bitmap()));
         compressMs += threadMs() - t0;
     }
     const double n = double(state.iterations());

@@ -59,3 +59,49 @@ TEST(ImageTurn, EveryTurnEqualsThePlainTurnWideAndTall)
             }
     }
 }
+
+// A crop inside a top-down frame (rows a frame's stride apart) turns as its bottom-up copy does,
+// without reading past the frame even where the crop ends at the frame's last byte; the turn back
+// gives the copy again.
+TEST(ImageTurn, CropInsideATopDownFrameTurnsAsItsCopyAndTurnsBack)
+{
+    const std::pair<int, int> sizes[] = {{1, 1}, {3, 2}, {5, 17}, {17, 5}, {19, 33}, {440, 1080}, {1080, 440}};
+    std::mt19937 random(5);
+    for (const auto &[w, h] : sizes) {
+        const int frameW = w + 7, frameH = h + 3;
+        const size_t frameStride = size_t(frameW) * 3;
+        std::vector<uint8_t> frame(frameStride * size_t(frameH));
+        for (uint8_t &b : frame)
+            b = uint8_t(random());
+        // The crop at the frame's bottom right: its last pixel is the frame's last.
+        const uint8_t *crop = frame.data() + size_t(frameH - h) * frameStride + size_t(frameW - w) * 3;
+        std::vector<uint8_t> copy(size_t(bytesPerRow(w)) * size_t(h), 0);
+        for (int r = 0; r < h; ++r)
+            std::copy_n(crop + size_t(r) * frameStride, size_t(w) * 3, copy.begin() + ptrdiff_t(h - 1 - r) * bytesPerRow(w));
+        std::vector<uint8_t> expected(size_t(bytesPerRow(h)) * size_t(w), 0xA5);
+        plainTurn(copy.data(), expected.data(), w, h);
+
+        std::vector<uint8_t> turned(expected.size(), 0xA5);
+        Rotate90_TopDown(crop, ptrdiff_t(frameStride), frame.data() + frame.size(), turned.data(), w, h);
+        EXPECT_EQ(turned, expected) << "Rotate90_TopDown " << w << "x" << h;
+        const detail::TurnSource source{crop + size_t(h - 1) * frameStride, -ptrdiff_t(frameStride),
+                                        frame.data() + frame.size(), w, h};
+        std::fill(turned.begin(), turned.end(), 0xA5);
+        detail::turnTiled(source, turned.data(), 0, h);
+        EXPECT_EQ(turned, expected) << "tiled " << w << "x" << h;
+        if (detail::hasSsse3()) {
+            std::fill(turned.begin(), turned.end(), 0xA5);
+            detail::turnSsse3(source, turned.data(), 0, h);
+            EXPECT_EQ(turned, expected) << "ssse3 " << w << "x" << h;
+        }
+
+        std::vector<uint8_t> back(copy.size(), 0);
+        Rotate270(expected.data(), back.data(), h, w);
+        // Only the pixels: the row padding is not the turn's.
+        for (int r = 0; r < h; ++r)
+            EXPECT_TRUE(std::equal(back.begin() + ptrdiff_t(r) * bytesPerRow(w),
+                                   back.begin() + ptrdiff_t(r) * bytesPerRow(w) + w * 3,
+                                   copy.begin() + ptrdiff_t(r) * bytesPerRow(w)))
+                << "Rotate270 " << w << "x" << h << " row " << r;
+    }
+}
