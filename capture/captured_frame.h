@@ -1,6 +1,6 @@
 #pragma once
 // One camera frame as the camera hands it on: its stamps and count, the cropped picture (and
-// the turned one for a turned camera) and its JPEG. The buffers are shared, not copied: the
+// whether it is shown turned) and its JPEG. The buffers are shared, not copied: the
 // camera writes the next frame into them only when no one holds this value any more, so a
 // listener may keep a frame as long as it likes.
 #include "videofile/cdibsection.h"
@@ -28,8 +28,8 @@ struct CapturedFrame {
     std::shared_ptr<const std::vector<uint8_t>> jpegBuffer;
     // The crop, bottom row first (Crop_Bitmap); null before the crop is set.
     std::shared_ptr<const cDIBSection> picture;
-    // The crop turned a quarter turn, for a turned camera (Rotated_Bitmap); else null.
-    std::shared_ptr<const cDIBSection> turned;
+    // A turned camera: the live picture is the crop a quarter turn clockwise (Rotated_Bitmap).
+    bool turned = false;
 
     std::span<const uint8_t> jpeg() const
     {
@@ -37,8 +37,6 @@ struct CapturedFrame {
             return {};
         return {jpegBuffer->data(), size_t(jpegSize)};
     }
-    // What the live picture shows: the turned crop when there is one, else the crop.
-    const cDIBSection* shown() const { return turned ? turned.get() : picture.get(); }
 };
 
 Q_DECLARE_METATYPE(CapturedFrame)

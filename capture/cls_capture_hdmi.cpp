@@ -283,12 +283,10 @@ void cls_Capture_HDMI::onRgbFrame(const platform::CaptureFrame& frame)
         if (!Crop_RGB_picture(frame.pixels, frame.byteSize, frame.width, frame.height, frame.stride, m_cropWidth,
                               m_cropHeight))
             return;
-        if (globals::g_Rotated_Camera) {
-            if (!checkTurnSizes())
-                return;
-            if (!m_turnedWithCrop)
-                turnCrop();
-        }
+        // Rotate90 into the rotated bitmap waits until the turned bitmap is asked for
+        // (Rotated_Bitmap); the live picture is turned as it is painted.
+        if (globals::g_Rotated_Camera && !checkTurnSizes())
+            return;
     }
     emit HDMIreceived(Last_Frame());
 }
@@ -308,10 +306,8 @@ CapturedFrame cls_Capture_HDMI::Last_Frame() const
     f.quality = m_Last_used_JPG_quality;
     f.jpegSize = m_Last_JPG_Compressed_Size;
     f.jpegBuffer = m_jpeg;
-    if (!m_cropInTurnedOnly)
-        f.picture = m_crop;
-    if (globals::g_Rotated_Camera)
-        f.turned = m_rotated;
+    f.picture = m_crop;
+    f.turned = globals::g_Rotated_Camera;
     return f;
 }
 
@@ -402,26 +398,14 @@ bool cls_Capture_HDMI::Crop_RGB_picture(const uint8_t* frame, int64_t byteSize, 
         }
     }
     // Frame rows come top first; the bitmap keeps its bottom row first.
+    const size_t rowBytes = size_t(cropWidth) * 3u;
     const uint8_t* src = frame + int64_t(y0) * frameStride + int64_t(x0) * 3;
-    // A turned camera's live picture is turned straight from the frame and the JPEG is made
-    // from the frame's rows: the unturned crop is made only if someone asks for it.
-    const bool turnFromFrame = globals::g_Rotated_Camera && m_rotated->isValid()
-                               && m_rotated->Width() == cropHeight && m_rotated->Height() == cropWidth;
-    if (turnFromFrame) {
-        platform::image_lib::Rotate90_TopDown(src, frameStride, frame + byteSize,
-                                              writableBitmap(m_rotated).DIBSectionBitsPtr(), cropWidth, cropHeight);
-        m_compressFrom = {src, cropWidth, cropHeight, frameStride, false};
-    } else {
-        const size_t rowBytes = size_t(cropWidth) * 3u;
-        for (int32_t r = 0; r < cropHeight; ++r, src += frameStride)
-            std::memcpy(crop.row(cropHeight - 1 - r), src, rowBytes);
-        m_compressFrom = {crop.DIBSectionBitsPtr(), cropWidth, cropHeight, crop.BytesPerScanLine(), true};
-    }
-    m_turnedWithCrop = turnFromFrame;
-    m_cropInTurnedOnly = turnFromFrame;
-    const bool compressed = Compress_RGB();
-    m_compressFrom = {}; // the frame's rows are the source's again after this call
-    if (!compressed) {
+    for (int32_t r = 0; r < cropHeight; ++r, src += frameStride)
+        std::memcpy(crop.row(cropHeight - 1 - r), src, rowBytes);
+    // A turned camera's live picture is turned as it is painted; the turned bitmap is made
+    // when someone asks for it.
+    m_turnPending = globals::g_Rotated_Camera;
+    if (!Compress_RGB()) {
         frameNotAnnounced(QStringLiteral("JPEG compression failed"));
         return false;
     }
@@ -432,23 +416,9 @@ bool cls_Capture_HDMI::encodeOnce(int16_t quality, int32_t& length)
 {
     std::vector<uint8_t>& jpeg = writableJpeg(m_jpeg);
     int32_t size = int32_t(jpeg.size());
-    if (m_compressFrom.first)
-        mIntelJPEGLibrary::Encode_Rows_to_JPG(m_compressFrom, jpeg.data(), size, quality);
-    else
-        mIntelJPEGLibrary::Encode_DIB_to_JPG(Crop_Bitmap(), jpeg.data(), size, quality);
+    mIntelJPEGLibrary::Encode_DIB_to_JPG(*m_crop, jpeg.data(), size, quality);
     length = size;
     return true;
-}
-
-const cDIBSection& cls_Capture_HDMI::Crop_Bitmap() const
-{
-    if (m_cropInTurnedOnly && m_rotated->isValid() && m_crop->isValid()) {
-        // Turned back from the turned picture (the camera frame it came from is gone).
-        platform::image_lib::Rotate270(m_rotated->DIBSectionBitsPtr(), m_crop->DIBSectionBitsPtr(),
-                                       m_rotated->Width(), m_rotated->Height());
-        m_cropInTurnedOnly = false;
-    }
-    return *m_crop;
 }
 
 bool cls_Capture_HDMI::Compress_RGB()
@@ -509,20 +479,24 @@ bool cls_Capture_HDMI::checkTurnSizes()
     return true;
 }
 
-void cls_Capture_HDMI::turnCrop()
+const cDIBSection& cls_Capture_HDMI::Rotated_Bitmap() const
 {
-    cDIBSection& rotated = writableBitmap(m_rotated);
-    platform::image_lib::Rotate90(m_crop->DIBSectionBitsPtr(), rotated.DIBSectionBitsPtr(), m_crop->Width(),
-                                  m_crop->Height(), 0);
+    if (m_turnPending && m_rotated->isValid() && m_rotated->SizeImage() == m_crop->SizeImage()) {
+        // Only the camera holds the turned bitmap, so it is written in place.
+        platform::image_lib::Rotate90(m_crop->DIBSectionBitsPtr(), m_rotated->DIBSectionBitsPtr(), m_crop->Width(),
+                                      m_crop->Height(), 0);
+        m_turnPending = false;
+    }
+    return *m_rotated;
 }
 
 // ---------------------------------------------------------------------------------------------
 void cls_Capture_HDMI::Draw_Cropped_DIB(PictureBox& box)
 {
-    Draw_Frame_Picture(box, globals::g_Rotated_Camera ? *m_rotated : *m_crop);
+    Draw_Frame_Picture(box, *m_crop, globals::g_Rotated_Camera, m_liveScaler);
 }
 
-void Draw_Frame_Picture(PictureBox& box, const cDIBSection& bitmap)
+void Draw_Frame_Picture(PictureBox& box, const cDIBSection& bitmap, bool turned, videofile::DisplayScaler& scaler)
 {
     if (!bitmap.isValid())
         return;
@@ -530,11 +504,31 @@ void Draw_Frame_Picture(PictureBox& box, const cDIBSection& bitmap)
     const QPointF bottomRight = box.toPixels(QPointF(box.scaleLeft() + roundHalfEven(box.scaleWidth()),
                                                      box.scaleTop() + roundHalfEven(box.scaleHeight())));
     const QRect dest = QRectF(topLeft, bottomRight).toRect();
+    QImage& image = box.image();
+    const QRect area = dest.intersected(image.rect());
+    const videofile::DisplaySource source{bitmap.DIBSectionBitsPtr(), bitmap.Width(), bitmap.Height(), -1, turned};
+    if (area == dest && !area.isEmpty()) {
+        // The box's own pixels under the destination, painted in one pass: turn and stretch.
+        QImage view(image.bits() + qsizetype(area.top()) * image.bytesPerLine() + qsizetype(area.left()) * 4,
+                    area.width(), area.height(), image.bytesPerLine(), image.format());
+        if (scaler.paint(source, view)) {
+            box.update();
+            return;
+        }
+    }
+    // A box of another pixel format or a destination past its edges: Qt's painter.
+    cDIBSection turnedBitmap;
+    const cDIBSection* shown = &bitmap;
+    if (turned && turnedBitmap.Create(bitmap.Height(), bitmap.Width())) {
+        platform::image_lib::Rotate90(bitmap.DIBSectionBitsPtr(), turnedBitmap.DIBSectionBitsPtr(), bitmap.Width(),
+                                      bitmap.Height(), 0);
+        shown = &turnedBitmap;
+    }
     // A read-only view over the rows, bottom row first: flipped while painting.
-    const QImage rows(bitmap.DIBSectionBitsPtr(), bitmap.Width(), bitmap.Height(), bitmap.BytesPerScanLine(),
+    const QImage rows(shown->DIBSectionBitsPtr(), shown->Width(), shown->Height(), shown->BytesPerScanLine(),
                       QImage::Format_BGR888);
     {
-        QPainter painter(&box.image());
+        QPainter painter(&image);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.translate(dest.left(), dest.top() + dest.height());
         painter.scale(1.0, -1.0);

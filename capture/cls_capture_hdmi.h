@@ -1,14 +1,14 @@
 #pragma once
 // The camera object: the program's one connection to the finish-line camera. Every frame
 // is stamped (capture clock, time of day, count), its rate measured, the centre cropped,
-// compressed to one JPEG (under the threshold fixed at a heat start) and, for a turned
-// camera, turned for the live picture; then HDMIreceived() hands it on as one value.
+// compressed to one JPEG (under the threshold fixed at a heat start); then HDMIreceived() hands
+// it on as one value. A turned camera's live picture is turned as it is painted.
 
 #include "capture/capture_diagnostics.h"
 #include "capture/captured_frame.h"
 #include "platform/capture_source.h"
 #include "videofile/cdibsection.h"
-#include "videofile/jpeg_codec.h"
+#include "videofile/display_scaler.h"
 
 #include <QObject>
 #include <QString>
@@ -20,8 +20,9 @@
 
 class PictureBox;
 
-// Stretches a frame's picture over the whole box (the live picture).
-void Draw_Frame_Picture(PictureBox& box, const cDIBSection& bitmap);
+// Stretches a frame's picture over the whole box (the live picture), turned a quarter turn
+// clockwise in the same pass for a turned camera.
+void Draw_Frame_Picture(PictureBox& box, const cDIBSection& bitmap, bool turned, videofile::DisplayScaler& scaler);
 
 class cls_Capture_HDMI : public QObject, public platform::CaptureFrameSink {
     Q_OBJECT
@@ -108,10 +109,9 @@ public:
     int32_t JPG_Capacity() const { return int32_t(m_jpeg->size()); }
     int32_t Crop_Width() const { return m_cropWidth; }
     int32_t Crop_Height() const { return m_cropHeight; }
-    // The crop of the latest frame (for a turned camera made from the turned picture on demand).
-    const cDIBSection& Crop_Bitmap() const;
-    // The turned crop of the latest frame (turned in the frame call for a turned camera).
-    const cDIBSection& Rotated_Bitmap() const { return *m_rotated; }
+    const cDIBSection& Crop_Bitmap() const { return *m_crop; }
+    // The turned crop of the latest frame, for a turned camera (turned when first asked for).
+    const cDIBSection& Rotated_Bitmap() const;
     float Arm_Counter() const { return m_arm; }
     // The latest frame as one value (what HDMIreceived hands on).
     CapturedFrame Last_Frame() const;
@@ -140,7 +140,6 @@ private:
     };
     bool frameFits(const platform::CaptureFrame& frame) const;
     bool checkTurnSizes();
-    void turnCrop();
     void frameNotAnnounced(const QString& why);
     bool encodeOnce(int16_t quality, int32_t& length);
 
@@ -179,11 +178,8 @@ private:
     std::shared_ptr<cDIBSection> m_crop;
     std::shared_ptr<cDIBSection> m_rotated;
     std::shared_ptr<std::vector<uint8_t>> m_jpeg; // capacity = crop width x height x 3
-    bool m_turnedWithCrop = false; // the latest crop was turned while it was made
-    // The latest crop is held only turned (m_crop is made from m_rotated when asked for).
-    mutable bool m_cropInTurnedOnly = false;
-    // The rows the frame call compresses (inside the camera frame for a turned camera).
-    mIntelJPEGLibrary::PixelRows m_compressFrom;
+    mutable bool m_turnPending = false; // the latest crop is not yet in m_rotated
+    videofile::DisplayScaler m_liveScaler; // Draw_Cropped_DIB's
     int32_t m_Last_JPG_Compressed_Size = 0;
     int16_t m_Last_used_JPG_quality = 0;
     int32_t m_threshold = 0;

@@ -51,8 +51,8 @@ void layOverlay(QImage& target, const QRect& rect, const QImage& overlay)
 
 void Frm_fullscreen::Paint_Frame(const CapturedFrame& frame)
 {
-    if (const cDIBSection* shown = frame.shown())
-        Draw_Frame_Picture(*m_picture, *shown);
+    if (frame.picture)
+        Draw_Frame_Picture(*m_picture, *frame.picture, frame.turned, m_scaler);
     Preview_Graphics();
     Handle_events();
 }

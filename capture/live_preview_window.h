@@ -5,6 +5,7 @@
 // lane count and first lane number, and saves options, lanes and goal line.
 #include "common/window_registry.h"
 #include "capture/live_preview_placement.h"
+#include "videofile/display_scaler.h"
 
 #include <QImage>
 #include <QWidget>
@@ -86,6 +87,7 @@ private:
     void uncheckStationItem();
 
     PictureBox* m_picture = nullptr;
+    videofile::DisplayScaler m_scaler; // the camera picture into m_picture
     QWidget* m_panel = nullptr;
     QGroupBox* m_laneOptions = nullptr;
     QGroupBox* m_goalLineOptions = nullptr;

@@ -34,18 +34,12 @@ namespace detail {
 void rotate90Tiled(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t rowBegin,
                    int32_t rowEnd)
 {
-    const size_t stride = size_t(bytesPerRow(srcWidth));
-    turnTiled({src, ptrdiff_t(stride), src + stride * size_t(srcHeight), srcWidth, srcHeight}, dst, rowBegin,
-              rowEnd);
-}
-
-void turnTiled(const TurnSource &s, uint8_t *dst, int32_t rowBegin, int32_t rowEnd)
-{
-    const int32_t dstWidth = s.height;
-    const int32_t dstHeight = s.width;
+    const size_t srcStride = size_t(bytesPerRow(srcWidth));
+    const int32_t dstWidth = srcHeight;
+    const int32_t dstHeight = srcWidth;
     const size_t dstStride = size_t(bytesPerRow(dstWidth));
     // Clockwise in picture terms. With bottom-up rows: destination row r
-    // (from the bottom) takes source column c = width - 1 - r, and its
+    // (from the bottom) takes source column c = srcWidth - 1 - r, and its
     // pixel x takes source row x (from the bottom).
     // Tiled so both the reads and the writes stay in cache.
     constexpr int32_t tile = 32;
@@ -57,15 +51,14 @@ void turnTiled(const TurnSource &s, uint8_t *dst, int32_t rowBegin, int32_t rowE
             const int32_t wideEnd = (x1 == rowEnd) ? x1 - 1 : x1;
             for (int32_t r = r0; r < r1; ++r) {
                 uint8_t *out = dst + size_t(r) * dstStride + size_t(x0) * 3;
-                const uint8_t *in = s.bottom + ptrdiff_t(s.width - 1 - r) * 3 + ptrdiff_t(x0) * s.stride;
+                const uint8_t *in = src + size_t(srcWidth - 1 - r) * 3 + size_t(x0) * srcStride;
                 int32_t x = x0;
-                for (; x < wideEnd; ++x, out += 3, in += s.stride) {
-                    if (s.end - in >= 4)
+                // Row 0 reads the source's last column, whose fourth byte may lie past the buffer.
+                if (r != 0) {
+                    for (; x < wideEnd; ++x, out += 3, in += srcStride)
                         copyPixelWide(out, in);
-                    else
-                        copyPixel(out, in); // a fourth byte would lie past the buffer
                 }
-                for (; x < x1; ++x, out += 3, in += s.stride)
+                for (; x < x1; ++x, out += 3, in += srcStride)
                     copyPixel(out, in);
             }
         }
@@ -86,7 +79,7 @@ __attribute__((target("ssse3"))) inline __m128i loadFourPixels(const uint8_t *p,
 
 // Four source rows of four pixels turned into four columns, each column's four pixels packed
 // into its first 12 bytes (source row order).
-__attribute__((target("ssse3"))) inline void turnBlock(const uint8_t *p, ptrdiff_t stride, const uint8_t *end,
+__attribute__((target("ssse3"))) inline void turnBlock(const uint8_t *p, size_t stride, const uint8_t *end,
                                                        __m128i column[4])
 {
     const __m128i widen = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
@@ -104,19 +97,13 @@ __attribute__((target("ssse3"))) inline void turnBlock(const uint8_t *p, ptrdiff
 }
 } // namespace
 
-void rotate90Ssse3(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t rowBegin,
-                   int32_t rowEnd)
+__attribute__((target("ssse3"))) void rotate90Ssse3(const uint8_t *src, uint8_t *dst, int32_t srcWidth,
+                                                    int32_t srcHeight, int32_t rowBegin, int32_t rowEnd)
 {
-    const size_t stride = size_t(bytesPerRow(srcWidth));
-    turnSsse3({src, ptrdiff_t(stride), src + stride * size_t(srcHeight), srcWidth, srcHeight}, dst, rowBegin,
-              rowEnd);
-}
-
-__attribute__((target("ssse3"))) void turnSsse3(const TurnSource &s, uint8_t *dst, int32_t rowBegin, int32_t rowEnd)
-{
-    const ptrdiff_t srcStride = s.stride;
-    const size_t dstStride = size_t(bytesPerRow(s.height));
-    const int32_t columns = s.width & ~3; // whole groups of 4 source columns
+    const size_t srcStride = size_t(bytesPerRow(srcWidth));
+    const size_t dstStride = size_t(bytesPerRow(srcHeight));
+    const uint8_t *srcEnd = src + srcStride * size_t(srcHeight);
+    const int32_t columns = srcWidth & ~3; // whole groups of 4 source columns
     const int32_t rows = rowBegin + ((rowEnd - rowBegin) & ~15); // whole groups of 16 source rows
     // Strips of 16 source columns (16 destination rows) walked down the source: the strip's
     // destination rows fill front to back in whole 16-byte stores while the source lines it
@@ -126,15 +113,15 @@ __attribute__((target("ssse3"))) void turnSsse3(const TurnSource &s, uint8_t *ds
         const int32_t c1 = std::min(c0 + strip, columns);
         for (int32_t y = rowBegin; y < rows; y += 16) {
             for (int32_t c = c0; c < c1; c += 4) {
-                const uint8_t *p = s.bottom + ptrdiff_t(y) * srcStride + ptrdiff_t(c) * 3;
+                const uint8_t *p = src + size_t(y) * srcStride + size_t(c) * 3;
                 __m128i a[4], b[4], e[4], f[4];
-                turnBlock(p, srcStride, s.end, a);
-                turnBlock(p + 4 * srcStride, srcStride, s.end, b);
-                turnBlock(p + 8 * srcStride, srcStride, s.end, e);
-                turnBlock(p + 12 * srcStride, srcStride, s.end, f);
+                turnBlock(p, srcStride, srcEnd, a);
+                turnBlock(p + 4 * srcStride, srcStride, srcEnd, b);
+                turnBlock(p + 8 * srcStride, srcStride, srcEnd, e);
+                turnBlock(p + 12 * srcStride, srcStride, srcEnd, f);
                 for (int j = 0; j < 4; ++j) {
                     // 16 pixels of one destination row: 48 bytes from four 12-byte pieces.
-                    auto *out = reinterpret_cast<__m128i *>(dst + size_t(s.width - 1 - (c + j)) * dstStride
+                    auto *out = reinterpret_cast<__m128i *>(dst + size_t(srcWidth - 1 - (c + j)) * dstStride
                                                             + size_t(y) * 3);
                     _mm_storeu_si128(out, _mm_or_si128(a[j], _mm_slli_si128(b[j], 12)));
                     _mm_storeu_si128(out + 1, _mm_or_si128(_mm_srli_si128(b[j], 4), _mm_slli_si128(e[j], 8)));
@@ -144,15 +131,15 @@ __attribute__((target("ssse3"))) void turnSsse3(const TurnSource &s, uint8_t *ds
         }
     }
     // What the groups left: the last source columns over the whole height, the last source rows.
-    for (int32_t c = columns; c < s.width; ++c) {
-        uint8_t *out = dst + size_t(s.width - 1 - c) * dstStride;
+    for (int32_t c = columns; c < srcWidth; ++c) {
+        uint8_t *out = dst + size_t(srcWidth - 1 - c) * dstStride;
         for (int32_t y = rowBegin; y < rowEnd; ++y)
-            copyPixel(out + size_t(y) * 3, s.bottom + ptrdiff_t(y) * srcStride + ptrdiff_t(c) * 3);
+            copyPixel(out + size_t(y) * 3, src + size_t(y) * srcStride + size_t(c) * 3);
     }
     for (int32_t y = rows; y < rowEnd; ++y)
         for (int32_t c = 0; c < columns; ++c)
-            copyPixel(dst + size_t(s.width - 1 - c) * dstStride + size_t(y) * 3,
-                      s.bottom + ptrdiff_t(y) * srcStride + ptrdiff_t(c) * 3);
+            copyPixel(dst + size_t(srcWidth - 1 - c) * dstStride + size_t(y) * 3,
+                      src + size_t(y) * srcStride + size_t(c) * 3);
 }
 
 bool hasSsse3()
@@ -167,11 +154,6 @@ void rotate90Ssse3(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t s
     rotate90Tiled(src, dst, srcWidth, srcHeight, rowBegin, rowEnd);
 }
 
-void turnSsse3(const TurnSource &s, uint8_t *dst, int32_t rowBegin, int32_t rowEnd)
-{
-    turnTiled(s, dst, rowBegin, rowEnd);
-}
-
 bool hasSsse3() { return false; }
 #endif
 
@@ -180,20 +162,6 @@ bool hasSsse3() { return false; }
 void Rotate90(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t)
 {
     Rotate90_Rows(src, dst, srcWidth, srcHeight, 0, srcHeight);
-}
-
-void Rotate90_TopDown(const uint8_t *src, ptrdiff_t srcStride, const uint8_t *srcEnd, uint8_t *dst,
-                      int32_t srcWidth, int32_t srcHeight)
-{
-    if (!src || !dst || srcWidth <= 0 || srcHeight <= 0 || srcStride < ptrdiff_t(srcWidth) * 3
-        || srcEnd - src < ptrdiff_t(srcHeight - 1) * srcStride + ptrdiff_t(srcWidth) * 3)
-        return;
-    // Bottom row first is the top row last: start at the last row and step back.
-    const detail::TurnSource s{src + ptrdiff_t(srcHeight - 1) * srcStride, -srcStride, srcEnd, srcWidth, srcHeight};
-    if (detail::hasSsse3())
-        detail::turnSsse3(s, dst, 0, srcHeight);
-    else
-        detail::turnTiled(s, dst, 0, srcHeight);
 }
 
 void Rotate90_Rows(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t rowBegin,
@@ -207,20 +175,6 @@ void Rotate90_Rows(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t s
         detail::rotate90Ssse3(src, dst, srcWidth, srcHeight, rowBegin, rowEnd);
     else
         detail::rotate90Tiled(src, dst, srcWidth, srcHeight, rowBegin, rowEnd);
-}
-
-void Rotate270(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight)
-{
-    if (!src || !dst || srcWidth <= 0 || srcHeight <= 0)
-        return;
-    const size_t srcStride = size_t(bytesPerRow(srcWidth));
-    const size_t dstStride = size_t(bytesPerRow(srcHeight));
-    // Destination row x (from the bottom), pixel c takes source row (srcHeight - 1 - c), pixel x.
-    for (int32_t x = 0; x < srcWidth; ++x) {
-        uint8_t *out = dst + size_t(x) * dstStride;
-        for (int32_t c = 0; c < srcHeight; ++c)
-            copyPixel(out + size_t(c) * 3, src + size_t(srcHeight - 1 - c) * srcStride + size_t(x) * 3);
-    }
 }
 
 void deinterlaceFrame2(const uint8_t *src, uint8_t *dst, int16_t width, int16_t height, int16_t mode)

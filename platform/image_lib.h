@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <cstddef>
 #include <cstdint>
 
 // The image library: picture operations on 24-bit bitmaps in memory
@@ -22,28 +21,9 @@ void Rotate90(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHei
 void Rotate90_Rows(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t rowBegin,
                    int32_t rowEnd);
 
-// The same turn from a source whose rows come top row first, srcStride bytes apart, inside a
-// buffer that ends at srcEnd (a crop of a camera frame, turned without copying it first).
-void Rotate90_TopDown(const uint8_t *src, ptrdiff_t srcStride, const uint8_t *srcEnd, uint8_t *dst,
-                      int32_t srcWidth, int32_t srcHeight);
-
-// The turn back: a srcWidth x srcHeight frame a quarter turn counter-clockwise into dst, which
-// is srcHeight wide and srcWidth high (Rotate270 of Rotate90's result is its source).
-void Rotate270(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight);
-
 // The two turns Rotate90 chooses between (the vector one where the processor has SSSE3), open
 // so that both can be checked on any machine.
 namespace detail {
-// A source picture: its bottom row, the signed step to the row above and the end of its buffer
-// (no read reaches past it).
-struct TurnSource {
-    const uint8_t *bottom;
-    ptrdiff_t stride;
-    const uint8_t *end;
-    int32_t width, height;
-};
-void turnTiled(const TurnSource &source, uint8_t *dst, int32_t rowBegin, int32_t rowEnd);
-void turnSsse3(const TurnSource &source, uint8_t *dst, int32_t rowBegin, int32_t rowEnd);
 void rotate90Tiled(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t rowBegin,
                    int32_t rowEnd);
 void rotate90Ssse3(const uint8_t *src, uint8_t *dst, int32_t srcWidth, int32_t srcHeight, int32_t rowBegin,

@@ -42,21 +42,13 @@ bool Decode_JPG_to_DIB(cDIBSection &bitmap, const uint8_t *jpeg, int32_t length,
 
 bool Encode_DIB_to_JPG(const cDIBSection &bitmap, uint8_t *buffer, int32_t &size, int16_t quality)
 {
-    if (!bitmap.isValid())
-        throw KxvError(kEncodeError, QStringLiteral("Failed to save to JPG ") + QString::number(2));
-    return Encode_Rows_to_JPG({bitmap.DIBSectionBitsPtr(), bitmap.Width(), bitmap.Height(), bitmap.BytesPerScanLine(), true},
-                              buffer, size, quality);
-}
-
-bool Encode_Rows_to_JPG(const PixelRows &rows, uint8_t *buffer, int32_t &size, int16_t quality)
-{
     platform::JpegLib &lib = platform::jpegLib();
     if (const int k = lib.init(); k != 0)
         throw KxvError(kEncodeError, QStringLiteral("Failed to initialise the IJL library: ") + QString::number(k));
     size_t written = 0;
-    const int e = (rows.first && rows.width > 0 && rows.height > 0 && size > 0)
-                      ? lib.writeImage(rows.first, rows.width, rows.height, rows.pitch, rows.bottomUp, quality, buffer,
-                                       size_t(size), written)
+    const int e = (bitmap.isValid() && size > 0)
+                      ? lib.writeImage(bitmap.DIBSectionBitsPtr(), bitmap.Width(), bitmap.Height(),
+                                       bitmap.BytesPerScanLine(), true, quality, buffer, size_t(size), written)
                       : 2;
     if (e != 0)
         throw KxvError(kEncodeError, QStringLiteral("Failed to save to JPG ") + QString::number(e));

@@ -21,19 +21,6 @@ bool Decode_JPG_to_DIB(cDIBSection &bitmap, const uint8_t *jpeg, int32_t length,
 // included), leaving size unchanged.
 bool Encode_DIB_to_JPG(const cDIBSection &bitmap, uint8_t *buffer, int32_t &size, int16_t quality);
 
-// 24-bit pixel rows as a bitmap's: width x height pixels, rows pitch bytes apart, bottom row
-// first when bottomUp (a crop inside a camera frame is top row first).
-struct PixelRows {
-    const uint8_t *first = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t pitch = 0;
-    bool bottomUp = true;
-};
-
-// The same encoding from rows anywhere in memory.
-bool Encode_Rows_to_JPG(const PixelRows &rows, uint8_t *buffer, int32_t &size, int16_t quality);
-
 constexpr int kEncodeError = 26001;
 
 } // namespace mIntelJPEGLibrary

@@ -1,10 +1,10 @@
-// The camera object's cost per frame: crop + compress (+ turn) against TurboJPEG alone on the
-// same bytes, the turn against a memory copy, and the synthetic camera run through the camera
-// object in real time.
+// The camera object's cost per frame: crop + compress (and with the live picture painted, turned
+// for a turned camera) against TurboJPEG alone on the same bytes, the turn against a memory
+// copy, and the synthetic camera run through the camera object in real time.
 #include "common/globals.h"
 #include "bench/common/bench_app.h"
-#include "capture/capture_rules.h"
 #include "capture/cls_capture_hdmi.h"
+#include "common/picture_box.h"
 #include "platform/capture_synthetic.h"
 #include "platform/image_lib.h"
 #include "videofile/cdibsection.h"
@@ -72,9 +72,8 @@ std::unique_ptr<cls_Capture_HDMI> makeCamera(int cropW, int cropH, bool turned)
     return camera;
 }
 
-// The plain library call the frame call is measured against: the bytes the program compresses
-// (the crop, bottom row first; for a turned camera the crop's rows inside the camera frame, top
-// row first) compressed by TurboJPEG the same way (BGR, 4:2:0, quality 80).
+// The plain library call the frame call is measured against: the crop's bytes compressed by
+// TurboJPEG as the program compresses them (BGR, bottom row first, 4:2:0, quality 80).
 class PlainCompression {
 public:
     PlainCompression() : m_handle(tjInitCompress()) {}
@@ -85,19 +84,14 @@ public:
     }
     unsigned long compress(const cDIBSection& picture)
     {
-        return compress(picture.DIBSectionBitsPtr(), picture.Width(), picture.Height(), picture.BytesPerScanLine(),
-                        TJFLAG_BOTTOMUP);
-    }
-    unsigned long compress(const uint8_t* rows, int width, int height, int pitch, int flags)
-    {
-        const unsigned long worst = tjBufSize(width, height, TJSAMP_420);
+        const unsigned long worst = tjBufSize(picture.Width(), picture.Height(), TJSAMP_420);
         if (!m_out) {
             m_out = tjAlloc(int(worst));
             m_capacity = worst;
         }
         unsigned long size = m_capacity;
-        tjCompress2(m_handle, rows, width, pitch, height, TJPF_BGR, &m_out, &size, TJSAMP_420, 80,
-                    TJFLAG_NOREALLOC | flags);
+        tjCompress2(m_handle, picture.DIBSectionBitsPtr(), picture.Width(), picture.BytesPerScanLine(),
+                    picture.Height(), TJPF_BGR, &m_out, &size, TJSAMP_420, 80, TJFLAG_NOREALLOC | TJFLAG_BOTTOMUP);
         return size;
     }
 
@@ -116,9 +110,10 @@ std::vector<uint8_t> sceneFrame()
     return frame;
 }
 
-// Each iteration runs the whole frame call (stamps, crop, compress, for a turned camera the
-// turned picture the live preview paints, the announcement) and then the plain TurboJPEG call
-// on the same crop; "ratio" is frame call time / plain call time over the run (thread time).
+// Each iteration runs the whole frame call (stamps, crop, compress, the announcement) and then
+// the plain TurboJPEG call on the same crop; "ratio" is frame call time / plain call time over
+// the run (thread time). A turned camera's frame call does not turn: its picture is turned
+// as it is painted (below).
 void BM_FrameCallAgainstCompression(benchmark::State& state)
 {
     const int cropW = int(state.range(0));
@@ -127,8 +122,6 @@ void BM_FrameCallAgainstCompression(benchmark::State& state)
     auto camera = makeCamera(cropW, cropH, turned);
     const std::vector<uint8_t> frame = sceneFrame();
     const platform::CaptureFrame f{frame.data(), int64_t(frame.size()), 1920, 1080, 1920 * 3, 1};
-    const uint8_t* cropInFrame = frame.data() + size_t(capture_rules::cropOffset(1080, cropH)) * size_t(f.stride)
-                                 + size_t(capture_rules::cropOffset(1920, cropW)) * 3;
     PlainCompression plain;
     double callMs = 0, compressMs = 0;
     for (auto _ : state) {
@@ -136,8 +129,7 @@ void BM_FrameCallAgainstCompression(benchmark::State& state)
         camera->onRgbFrame(f);
         callMs += threadMs() - t0;
         t0 = threadMs();
-        benchmark::DoNotOptimize(turned ? plain.compress(cropInFrame, cropW, cropH, f.stride, 0)
-                                        : plain.compress(camera->Crop_Bitmap()));
+        benchmark::DoNotOptimize(plain.compress(camera->Crop_Bitmap()));
         compressMs += threadMs() - t0;
     }
     const double n = double(state.iterations());
@@ -148,6 +140,48 @@ void BM_FrameCallAgainstCompression(benchmark::State& state)
     state.counters["unannounced"] = camera->Unannounced_Frames();
 }
 BENCHMARK(BM_FrameCallAgainstCompression)
+    ->ArgNames({"w", "h", "turned"})
+    ->Args({440, 1080, 0})
+    ->Args({440, 1080, 1})
+    ->Args({1080, 440, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// Capture with the live picture made on every frame: the frame call, then the picture painted
+// into a box of the shown picture's own size (every pixel, turned for a turned camera) as the
+// live preview paints it; "ratio" is (frame call + painting) / the plain TurboJPEG call.
+void BM_FrameCallWithLivePictureAgainstCompression(benchmark::State& state)
+{
+    const int cropW = int(state.range(0));
+    const int cropH = int(state.range(1));
+    const bool turned = state.range(2) != 0;
+    auto camera = makeCamera(cropW, cropH, turned);
+    const std::vector<uint8_t> frame = sceneFrame();
+    const platform::CaptureFrame f{frame.data(), int64_t(frame.size()), 1920, 1080, 1920 * 3, 1};
+    PictureBox box;
+    box.resize(turned ? cropH : cropW, turned ? cropW : cropH);
+    box.image() = QImage(box.size(), QImage::Format_RGB32); // as the shown box's picture
+    PlainCompression plain;
+    double callMs = 0, paintMs = 0, compressMs = 0;
+    for (auto _ : state) {
+        double t0 = threadMs();
+        camera->onRgbFrame(f);
+        callMs += threadMs() - t0;
+        t0 = threadMs();
+        camera->Draw_Cropped_DIB(box);
+        paintMs += threadMs() - t0;
+        t0 = threadMs();
+        benchmark::DoNotOptimize(plain.compress(camera->Crop_Bitmap()));
+        compressMs += threadMs() - t0;
+    }
+    const double n = double(state.iterations());
+    state.counters["frame_call_ms"] = callMs / n;
+    state.counters["paint_ms"] = paintMs / n;
+    state.counters["tjCompress2_ms"] = compressMs / n;
+    state.counters["ratio"] = (callMs + paintMs) / compressMs;
+}
+BENCHMARK(BM_FrameCallWithLivePictureAgainstCompression)
     ->ArgNames({"w", "h", "turned"})
     ->Args({440, 1080, 0})
     ->Args({440, 1080, 1})

@@ -22,7 +22,7 @@ struct Scene {
     cls_Capture_HDMI camera;
     Frm_fullscreen* window = nullptr;
 
-    Scene(int cropW, int cropH)
+    Scene(int cropW, int cropH, bool turned = false)
     {
         platform::SyntheticCamera::renderFrame(1200, platform::SyntheticCamera::Rate::Progressive50, 50, frame.data(),
                                                1920 * 3);
@@ -30,7 +30,9 @@ struct Scene {
         camera.library().selectSource(1); // the synthetic camera (STRIVELA_CAPTURE=synthetic)
         camera.library().setFormat(int(platform::SyntheticCamera::Rate::Progressive50));
         camera.Get_VideoHeader();
-        globals::g_Image_Size = {int16_t(cropW), int16_t(cropH)};
+        globals::g_Image_Size = turned ? SizeWH{int16_t(cropH), int16_t(cropW)} : SizeWH{int16_t(cropW), int16_t(cropH)};
+        globals::g_Rotated_Camera = turned;
+        camera.setCapture_Rotate_RGB(turned);
         globals::g_Lanes_Shown = true;
         globals::g_Goalline_Shown = true;
         camera.set_HDMI_Crop(int16_t(cropW), int16_t(cropH));
@@ -48,24 +50,31 @@ struct Scene {
 
 void label(benchmark::State& state, const Scene& scene)
 {
-    state.SetLabel(QStringLiteral("%1x%2 shown at scale %3")
+    state.SetLabel(QStringLiteral("%1x%2%3 shown at scale %4")
                        .arg(state.range(0))
                        .arg(state.range(1))
+                       .arg(state.range(2) ? QStringLiteral(" turned") : QString())
                        .arg(double(scene.window->previewScale()), 0, 'f', 3)
                        .toStdString());
 }
 
-// One painted preview frame, as the capture station paints it.
+// One painted preview frame, as the capture station paints it; a turned camera's picture is
+// turned while it is painted.
 void BM_PaintedPreviewFrame(benchmark::State& state)
 {
-    Scene scene(int(state.range(0)), int(state.range(1)));
+    Scene scene(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
     for (auto _ : state) {
         scene.window->Paint_Frame(scene.camera.Last_Frame());
         scene.window->picture().repaint(); // the paint on the screen, not left to a later pass
     }
     label(state, scene);
 }
-BENCHMARK(BM_PaintedPreviewFrame)->Args({1920, 1080})->Args({440, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintedPreviewFrame)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({440, 1080, 0})
+    ->Args({440, 1080, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The overlay alone: cleared, lanes and goal line drawn, laid over the picture.
 void BM_PreviewOverlay(benchmark::State& state)
@@ -75,7 +84,7 @@ void BM_PreviewOverlay(benchmark::State& state)
         scene.window->Preview_Graphics();
     label(state, scene);
 }
-BENCHMARK(BM_PreviewOverlay)->Args({1920, 1080})->Args({440, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewOverlay)->Args({1920, 1080, 0})->Args({440, 1080, 0})->Unit(benchmark::kMillisecond);
 
 // Per camera frame: the frame call (crop, compress) plus the preview on every second frame.
 // A 50 fps camera leaves 20 ms per frame.
@@ -93,7 +102,7 @@ void BM_FrameCallWithPreviewShown(benchmark::State& state)
     state.counters["jpeg_bytes"] = scene.camera.Last_JPG_Compressed_Size(); // the frame call did compress
     label(state, scene);
 }
-BENCHMARK(BM_FrameCallWithPreviewShown)->Args({1920, 1080})->Args({440, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCallWithPreviewShown)->Args({1920, 1080, 0})->Args({440, 1080, 0})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

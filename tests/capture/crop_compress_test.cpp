@@ -136,31 +136,22 @@ TEST_F(CropCompress, AnnouncedFrameIsOneValueThatOutlivesTheNextFrame)
         EXPECT_EQ(last.quality, camera->Last_used_JPG_quality());
         ASSERT_EQ(int32_t(last.jpeg().size()), camera->Last_JPG_Compressed_Size());
         EXPECT_TRUE(std::equal(last.jpeg().begin(), last.jpeg().end(), camera->Last_JPG_addr()));
-        EXPECT_EQ(last.turned != nullptr, turned);
-        // A turned camera keeps its crop only turned: the value holds the turned picture alone.
-        EXPECT_EQ(last.picture == nullptr, turned);
-        const cDIBSection* lastShown = last.shown();
-        ASSERT_TRUE(lastShown);
-        EXPECT_EQ(lastShown->pixel(7, 5), 0xC8C8C8u);
+        EXPECT_EQ(last.turned, turned);
+        ASSERT_TRUE(last.picture);
+        EXPECT_EQ(last.picture->pixel(7, 5), 0xC8C8C8u);
 
         // The first frame, held while the second was made, still shows and encodes the first.
         const CapturedFrame& first = held[0];
         EXPECT_EQ(first.events, last.events - 1);
         EXPECT_EQ(first.captureMill, 300000u);
         EXPECT_EQ(int32_t(first.jpeg().size()), jpegSize(coordinateFrame(), 20, 12, 80));
+        ASSERT_TRUE(first.picture);
+        EXPECT_EQ(first.picture->pixel(7, 5), coded(22 + 7, 18 + 5));
         cDIBSection back;
         ASSERT_TRUE(mIntelJPEGLibrary::Decode_JPG_to_DIB(back, first.jpeg().data(), int32_t(first.jpeg().size())));
         EXPECT_EQ(back.Width(), 20);
-        if (turned) {
-            ASSERT_TRUE(first.turned);
-            EXPECT_EQ(first.shown(), first.turned.get());
-            EXPECT_EQ(first.turned->pixel(11, 0), coded(22, 18)); // the crop's top left, turned to the top right
-            EXPECT_EQ(first.turned->pixel(11 - 5, 7), coded(22 + 7, 18 + 5));
-            EXPECT_EQ(last.turned->pixel(11, 0), 0xC8C8C8u);
-        } else {
-            ASSERT_TRUE(first.picture);
-            EXPECT_EQ(first.shown(), first.picture.get());
-            EXPECT_EQ(first.picture->pixel(7, 5), coded(22 + 7, 18 + 5));
+        if (turned) { // the latest crop, turned when asked for
+            EXPECT_EQ(camera->Rotated_Bitmap().pixel(11, 0), last.picture->pixel(0, 0));
         }
         camera->Stop_Capture();
     }
@@ -178,24 +169,6 @@ TEST_F(CropCompress, TurnedPictureMadeBandByBandEqualsTheWholeTurn)
     platform::image_lib::Rotate90(crop.DIBSectionBitsPtr(), whole.data(), 40, 36, 0);
     EXPECT_TRUE(std::equal(whole.begin(), whole.end(), turned.DIBSectionBitsPtr()));
     EXPECT_EQ(turned.pixel(35, 0), coded(12, 6)); // the crop's top left (frame 12, 6) at the top right
-}
-
-// A turned camera compresses the crop's rows straight from the frame and keeps the crop only
-// turned: its JPEG is the upright camera's byte for byte, and the crop asked for is the same.
-TEST_F(CropCompress, TurnedCameraGivesTheUprightCamerasJpegAndCrop)
-{
-    std::vector<uint8_t> jpegs[2], crops[2];
-    for (const bool turned : {false, true}) {
-        start(40, 36, turned);
-        source().push(noiseFrame(9));
-        jpegs[turned].assign(camera->Last_JPG_addr(), camera->Last_JPG_addr() + camera->Last_JPG_Compressed_Size());
-        const cDIBSection& crop = camera->Crop_Bitmap();
-        crops[turned].assign(crop.DIBSectionBitsPtr(), crop.DIBSectionBitsPtr() + crop.SizeImage());
-        camera->Stop_Capture();
-    }
-    ASSERT_FALSE(jpegs[0].empty());
-    EXPECT_EQ(jpegs[1], jpegs[0]);
-    EXPECT_EQ(crops[1], crops[0]);
 }
 
 TEST_F(CropCompress, TurnedCropWithUnequalPaddedSizesIsRefused)
@@ -341,4 +314,27 @@ TEST_F(CropCompress, LivePictureIsPaintedIntoThePictureBox)
     const QRgb centre = box.image().pixel(20, 12);
     EXPECT_EQ(qRed(centre), 77); // the crop's red, stretched over the box
     camera->Draw_Running_Arm_2(box, 255);
+}
+
+// A turned camera's live picture is turned as it is painted: the turned bitmap, stretched over
+// the box (pixel for pixel at its own size).
+TEST_F(CropCompress, TurnedLivePictureIsTheTurnedBitmapPainted)
+{
+    start(20, 12, true);
+    source().push(coordinateFrame());
+    const QImage turned = camera->Rotated_Bitmap().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(turned.size(), QSize(12, 20));
+    for (const QSize size : {QSize(12, 20), QSize(30, 50), QSize(6, 10)}) {
+        PictureBox box;
+        box.resize(size);
+        box.clear();
+        camera->Draw_Cropped_DIB(box);
+        // Each box pixel shows the turned pixel under its centre.
+        QImage want(size, QImage::Format_RGB32);
+        for (int v = 0; v < size.height(); ++v)
+            for (int u = 0; u < size.width(); ++u)
+                want.setPixel(u, v, turned.pixel((2 * u + 1) * turned.width() / (2 * size.width()),
+                                                 (2 * v + 1) * turned.height() / (2 * size.height())));
+        EXPECT_EQ(box.image().copy(QRect(QPoint(0, 0), size)), want) << size.width() << "x" << size.height();
+    }
 }
