@@ -79,7 +79,7 @@ bool DisplayScaler::paint(const DisplaySource &s, QImage &canvas)
         m_colPart[size_t(u)] = s.turned ? rowOf(s.height - 1 - x) : size_t(x) * 3;
     }
 #ifdef STRIVELA_DISPLAY_VECTOR
-    if (m_way == Way::Vector && platform::image_lib::detail::hasSsse3()) {
+    if (m_way != Way::Plain && platform::image_lib::detail::hasSsse3()) {
         if (s.turned)
             paintTurnedVector(s, canvas);
         else
@@ -145,8 +145,88 @@ void DisplayScaler::makeGroupMasks(const std::vector<size_t> &parts, int32_t cou
 }
 
 #ifdef STRIVELA_DISPLAY_VECTOR
-// Along each canvas row, four canvas pixels from one 16-byte read of the row's source line.
-__attribute__((target("ssse3"))) void DisplayScaler::paintUprightVector(const DisplaySource &s, QImage &canvas)
+namespace {
+// What the vector paths read and write.
+struct VectorJob {
+    const DisplaySource &source;
+    const uint8_t *end;
+    uint8_t *out;
+    size_t outStride;
+    const size_t *rows;
+    const size_t *cols;
+    const std::array<uint8_t, 16> *masks;
+};
+
+__attribute__((target("ssse3"))) inline __m128i groupMask(const VectorJob &j, size_t g)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(j.masks[g].data()));
+}
+
+// Two groups' four pixels, each group read at its own place, as eight opaque canvas pixels.
+__attribute__((target("avx2"))) inline __m256i eightPixels(const uint8_t *low, const uint8_t *high, const uint8_t *end,
+                                                           __m256i mask, __m256i alpha)
+{
+    const __m256i bytes = _mm256_set_m128i(load16(high, end), load16(low, end));
+    return _mm256_or_si256(_mm256_shuffle_epi8(bytes, mask), alpha);
+}
+
+// Canvas row v, columns u0 to u1 - 1 (whole groups of four).
+__attribute__((target("ssse3"))) void uprightRowSsse3(const VectorJob &j, int32_t v, int32_t u0, int32_t u1)
+{
+    const uint8_t *in = j.source.bits + j.rows[v];
+    uint8_t *line = j.out + size_t(v) * j.outStride;
+    for (int32_t u = u0; u < u1; u += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(line + size_t(u) * 4),
+                         fourPixels(in + j.cols[u], j.end, groupMask(j, size_t(u / 4))));
+}
+
+// Eight canvas pixels a step: two groups' reads in one register, one shuffle.
+__attribute__((target("avx2"))) void uprightRowAvx2(const VectorJob &j, int32_t v, int32_t u1)
+{
+    const uint8_t *in = j.source.bits + j.rows[v];
+    uint8_t *line = j.out + size_t(v) * j.outStride;
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const int32_t u8 = u1 & ~7;
+    for (int32_t u = 0; u < u8; u += 8) {
+        const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(j.masks[size_t(u / 4)].data()));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + size_t(u) * 4),
+                            eightPixels(in + j.cols[u], in + j.cols[u + 4], j.end, mask, alpha));
+    }
+    uprightRowSsse3(j, v, u8, u1);
+}
+
+// Canvas rows v to v + 3 (one group), columns u0 to u1 - 1: four source lines (four canvas
+// columns) each give the group's four pixels in one read, and a 4 x 4 transpose makes them
+// canvas rows.
+__attribute__((target("ssse3"))) void turnedGroupSsse3(const VectorJob &j, int32_t v, int32_t u0, int32_t u1)
+{
+    const __m128i mask = groupMask(j, size_t(v / 4));
+    const uint8_t *at = j.source.bits + j.rows[v];
+    for (int32_t u = u0; u < u1; u += 4) {
+        // A field shows each of its lines twice: a column like the one before is not read again.
+        const __m128i c0 = fourPixels(at + j.cols[u], j.end, mask);
+        const __m128i c1 = j.cols[u + 1] == j.cols[u] ? c0 : fourPixels(at + j.cols[u + 1], j.end, mask);
+        const __m128i c2 = j.cols[u + 2] == j.cols[u + 1] ? c1 : fourPixels(at + j.cols[u + 2], j.end, mask);
+        const __m128i c3 = j.cols[u + 3] == j.cols[u + 2] ? c2 : fourPixels(at + j.cols[u + 3], j.end, mask);
+        const __m128i t0 = _mm_unpacklo_epi32(c0, c1), t1 = _mm_unpackhi_epi32(c0, c1);
+        const __m128i t2 = _mm_unpacklo_epi32(c2, c3), t3 = _mm_unpackhi_epi32(c2, c3);
+        uint8_t *o = j.out + size_t(v) * j.outStride + size_t(u) * 4;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi64(t0, t2));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + j.outStride), _mm_unpackhi_epi64(t0, t2));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 2 * j.outStride), _mm_unpacklo_epi64(t1, t3));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 3 * j.outStride), _mm_unpackhi_epi64(t1, t3));
+    }
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+} // namespace
+
+// Along each canvas row, four (or eight) canvas pixels from one 16-byte read per four.
+void DisplayScaler::paintUprightVector(const DisplaySource &s, QImage &canvas)
 {
     const int32_t w = canvas.width(), h = canvas.height();
     const int32_t w4 = w & ~3;
@@ -155,58 +235,42 @@ __attribute__((target("ssse3"))) void DisplayScaler::paintUprightVector(const Di
         paintPlain(s, canvas, {0, h, 0, w}); // shrunk further than the reads reach
         return;
     }
-    const uint8_t *end = endOf(s);
-    uint8_t *out = canvas.bits();
-    const size_t outStride = size_t(canvas.bytesPerLine());
+    const VectorJob job{s, endOf(s), canvas.bits(), size_t(canvas.bytesPerLine()), m_rowPart.data(), m_colPart.data(),
+                        m_groupMask.data()};
+    const bool wide = m_way == Way::Widest && hasAvx2();
     for (int32_t v = 0; v < h; ++v) {
-        const uint8_t *in = s.bits + m_rowPart[size_t(v)];
-        auto *line = reinterpret_cast<__m128i *>(out + size_t(v) * outStride);
-        for (int32_t u = 0; u < w4; u += 4) {
-            const size_t g = size_t(u / 4);
-            const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_groupMask[g].data()));
-            _mm_storeu_si128(line + g, fourPixels(in + m_colPart[size_t(u)], end, mask));
+        if (v > 0 && m_rowPart[size_t(v)] == m_rowPart[size_t(v - 1)]) {
+            // A field shows each of its lines twice: the row above, copied.
+            std::memcpy(job.out + size_t(v) * job.outStride, job.out + size_t(v - 1) * job.outStride, size_t(w4) * 4);
+            continue;
         }
+        if (wide)
+            uprightRowAvx2(job, v, w4);
+        else
+            uprightRowSsse3(job, v, 0, w4);
     }
     if (w4 < w)
         paintPlain(s, canvas, {0, h, w4, w});
 }
 
-// Blocks of 4 x 4 canvas pixels: four source lines (four canvas columns) each give the four
-// pixels of four canvas rows in one read, and a 4 x 4 transpose makes them canvas rows. Bands
-// of 16 canvas columns walked down the canvas write whole cache lines and read the 16 source
-// lines front to back.
-__attribute__((target("ssse3"))) void DisplayScaler::paintTurnedVector(const DisplaySource &s, QImage &canvas)
+// Bands of 16 canvas columns walked down the canvas: whole cache lines written, the band's
+// 16 source lines read front to back.
+void DisplayScaler::paintTurnedVector(const DisplaySource &s, QImage &canvas)
 {
     const int32_t w = canvas.width(), h = canvas.height();
     const int32_t w4 = w & ~3, h4 = h & ~3;
     makeGroupMasks(m_rowPart, h);
-    const uint8_t *end = endOf(s);
-    uint8_t *out = canvas.bits();
-    const size_t outStride = size_t(canvas.bytesPerLine());
+    const VectorJob job{s, endOf(s), canvas.bits(), size_t(canvas.bytesPerLine()), m_rowPart.data(), m_colPart.data(),
+                        m_groupMask.data()};
+    // (Eight at a time measured no faster here: the reads, not the shuffles, set the pace.)
     constexpr int32_t band = 16;
     for (int32_t u0 = 0; u0 < w4; u0 += band) {
         const int32_t u1 = std::min(u0 + band, w4);
         for (int32_t v = 0; v < h4; v += 4) {
-            const size_t g = size_t(v / 4);
-            if (!m_groupFits[g]) {
+            if (m_groupFits[size_t(v / 4)])
+                turnedGroupSsse3(job, v, u0, u1);
+            else
                 paintPlain(s, canvas, {v, v + 4, u0, u1});
-                continue;
-            }
-            const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_groupMask[g].data()));
-            const size_t across = m_rowPart[size_t(v)];
-            for (int32_t u = u0; u < u1; u += 4) {
-                const __m128i c0 = fourPixels(s.bits + m_colPart[size_t(u)] + across, end, mask);
-                const __m128i c1 = fourPixels(s.bits + m_colPart[size_t(u + 1)] + across, end, mask);
-                const __m128i c2 = fourPixels(s.bits + m_colPart[size_t(u + 2)] + across, end, mask);
-                const __m128i c3 = fourPixels(s.bits + m_colPart[size_t(u + 3)] + across, end, mask);
-                const __m128i t0 = _mm_unpacklo_epi32(c0, c1), t1 = _mm_unpackhi_epi32(c0, c1);
-                const __m128i t2 = _mm_unpacklo_epi32(c2, c3), t3 = _mm_unpackhi_epi32(c2, c3);
-                uint8_t *at = out + size_t(v) * outStride + size_t(u) * 4;
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm_unpacklo_epi64(t0, t2));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(at + outStride), _mm_unpackhi_epi64(t0, t2));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(at + 2 * outStride), _mm_unpacklo_epi64(t1, t3));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(at + 3 * outStride), _mm_unpackhi_epi64(t1, t3));
-            }
         }
     }
     if (h4 < h)

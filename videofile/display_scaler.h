@@ -25,10 +25,11 @@ struct DisplaySource {
 // are kept, so a step of the same sizes allocates nothing.
 class DisplayScaler {
 public:
-    // Vector: four pixels at a time where the processor has SSSE3; Plain: pixel by pixel
-    // (what the vector way must equal).
-    enum class Way { Vector, Plain };
-    explicit DisplayScaler(Way way = Way::Vector) : m_way(way) {}
+    // Widest: eight pixels at a time along upright rows where the processor has AVX2, else four
+    // where it has SSSE3; FourAtATime: never eight; Plain: pixel by pixel (what the others
+    // must equal).
+    enum class Way { Widest, FourAtATime, Plain };
+    explicit DisplayScaler(Way way = Way::Widest) : m_way(way) {}
 
     // False (canvas untouched) for a canvas that is not 32-bit or a source without pixels.
     bool paint(const DisplaySource &source, QImage &canvas);

@@ -94,16 +94,19 @@ TEST(DisplayScaler, RefusesWhatItCannotPaint)
 
 } // namespace
 
-// The four-at-a-time way equals the pixel-by-pixel one: sizes that are no multiple of four,
-// shrunk (some groups too far apart for one read), enlarged, both fields, turned or not.
-TEST(DisplayScaler, VectorWayEqualsPlainWay)
+// The eight- and four-at-a-time ways equal the pixel-by-pixel one: sizes that are no multiple
+// of four or eight, shrunk (some groups too far apart for one read), enlarged, both fields,
+// turned or not.
+TEST(DisplayScaler, VectorWaysEqualThePlainWay)
 {
     struct Sizes {
         int width, height, canvasWidth, canvasHeight;
     };
     const Sizes sizes[] = {{37, 22, 37, 22}, {37, 22, 34, 20}, {64, 40, 37, 23}, {64, 40, 25, 17},
-                           {40, 64, 61, 38}, {21, 13, 70, 43}, {8, 8, 3, 2},     {5, 7, 5, 7}};
-    videofile::DisplayScaler vector, plain(videofile::DisplayScaler::Way::Plain);
+                           {40, 64, 61, 38}, {21, 13, 70, 43}, {8, 8, 3, 2},     {5, 7, 5, 7},
+                           {90, 70, 84, 66}, {70, 90, 69, 85}};
+    videofile::DisplayScaler widest, four(videofile::DisplayScaler::Way::FourAtATime),
+        plain(videofile::DisplayScaler::Way::Plain);
     for (const Sizes &z : sizes)
         for (const bool turned : {false, true})
             for (const int fieldLine : {-1, 0, 1}) {
@@ -111,13 +114,18 @@ TEST(DisplayScaler, VectorWayEqualsPlainWay)
                 ASSERT_TRUE(frame.Create(z.width, z.height));
                 fill(frame, false);
                 const int w = turned ? z.canvasHeight : z.canvasWidth, h = turned ? z.canvasWidth : z.canvasHeight;
-                QImage fast(w, h, QImage::Format_RGB32), slow(w, h, QImage::Format_RGB32);
-                fast.fill(Qt::black);
+                QImage eight(w, h, QImage::Format_RGB32), fourAt(w, h, QImage::Format_RGB32),
+                    slow(w, h, QImage::Format_RGB32);
+                eight.fill(Qt::black);
+                fourAt.fill(Qt::red);
                 slow.fill(Qt::white);
                 const videofile::DisplaySource source{frame.DIBSectionBitsPtr(), z.width, z.height, fieldLine, turned};
-                ASSERT_TRUE(vector.paint(source, fast));
+                ASSERT_TRUE(widest.paint(source, eight));
+                ASSERT_TRUE(four.paint(source, fourAt));
                 ASSERT_TRUE(plain.paint(source, slow));
-                EXPECT_EQ(fast, slow) << z.width << "x" << z.height << " on " << w << "x" << h << " field "
-                                      << fieldLine << " turned " << turned;
+                EXPECT_EQ(eight, slow) << z.width << "x" << z.height << " on " << w << "x" << h << " field "
+                                       << fieldLine << " turned " << turned;
+                EXPECT_EQ(fourAt, slow) << "four at a time, " << z.width << "x" << z.height << " on " << w << "x"
+                                        << h << " field " << fieldLine << " turned " << turned;
             }
 }
