@@ -283,3 +283,41 @@ TEST_F(LivePreview, PaintedFrameCarriesTheOverlayOverTheCameraPicture)
 }
 
 } // namespace
+
+namespace {
+
+// A turned camera's frame is shown turned: the preview's picture is the camera's turned bitmap
+// stretched over it, made while painting from the unturned crop.
+TEST_F(LivePreview, TurnedCamerasFrameIsShownTurned)
+{
+    globals::g_Lanes_Shown = false;
+    globals::g_Goalline_Shown = false;
+    Frm_fullscreen& w = shown();
+    cls_Capture_HDMI camera;
+    globals::g_Initial_Quality = 80;
+    globals::g_Rotated_Camera = true;
+    camera.setCapture_Rotate_RGB(true);
+    camera.set_HDMI_Crop(500, 440); // shown 440 wide, 500 high
+    camera.setDo_CROP(true);
+    std::vector<uint8_t> frame(size_t(1920) * 1080 * 3);
+    platform::SyntheticCamera::renderFrame(10, platform::SyntheticCamera::Rate::Progressive50, 50, frame.data(), 1920 * 3);
+    camera.onRgbFrame({frame.data(), int64_t(frame.size()), 1920, 1080, 1920 * 3, 1});
+    const CapturedFrame captured = camera.Last_Frame();
+    ASSERT_TRUE(captured.turned);
+
+    w.Paint_Frame(captured);
+    const QImage& picture = w.picture().image();
+    const cDIBSection& turned = camera.Rotated_Bitmap();
+    ASSERT_EQ(turned.Width(), 440);
+    const QSize box = w.picture().size();
+    ASSERT_FALSE(box.isEmpty());
+    int differing = 0;
+    for (int v = 0; v < box.height(); ++v)
+        for (int u = 0; u < box.width(); ++u) {
+            const uint32_t want = turned.pixel((2 * u + 1) * 440 / (2 * box.width()), (2 * v + 1) * 500 / (2 * box.height()));
+            differing += (picture.pixel(u, v) & 0xFFFFFFu) != want;
+        }
+    EXPECT_EQ(differing, 0) << "of " << box.width() << "x" << box.height();
+}
+
+} // namespace
