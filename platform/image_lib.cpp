@@ -187,7 +187,7 @@ void deinterlaceFrame2(const uint8_t *src, uint8_t *dst, int16_t width, int16_t 
     for (int32_t top = 0; top < h; ++top) {
         int32_t sourceTop = (top & ~1) + fieldOffset;
         if (sourceTop >= h)
-            sourceTop = h - 1 - ((h - 1 - fieldOffset) & 1); // last line of that field
+            sourceTop = std::max(h - 1 - ((h - 1 - fieldOffset) & 1), 0); // last line of that field (or the only line)
         const int32_t srcRow = h - 1 - sourceTop;
         const int32_t dstRow = h - 1 - top;
         std::memcpy(dst + size_t(dstRow) * stride, src + size_t(srcRow) * stride, stride);

@@ -18,7 +18,7 @@ int32_t fieldSourceLine(int32_t top, int32_t height, int32_t fieldLine)
     int32_t line = (top & ~1) + fieldLine;
     if (line >= height)
         line = height - 1 - ((height - 1 - fieldLine) & 1); // the field's last line
-    return line;
+    return std::max(line, 0); // a one-line picture has no second field: its line stands in
 }
 
 namespace {

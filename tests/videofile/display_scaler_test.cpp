@@ -129,3 +129,27 @@ TEST(DisplayScaler, VectorWaysEqualThePlainWay)
                                         << h << " field " << fieldLine << " turned " << turned;
             }
 }
+
+// A one-line picture has no second field: both fields show its line, and nothing past the
+// bitmap is read for it.
+TEST(DisplayScaler, OneLinePictureShowsItsLineForEitherField)
+{
+    EXPECT_EQ(videofile::fieldSourceLine(0, 1, 1), 0);
+    EXPECT_EQ(videofile::fieldSourceLine(1, 1, 0), 0);
+    cDIBSection frame;
+    ASSERT_TRUE(frame.Create(29, 1));
+    fill(frame, false);
+    const QImage line = frame.toImage().convertToFormat(QImage::Format_RGB32).scaled(29, 3);
+    for (const auto way : {videofile::DisplayScaler::Way::Widest, videofile::DisplayScaler::Way::Plain})
+        for (const int fieldLine : {0, 1}) {
+            videofile::DisplayScaler scaler(way);
+            QImage canvas(29, 3, QImage::Format_RGB32);
+            ASSERT_TRUE(scaler.paint({frame.DIBSectionBitsPtr(), 29, 1, fieldLine, false}, canvas));
+            EXPECT_EQ(canvas, line) << "field line " << fieldLine;
+        }
+    cDIBSection field;
+    ASSERT_TRUE(field.Create(29, 1));
+    platform::image_lib::deinterlaceFrame2(frame.DIBSectionBitsPtr(), field.DIBSectionBitsPtr(), 29, 1, 1);
+    EXPECT_TRUE(std::equal(frame.DIBSectionBitsPtr(), frame.DIBSectionBitsPtr() + frame.SizeImage(),
+                           field.DIBSectionBitsPtr()));
+}
