@@ -840,6 +840,7 @@ private:
     kx3::SampleHeader m_Sample;
     bool m_Sample_Valid = false;
     int16_t m_Last_Read_Frame = 0;
+    bool m_Last_Read_Decoded = false; // the frame bitmap holds m_Last_Read_Frame's picture
     int32_t m_RGB_Checksum = 0;
     int32_t m_Current_Frame = 0;
     int32_t m_Frame_Time = 0;

@@ -189,7 +189,8 @@ void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
         return;
     }
     videofile::g_Read_Failure = false;
-    if (n == m_Last_Read_Frame && n != 0)
+    // Read already; read again when the picture is wanted and the frame was read without it.
+    if (n == m_Last_Read_Frame && n != 0 && (m_Last_Read_Decoded || !decode))
         return;
     m_RGB_Checksum = 0;
     int16_t m = n;
@@ -218,6 +219,7 @@ void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
         if (i < m_Sample_Size)
             m_RGB_Checksum += buffer[i - 1];
     m_Last_Read_Frame = m;
+    m_Last_Read_Decoded = decode;
     m_Current_Frame = m;
     m_Frame_Time = Round_To_Step(m_Sample.captureMill, 40) - 10;
     if (!decode)

@@ -7,6 +7,7 @@
 #include "tests/support/test_support.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
+#include "videofile/jpeg_codec.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -116,5 +117,43 @@ TEST_F(DisplayStepTest, MarksInTheFieldArePainted)
     f.Let_Field_Pixel(5, 7, 0x0000FFFFu);
     f.Draw_Current_Field(box);
     EXPECT_EQ(box.image().pixel(5, 7) & 0xFFFFFFu, 0xFFFF00u); // 0x00BBGGRR red and green: yellow
+}
+} // namespace
+
+namespace {
+// Opening reads the last record without decoding it: showing that frame first still decodes it,
+// and so does showing a frame after the timing analysis read every record undecoded.
+TEST_F(DisplayStepTest, AFrameReadWithoutDecodingIsDecodedWhenShown)
+{
+    kx3synth::Options o;
+    o.width = 48;
+    o.height = 30;
+    o.frames = 3;
+    o.quality = 100;
+    o.picture = [&o](int n) { return noise(o.width, o.height, n); };
+    const QString path = dir.file(QStringLiteral("undecoded.kx3"));
+    ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+    const auto decoded = [&o](int n) {
+        const QByteArray jpeg = kx3synth::jpegOf(o.picture(n), o.quality);
+        cDIBSection picture;
+        EXPECT_TRUE(mIntelJPEGLibrary::Decode_JPG_to_DIB(picture, reinterpret_cast<const uint8_t *>(jpeg.constData()),
+                                                         int32_t(jpeg.size())));
+        return picture.toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    cls_VideoFile_handler f;
+    f.setFile_name(path);
+    f.Open_RGB_File();
+    ASSERT_TRUE(f.File_open());
+    PictureBox box;
+    box.resize(o.width, o.height);
+    box.image() = QImage(o.width, o.height, QImage::Format_RGB32);
+    f.Draw_RGB_frame(3, box);
+    EXPECT_EQ(box.image(), decoded(3));
+    f.Draw_RGB_frame(2, box);
+    f.Read_RGB_sample(2, false);
+    f.Read_RGB_sample(1, false); // as the timing analysis reads them
+    f.Draw_RGB_frame(1, box);
+    EXPECT_EQ(box.image(), decoded(1));
+    EXPECT_EQ(f.Frame_Bitmap().toImage().convertToFormat(QImage::Format_RGB32), decoded(1));
 }
 } // namespace
