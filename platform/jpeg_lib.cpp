@@ -59,6 +59,24 @@ int JpegLib::readParams(const uint8_t *jpeg, size_t length, Params &out)
     return 0;
 }
 
+void JpegLib::reducedSize(int width, int height, int minWidth, int minHeight, int &outWidth, int &outHeight)
+{
+    outWidth = width;
+    outHeight = height;
+    int count = 0;
+    const tjscalingfactor *factors = tjGetScalingFactors(&count);
+    for (int i = 0; factors && i < count; ++i) {
+        const tjscalingfactor f = factors[i];
+        if (f.num <= 0 || f.denom <= 0 || f.num >= f.denom)
+            continue; // only reductions
+        const int w = TJSCALED(width, f), h = TJSCALED(height, f);
+        if (w >= minWidth && h >= minHeight && int64_t(w) * h < int64_t(outWidth) * outHeight) {
+            outWidth = w;
+            outHeight = h;
+        }
+    }
+}
+
 int JpegLib::readImage(const uint8_t *jpeg, size_t length, uint8_t *pixels, int width, int height, int pitch,
                        bool bottomUp)
 {

@@ -29,8 +29,14 @@ public:
     // Reads the image parameters from the JPEG header.
     int readParams(const uint8_t *jpeg, size_t length, Params &out);
 
+    // The smallest size the library decodes a width x height image to (it reduces by fixed
+    // factors while decoding) that is still at least minWidth x minHeight; the image's own size
+    // when none smaller is.
+    static void reducedSize(int width, int height, int minWidth, int minHeight, int &outWidth, int &outHeight);
+
     // Decodes the whole image into rows of the given pitch (bytes per row),
-    // bottom row first when bottomUp. The pixel size must be the JPEG's.
+    // bottom row first when bottomUp. The pixel size must be the JPEG's, or one reducedSize
+    // gives for it.
     int readImage(const uint8_t *jpeg, size_t length, uint8_t *pixels, int width, int height, int pitch,
                   bool bottomUp);
 

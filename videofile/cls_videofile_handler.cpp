@@ -376,6 +376,7 @@ void cls_VideoFile_handler::resetOpenState()
     m_Display_Rotated = false;
     m_Measured_Sample_Size = 0;
     m_Start_Frame = 0;
+    m_Reduced_Only_Frame = 0;
     m_Legacy = videofile::LegacyState{};
     resetAviState();
 }
@@ -385,6 +386,7 @@ void cls_VideoFile_handler::Open_RGB_File()
     Trace_Items("*Open_RGB_File, begin ", "Filename = ", m_File_Name, " Filelength = ",
                 qint64(QFileInfo(m_File_Name).size()));
     m_Last_Read_Frame = 0;
+    m_Reduced_Only_Frame = 0;
     m_Sample_Valid = false;
     // Counts and reports belong to one recording.
     m_RGB_frames_appended = 0;
@@ -426,6 +428,7 @@ void cls_VideoFile_handler::Open_RGB_File()
         }
         m_Rotate_Target.Create(hh, w);
         m_Field_Stale = m_Rotate_Stale = false; // new blank bitmaps: nothing pending for them
+        m_Reduced_Only_Frame = 0;
         m_Interlaced = h.RGB_interlaced();
         m_RGB_Fourcc = h.RGB_fourcc();
         m_Codec_Name = h.RGB_JPEG_codec();

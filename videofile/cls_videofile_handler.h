@@ -163,7 +163,7 @@ public:
     // The bitmap the display paints: the turned one for a turned recording. The display paints
     // straight from the frame; these bitmaps are made when first asked for after a step.
     const cDIBSection &Displayed_Field_Bitmap() const;
-    const cDIBSection &Frame_Bitmap() const { return m_Deint_Source[0]; }
+    const cDIBSection &Frame_Bitmap() const { return framePicture(); }
     const cDIBSection &Field_Bitmap() const { return madeField(); }
     const cDIBSection &Rotated_Bitmap() const { return madeRotated(); }
     bool RGB_interlaced_header();
@@ -487,7 +487,7 @@ public:
     void Set_Field_Pixel(int32_t x, int32_t y, uint32_t colour);
     // The bitmaps the display paints from (the drawing contexts of the field, the frame and the turned picture).
     const cDIBSection &DEint_HDC() const { return madeField(); }
-    const cDIBSection &NonInt_HDC() const { return m_Deint_Source[0]; }
+    const cDIBSection &NonInt_HDC() const { return framePicture(); }
     const cDIBSection &Rotated_HDC() const { return madeRotated(); }
     // AVI data streams and channel names.
     bool Has_Text_Stream() const { return !m_AVI_Index.text.empty(); }
@@ -649,6 +649,7 @@ public:
     {
         m_Last_Read_Frame = 0;
         m_Decoded_Frame = {};
+        m_Reduced_Only_Frame = 0;
     }
     // ---- older-format overlay and field painters (cls_videofile_handler_legacy_paint.cpp)
     // Frame 1 of stream 1 into the first-frame overlay bitmap (nothing while that bitmap is empty).
@@ -748,6 +749,12 @@ private:
     // The field and turned bitmaps of the picture on display, made on demand.
     const cDIBSection &madeField() const;
     const cDIBSection &madeRotated() const;
+    // The frame bitmap, decoded whole first when the shown frame was decoded reduced only.
+    const cDIBSection &framePicture() const;
+    // A progressive frame shown whole at half its size or less is decoded reduced
+    // (cls_videofile_handler_reduced.cpp): false when that does not apply or fails.
+    bool reducedDecodeFits(const QImage &canvas, int32_t &minWidth, int32_t &minHeight) const;
+    bool showReducedFrame(int16_t frame, PictureBox &box);
     // Paints the picture onto the box's canvas in one pass (field lines, turn and scale).
     void paintPicture(const videofile::DisplaySource &source, bool field, PictureBox &box);
     void paintBitmap(const cDIBSection &bitmap, PictureBox &box);
@@ -841,6 +848,8 @@ private:
     bool m_Sample_Valid = false;
     int16_t m_Last_Read_Frame = 0;
     bool m_Last_Read_Decoded = false; // the frame bitmap holds m_Last_Read_Frame's picture
+    cDIBSection m_Reduced_Frame;       // the shown frame decoded at a reduced size
+    mutable int16_t m_Reduced_Only_Frame = 0; // shown from m_Reduced_Frame, not yet in the frame bitmap
     int32_t m_RGB_Checksum = 0;
     int32_t m_Current_Frame = 0;
     int32_t m_Frame_Time = 0;

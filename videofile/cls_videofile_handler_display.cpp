@@ -64,7 +64,7 @@ const cDIBSection &cls_VideoFile_handler::madeField() const
     if (!m_Field_Stale)
         return m_Deint_Target[0];
     m_Field_Stale = false;
-    const cDIBSection &frame = m_Deint_Source[0];
+    const cDIBSection &frame = framePicture();
     cDIBSection &field = m_Deint_Target[0];
     if (frame.SizeImage() != field.SizeImage() || !frame.isValid() || !field.isValid())
         return field;
@@ -82,7 +82,7 @@ const cDIBSection &cls_VideoFile_handler::madeRotated() const
     if (!m_Rotate_Stale)
         return m_Rotate_Target;
     m_Rotate_Stale = false;
-    const cDIBSection &source = m_Rotate_From_Field ? madeField() : m_Deint_Source[0];
+    const cDIBSection &source = m_Rotate_From_Field ? madeField() : framePicture();
     // Made on demand from const accessors; the object itself is never const.
     const_cast<cls_VideoFile_handler *>(this)->rotateInto(source, m_Rotate_From_Field
                                                                       ? "Draw_Current_Field rotate size mismatch!"

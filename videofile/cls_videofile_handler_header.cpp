@@ -86,5 +86,5 @@ void cls_VideoFile_handler::setRGB_JPEG_codec(const QString &text) { header().RG
 QString cls_VideoFile_handler::DIB_sizes() const
 {
     const auto size = [](const cDIBSection &b) { return QString::number(b.Width()) + u',' + QString::number(b.Height()); };
-    return size(m_Deint_Source[0]) + u' ' + size(m_Deint_Target[0]);
+    return size(framePicture()) + u' ' + size(m_Deint_Target[0]);
 }

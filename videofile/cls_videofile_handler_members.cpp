@@ -259,6 +259,7 @@ void cls_VideoFile_handler::Clear_in_Store()
 {
     m_Legacy.frameInStore = 0;
     m_Last_Read_Frame = 0;
+    m_Reduced_Only_Frame = 0;
 }
 
 bool cls_VideoFile_handler::Wide_Screen()

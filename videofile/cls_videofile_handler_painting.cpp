@@ -16,7 +16,7 @@ void cls_VideoFile_handler::paintPicture(const videofile::DisplaySource &source,
     if (canvas.isNull() || m_Scaler.paint(source, canvas))
         return;
     // A canvas of another pixel format: the bitmap shown, through the painter.
-    paintBitmap(field ? Displayed_Field_Bitmap() : (m_Display_Rotated ? madeRotated() : m_Deint_Source[0]), box);
+    paintBitmap(field ? Displayed_Field_Bitmap() : (m_Display_Rotated ? madeRotated() : framePicture()), box);
 }
 
 void cls_VideoFile_handler::paintBitmap(const cDIBSection &bitmap, PictureBox &box)
@@ -62,7 +62,7 @@ void cls_VideoFile_handler::Draw_RGB_frame(int16_t frame, PictureBox &box)
     const int32_t start = m_Start_Frame == 0 ? 1 : m_Start_Frame;
     if (isLegacyDv())
         readFramePicture(frame);
-    else
+    else if (!showReducedFrame(frame, box))
         Read_RGB_sample(frame, true);
     m_Displayed_Frame = frame;
     m_Field_To_Show = 99;
@@ -72,9 +72,17 @@ void cls_VideoFile_handler::Draw_RGB_frame(int16_t frame, PictureBox &box)
 
 void cls_VideoFile_handler::Draw_Current_RGB_frame(PictureBox &box)
 {
-    const cDIBSection &frame = m_Deint_Source[0];
     m_Rotate_From_Field = false;
     m_Rotate_Stale = m_Display_Rotated;
+    int32_t minWidth = 0, minHeight = 0;
+    if (m_Reduced_Only_Frame != 0 && m_Reduced_Frame.isValid() && reducedDecodeFits(box.image(), minWidth, minHeight)
+        && m_Reduced_Frame.Width() >= minWidth && m_Reduced_Frame.Height() >= minHeight) {
+        const cDIBSection &reduced = m_Reduced_Frame;
+        paintPicture({reduced.DIBSectionBitsPtr(), reduced.Width(), reduced.Height(), -1, m_Display_Rotated}, false, box);
+        box.update();
+        return;
+    }
+    const cDIBSection &frame = framePicture();
     if (frame.isValid())
         paintPicture({frame.DIBSectionBitsPtr(), frame.Width(), frame.Height(), -1, m_Display_Rotated}, false, box);
     box.update();

@@ -208,6 +208,7 @@ void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
         m_Frame_Time = 0;
         Trace_Items("*Read_RGB_sample failed, FNum = ", n, " ", m_File_Name);
         if (decode) {
+            m_Reduced_Only_Frame = 0;
             drawCorruptedFrame();
             m_Deint_Pixels = m_Deint_Source[0].DIBSectionBitsPtr();
         }
@@ -220,6 +221,8 @@ void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
             m_RGB_Checksum += buffer[i - 1];
     m_Last_Read_Frame = m;
     m_Last_Read_Decoded = decode;
+    if (decode)
+        m_Reduced_Only_Frame = 0; // the whole picture follows
     m_Current_Frame = m;
     m_Frame_Time = Round_To_Step(m_Sample.captureMill, 40) - 10;
     if (!decode)

@@ -40,6 +40,25 @@ bool Decode_JPG_to_DIB(cDIBSection &bitmap, const uint8_t *jpeg, int32_t length,
                          bitmap.BytesPerScanLine(), true) == 0;
 }
 
+bool Decode_JPG_to_DIB_AtLeast(cDIBSection &bitmap, const uint8_t *jpeg, int32_t length, int32_t minWidth,
+                               int32_t minHeight)
+{
+    platform::JpegLib &lib = platform::jpegLib();
+    platform::JpegLib::Params params;
+    if (lib.init() != 0 || length <= 0 || lib.readParams(jpeg, size_t(length), params) != 0)
+        return false;
+    if (params.width <= 0 || params.height <= 0 || params.width > kMaxJpegSide || params.height > kMaxJpegSide)
+        return false;
+    int width = 0, height = 0;
+    platform::JpegLib::reducedSize(params.width, params.height, minWidth, minHeight, width, height);
+    if (!bitmap.isValid() || bitmap.Width() != width || bitmap.Height() != height) {
+        if (!bitmap.Create(width, height))
+            return false;
+    }
+    return lib.readImage(jpeg, size_t(length), bitmap.DIBSectionBitsPtr(), width, height, bitmap.BytesPerScanLine(),
+                         true) == 0;
+}
+
 bool Encode_DIB_to_JPG(const cDIBSection &bitmap, uint8_t *buffer, int32_t &size, int16_t quality)
 {
     platform::JpegLib &lib = platform::jpegLib();

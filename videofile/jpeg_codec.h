@@ -15,6 +15,11 @@ constexpr int32_t kMaxJpegSide = 8192;
 // "Failed to read JPG" when the JPEG header cannot be read (unless quiet).
 bool Decode_JPG_to_DIB(cDIBSection &bitmap, const uint8_t *jpeg, int32_t length, bool quiet = false);
 
+// The same decode at the smallest size the library reduces to that is at least minWidth x
+// minHeight (for a display showing it smaller still). Quiet: false on any failure.
+bool Decode_JPG_to_DIB_AtLeast(cDIBSection &bitmap, const uint8_t *jpeg, int32_t length, int32_t minWidth,
+                               int32_t minHeight);
+
 // Encodes the bitmap at quality (0-100) into buffer; size is the capacity on
 // entry and the JPEG length on return. Never writes more than the capacity.
 // Raises KxvError 26001 on any failure (a JPEG too large for the capacity

@@ -40,12 +40,13 @@ struct Recording {
     std::vector<QByteArray> jpegs; // frame n at n - 1, the bytes the recording holds
 };
 
-// 0: 1920x1080, 1: 440x1080 recorded turned, 2: 1080x440 recorded turned; records of bufferSize.
+// 0: 1920x1080, 1: 440x1080 recorded turned, 2: 1080x440 recorded turned, 3: 1920x1080
+// progressive; records of bufferSize.
 const Recording &recording(int kind, int bufferSize = 0)
 {
     // A whole camera-like 1920x1080 JPEG needs more than 400 kB.
     if (bufferSize == 0)
-        bufferSize = kind == 0 ? 1200000 : 400000;
+        bufferSize = kind == 0 || kind == 3 ? 1200000 : 400000;
     static std::map<std::pair<int, int>, Recording> made;
     Recording &r = made[{kind, bufferSize}];
     if (!r.path.isEmpty())
@@ -53,8 +54,8 @@ const Recording &recording(int kind, int bufferSize = 0)
     kx3synth::Options o;
     o.width = kind == 1 ? 440 : (kind == 2 ? 1080 : 1920);
     o.height = kind == 2 ? 440 : 1080;
-    o.rotated = kind != 0;
-    o.interlaced = true;
+    o.rotated = kind == 1 || kind == 2;
+    o.interlaced = kind != 3;
     o.frames = kFrames;
     o.bufferSize = bufferSize;
     o.picture = [&o](int n) { return bench::cameraPicture(o.width, o.height, n); };
@@ -127,6 +128,34 @@ void BM_DisplayStep(benchmark::State &state)
     f.Close_File_clean();
     reportRatio(state, programMs, plainMs);
     state.SetLabel(bench::kindName(kind));
+}
+
+// A progressive 1920x1080 frame shown whole at 0.46 of its size (a tall or large picture on a
+// small screen): the JPEG library decodes it at half size. Beside tjDecompress2 of the whole
+// picture, which the display step took before.
+void BM_ReducedFrameDisplay(benchmark::State &state)
+{
+    const Recording &r = recording(3);
+    cls_VideoFile_handler f;
+    f.setFile_name(r.path);
+    f.Open_RGB_File();
+    PictureBox box;
+    box.resize(883, 497);
+    box.image() = QImage(box.size(), QImage::Format_RGB32);
+    bench::PlainDecode plain;
+    double programMs = 0, plainMs = 0;
+    int n = 1;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        plain(r.jpegs[size_t(n - 1)]);
+        plainMs += msSince(t0);
+        t0 = Clock::now();
+        f.Draw_RGB_frame(int16_t(n), box);
+        programMs += msSince(t0);
+        n = n % kFrames + 1;
+    }
+    f.Close_File_clean();
+    reportRatio(state, programMs, plainMs);
 }
 
 constexpr int kRecordBuffer = 150000;
@@ -258,6 +287,7 @@ void BM_OpenRecording(benchmark::State &state)
 
 BENCHMARK(BM_ReadDecode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReducedFrameDisplay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Append)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenRecording)->Arg(150000)->Arg(400000)->Unit(benchmark::kMillisecond);

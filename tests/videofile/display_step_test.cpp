@@ -7,6 +7,7 @@
 #include "tests/support/test_support.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
+#include "videofile/display_scaler.h"
 #include "videofile/jpeg_codec.h"
 
 #include <QRandomGenerator>
@@ -155,5 +156,71 @@ TEST_F(DisplayStepTest, AFrameReadWithoutDecodingIsDecodedWhenShown)
     f.Draw_RGB_frame(1, box);
     EXPECT_EQ(box.image(), decoded(1));
     EXPECT_EQ(f.Frame_Bitmap().toImage().convertToFormat(QImage::Format_RGB32), decoded(1));
+}
+} // namespace
+
+namespace {
+// What the JPEG library gives for the frame's JPEG at width x height (a reduced decode),
+// stretched over a canvas of the given size.
+QImage libraryDecode(const QByteArray &jpeg, int width, int height, bool turned, QSize canvas)
+{
+    cDIBSection picture;
+    EXPECT_TRUE(mIntelJPEGLibrary::Decode_JPG_to_DIB_AtLeast(picture, reinterpret_cast<const uint8_t *>(jpeg.constData()),
+                                                             int32_t(jpeg.size()), width, height));
+    EXPECT_EQ(picture.Width(), width);
+    EXPECT_EQ(picture.Height(), height);
+    QImage shown(canvas, QImage::Format_RGB32);
+    videofile::DisplayScaler(videofile::DisplayScaler::Way::Plain)
+        .paint({picture.DIBSectionBitsPtr(), picture.Width(), picture.Height(), -1, turned}, shown);
+    return shown;
+}
+
+// A progressive frame shown whole at half its size or less is shown from the library's reduced
+// decode; everything that reads the frame bitmap afterwards still gets the whole picture, of
+// the frame shown, also when other records were read since. An interlaced frame is decoded
+// whole: a reduced decode would blend its two fields.
+TEST_F(DisplayStepTest, AFrameShownAtHalfSizeOrLessIsDecodedReduced)
+{
+    for (const bool turned : {false, true})
+        for (const bool interlaced : {false, true}) {
+            kx3synth::Options o;
+            o.width = 96;
+            o.height = 64;
+            o.frames = 3;
+            o.quality = 100;
+            o.interlaced = interlaced;
+            o.rotated = turned;
+            o.picture = [&o](int n) { return noise(o.width, o.height, n); };
+            const QString path = dir.file(QStringLiteral("reduced_%1_%2.kx3").arg(turned).arg(interlaced));
+            ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+            const QString what = QStringLiteral("turned %1 interlaced %2").arg(turned).arg(interlaced);
+            cls_VideoFile_handler f;
+            f.setFile_name(path);
+            f.Open_RGB_File();
+            ASSERT_TRUE(f.File_open());
+            PictureBox box;
+            const QSize shown = turned ? QSize(30, 40) : QSize(40, 30); // the picture at 0.42 and 0.47
+            box.resize(shown);
+            box.image() = QImage(shown, QImage::Format_RGB32);
+            f.Draw_RGB_frame(2, box);
+            const QByteArray jpeg = kx3synth::jpegOf(o.picture(2), o.quality);
+            cDIBSection whole;
+            ASSERT_TRUE(mIntelJPEGLibrary::Decode_JPG_to_DIB(whole, reinterpret_cast<const uint8_t *>(jpeg.constData()),
+                                                             int32_t(jpeg.size())));
+            QImage fromWhole(shown, QImage::Format_RGB32);
+            videofile::DisplayScaler(videofile::DisplayScaler::Way::Plain)
+                .paint({whole.DIBSectionBitsPtr(), 96, 64, -1, turned}, fromWhole);
+            EXPECT_EQ(box.image(), interlaced ? fromWhole : libraryDecode(jpeg, 48, 32, turned, shown)) << what.toStdString();
+            EXPECT_NE(fromWhole, libraryDecode(jpeg, 48, 32, turned, shown)); // the two ways do differ
+
+            f.Read_RGB_sample(3, false); // as the timing analysis reads them
+            f.Read_RGB_sample(1, false);
+            EXPECT_EQ(f.Frame_Bitmap().toImage(), whole.toImage()) << what.toStdString();
+            if (turned) {
+                EXPECT_EQ(f.Rotated_Bitmap().toImage(), expectedPicture(whole, 99, true)) << what.toStdString();
+            }
+            f.Draw_Current_RGB_frame(box); // painted again from the whole picture now
+            EXPECT_EQ(box.image(), fromWhole) << what.toStdString();
+        }
 }
 } // namespace
