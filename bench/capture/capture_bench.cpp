@@ -112,50 +112,16 @@ std::vector<uint8_t> sceneFrame()
 
 // Each iteration runs the whole frame call (stamps, crop, compress, the announcement) and then
 // the plain TurboJPEG call on the same crop; "ratio" is frame call time / plain call time over
-// the run (thread time). A turned camera's frame call does not turn: its picture is turned
-// as it is painted (below).
+// the run (thread time). A turned camera's frame call does not turn: its picture is turned as
+// it is painted. With "live" the live picture is also painted after every frame call, into a
+// box of the shown picture's own size (every pixel, turned for a turned camera), and "ratio"
+// is (frame call + painting) / plain call.
 void BM_FrameCallAgainstCompression(benchmark::State& state)
 {
     const int cropW = int(state.range(0));
     const int cropH = int(state.range(1));
     const bool turned = state.range(2) != 0;
-    auto camera = makeCamera(cropW, cropH, turned);
-    const std::vector<uint8_t> frame = sceneFrame();
-    const platform::CaptureFrame f{frame.data(), int64_t(frame.size()), 1920, 1080, 1920 * 3, 1};
-    PlainCompression plain;
-    double callMs = 0, compressMs = 0;
-    for (auto _ : state) {
-        double t0 = threadMs();
-        camera->onRgbFrame(f);
-        callMs += threadMs() - t0;
-        t0 = threadMs();
-        benchmark::DoNotOptimize(plain.compress(camera->Crop_Bitmap()));
-        compressMs += threadMs() - t0;
-    }
-    const double n = double(state.iterations());
-    state.counters["frame_call_ms"] = callMs / n;
-    state.counters["tjCompress2_ms"] = compressMs / n;
-    state.counters["ratio"] = callMs / compressMs;
-    state.counters["jpeg_bytes"] = camera->Last_JPG_Compressed_Size();
-    state.counters["unannounced"] = camera->Unannounced_Frames();
-}
-BENCHMARK(BM_FrameCallAgainstCompression)
-    ->ArgNames({"w", "h", "turned"})
-    ->Args({440, 1080, 0})
-    ->Args({440, 1080, 1})
-    ->Args({1080, 440, 1})
-    ->Args({1920, 1080, 0})
-    ->Args({1920, 1080, 1})
-    ->Unit(benchmark::kMillisecond);
-
-// Capture with the live picture made on every frame: the frame call, then the picture painted
-// into a box of the shown picture's own size (every pixel, turned for a turned camera) as the
-// live preview paints it; "ratio" is (frame call + painting) / the plain TurboJPEG call.
-void BM_FrameCallWithLivePictureAgainstCompression(benchmark::State& state)
-{
-    const int cropW = int(state.range(0));
-    const int cropH = int(state.range(1));
-    const bool turned = state.range(2) != 0;
+    const bool live = state.range(3) != 0;
     auto camera = makeCamera(cropW, cropH, turned);
     const std::vector<uint8_t> frame = sceneFrame();
     const platform::CaptureFrame f{frame.data(), int64_t(frame.size()), 1920, 1080, 1920 * 3, 1};
@@ -168,9 +134,11 @@ void BM_FrameCallWithLivePictureAgainstCompression(benchmark::State& state)
         double t0 = threadMs();
         camera->onRgbFrame(f);
         callMs += threadMs() - t0;
-        t0 = threadMs();
-        camera->Draw_Cropped_DIB(box);
-        paintMs += threadMs() - t0;
+        if (live) {
+            t0 = threadMs();
+            camera->Draw_Cropped_DIB(box);
+            paintMs += threadMs() - t0;
+        }
         t0 = threadMs();
         benchmark::DoNotOptimize(plain.compress(camera->Crop_Bitmap()));
         compressMs += threadMs() - t0;
@@ -180,14 +148,14 @@ void BM_FrameCallWithLivePictureAgainstCompression(benchmark::State& state)
     state.counters["paint_ms"] = paintMs / n;
     state.counters["tjCompress2_ms"] = compressMs / n;
     state.counters["ratio"] = (callMs + paintMs) / compressMs;
+    state.counters["jpeg_bytes"] = camera->Last_JPG_Compressed_Size();
+    state.counters["unannounced"] = camera->Unannounced_Frames();
 }
-BENCHMARK(BM_FrameCallWithLivePictureAgainstCompression)
-    ->ArgNames({"w", "h", "turned"})
-    ->Args({440, 1080, 0})
-    ->Args({440, 1080, 1})
-    ->Args({1080, 440, 1})
-    ->Args({1920, 1080, 0})
-    ->Args({1920, 1080, 1})
+BENCHMARK(BM_FrameCallAgainstCompression)
+    ->ArgNames({"w", "h", "turned", "live"})
+    ->ArgsProduct({{440}, {1080}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{1080}, {440}, {1}, {0, 1}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The quarter turn of a crop of the scene against a memory copy of the same bytes;

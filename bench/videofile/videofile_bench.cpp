@@ -74,13 +74,11 @@ void reportRatio(benchmark::State &state, double programMs, double plainMs)
     state.counters["ratio"] = plainMs > 0 ? programMs / plainMs : 0;
 }
 
-// Read and decode of a new frame each step, beside tjDecompress2 of the same JPEG.
-void BM_ReadDecode(benchmark::State &state)
+// Runs `step(n)` (the program's work on frame n) beside tjDecompress2 of frame n's JPEG,
+// interleaved, a new frame each iteration, and reports the ratio.
+template <class Step>
+void besidePlainDecode(benchmark::State &state, const Recording &r, cls_VideoFile_handler &f, Step step)
 {
-    const Recording &r = recording(int(state.range(0)));
-    cls_VideoFile_handler f;
-    f.setFile_name(r.path);
-    f.Open_RGB_File();
     bench::PlainDecode plain;
     double programMs = 0, plainMs = 0;
     int n = 1;
@@ -89,12 +87,22 @@ void BM_ReadDecode(benchmark::State &state)
         plain(r.jpegs[size_t(n - 1)]);
         plainMs += msSince(t0);
         t0 = Clock::now();
-        f.Read_RGB_sample(int16_t(n), true);
+        step(n);
         programMs += msSince(t0);
         n = n % kFrames + 1;
     }
     f.Close_File_clean();
     reportRatio(state, programMs, plainMs);
+}
+
+// Read and decode of a new frame each step, beside tjDecompress2 of the same JPEG.
+void BM_ReadDecode(benchmark::State &state)
+{
+    const Recording &r = recording(int(state.range(0)));
+    cls_VideoFile_handler f;
+    f.setFile_name(r.path);
+    f.Open_RGB_File();
+    besidePlainDecode(state, r, f, [&](int n) { f.Read_RGB_sample(int16_t(n), true); });
     state.SetLabel(bench::kindName(int(state.range(0))));
 }
 
@@ -113,20 +121,7 @@ void BM_DisplayStep(benchmark::State &state)
     PictureBox box;
     box.resize(int(shownW * scale), int(shownH * scale));
     box.image() = QImage(box.size(), QImage::Format_RGB32);
-    bench::PlainDecode plain;
-    double programMs = 0, plainMs = 0;
-    int n = 1;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        plain(r.jpegs[size_t(n - 1)]);
-        plainMs += msSince(t0);
-        t0 = Clock::now();
-        f.Draw_RGB_Field(2 * n - 1, box);
-        programMs += msSince(t0);
-        n = n % kFrames + 1;
-    }
-    f.Close_File_clean();
-    reportRatio(state, programMs, plainMs);
+    besidePlainDecode(state, r, f, [&](int n) { f.Draw_RGB_Field(2 * n - 1, box); });
     state.SetLabel(bench::kindName(kind));
 }
 
@@ -142,20 +137,7 @@ void BM_ReducedFrameDisplay(benchmark::State &state)
     PictureBox box;
     box.resize(883, 497);
     box.image() = QImage(box.size(), QImage::Format_RGB32);
-    bench::PlainDecode plain;
-    double programMs = 0, plainMs = 0;
-    int n = 1;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        plain(r.jpegs[size_t(n - 1)]);
-        plainMs += msSince(t0);
-        t0 = Clock::now();
-        f.Draw_RGB_frame(int16_t(n), box);
-        programMs += msSince(t0);
-        n = n % kFrames + 1;
-    }
-    f.Close_File_clean();
-    reportRatio(state, programMs, plainMs);
+    besidePlainDecode(state, r, f, [&](int n) { f.Draw_RGB_frame(int16_t(n), box); });
 }
 
 constexpr int kRecordBuffer = 150000;
