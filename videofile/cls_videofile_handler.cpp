@@ -428,7 +428,6 @@ void cls_VideoFile_handler::Open_RGB_File()
         }
         m_Rotate_Target.Create(hh, w);
         m_Field_Stale = m_Rotate_Stale = false; // new blank bitmaps: nothing pending for them
-        m_Reduced_Only_Frame = 0;
         m_Interlaced = h.RGB_interlaced();
         m_RGB_Fourcc = h.RGB_fourcc();
         m_Codec_Name = h.RGB_JPEG_codec();
