@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         JudgingFixture::SetUp();
+        // Every header write stamps the time of day: both copies get the same one.
+        time_text::setDateTimeSource([] { return QDateTime(QDate(2026, 5, 30), QTime(10, 15, 0)); });
         judging.reset();
         file.reset();
         // A second copy of the recording, judged the way every lane used to be written.
@@ -33,6 +35,7 @@ protected:
     {
         modelFile.Close_File();
         referenceFile.Close_File();
+        time_text::setDateTimeSource({});
         JudgingFixture::TearDown();
     }
 
