@@ -1,4 +1,5 @@
 #include "platform/image_lib.h"
+#include "tests/support/plain_turn.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,6 @@
 using namespace platform::image_lib;
 
 namespace {
-
-// The straightforward clockwise turn, pixel by pixel, bottom row first on both sides.
-void plainTurn(const uint8_t *src, uint8_t *dst, int w, int h)
-{
-    const size_t srcStride = size_t(bytesPerRow(w)), dstStride = size_t(bytesPerRow(h));
-    for (int r = 0; r < w; ++r)
-        for (int x = 0; x < h; ++x)
-            for (int b = 0; b < 3; ++b)
-                dst[size_t(r) * dstStride + size_t(x) * 3 + size_t(b)] =
-                    src[size_t(x) * srcStride + size_t(w - 1 - r) * 3 + size_t(b)];
-}
 
 using Turn = void (*)(const uint8_t *, uint8_t *, int32_t, int32_t, int32_t, int32_t);
 
@@ -44,7 +34,7 @@ TEST(ImageTurn, EveryTurnEqualsThePlainTurnWideAndTall)
         for (uint8_t &b : src)
             b = uint8_t(random());
         std::vector<uint8_t> expected(size_t(bytesPerRow(h)) * size_t(w), 0xA5);
-        plainTurn(src.data(), expected.data(), w, h);
+        strivela::test::plainTurn(src.data(), expected.data(), w, h);
         std::vector<uint8_t> turned(expected.size(), 0xA5);
         Rotate90(src.data(), turned.data(), w, h, 0);
         EXPECT_EQ(turned, expected) << "Rotate90 " << w << "x" << h;

@@ -1,4 +1,5 @@
 #include "platform/image_lib.h"
+#include "tests/support/plain_turn.h"
 #include "videofile/cdibsection.h"
 
 #include <gtest/gtest.h>
@@ -31,19 +32,6 @@ TEST(ImageLib, Rotate90TurnsClockwise)
             EXPECT_EQ(get(dst, x, y), expected[y][x]) << x << "," << y;
 }
 
-namespace {
-// The pixel-by-pixel turn the tiled one must equal, padding bytes included.
-void rotate90Plain(const uint8_t *src, uint8_t *dst, int w, int h)
-{
-    const size_t srcStride = size_t(bytesPerRow(w)), dstStride = size_t(bytesPerRow(h));
-    for (int r = 0; r < w; ++r)
-        for (int x = 0; x < h; ++x)
-            for (int b = 0; b < 3; ++b)
-                dst[size_t(r) * dstStride + size_t(x) * 3 + size_t(b)] =
-                    src[size_t(x) * srcStride + size_t(w - 1 - r) * 3 + size_t(b)];
-}
-} // namespace
-
 TEST(ImageLib, Rotate90EqualsThePlainTurnOnAnySize)
 {
     // Odd sizes, sizes around the tile edge, rows with and without padding.
@@ -57,7 +45,7 @@ TEST(ImageLib, Rotate90EqualsThePlainTurnOnAnySize)
             b = uint8_t(random());
         std::vector<uint8_t> expected(size_t(bytesPerRow(h)) * size_t(w), 0xA5);
         std::vector<uint8_t> turned(expected.size(), 0xA5);
-        rotate90Plain(src.data(), expected.data(), w, h);
+        strivela::test::plainTurn(src.data(), expected.data(), w, h);
         Rotate90(src.data(), turned.data(), w, h, 0);
         EXPECT_EQ(turned, expected) << w << "x" << h;
     }
