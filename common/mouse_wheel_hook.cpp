@@ -5,7 +5,7 @@
 
 namespace {
 
-// Watches every wheel event of the application and passes on those aimed at the hooked window.
+// Watches every wheel event of the application and takes those aimed at the hooked window.
 class WheelFilter : public QObject {
 public:
     QPointer<QWidget> window;
@@ -19,14 +19,9 @@ public:
         if (widget == nullptr || widget->window() != window.data())
             return false;
         auto *wheel = static_cast<QWheelEvent *>(event);
-        // A wheel turn a widget ignores travels on to its parents: report it only once.
-        const Turn turn{wheel->timestamp(), wheel->globalPosition().toPoint(), wheel->angleDelta()};
-        const bool passedOn = m_lastWidget && widget->isAncestorOf(m_lastWidget) && turn == m_lastTurn;
-        m_lastWidget = widget;
-        m_lastTurn = turn;
-        if (!passedOn)
-            handler(keysOf(wheel), turn.delta.y(), turn.global.x(), turn.global.y());
-        return false; // the window's widgets still get the event
+        handler(keysOf(wheel), wheel->angleDelta().y(), wheel->globalPosition().toPoint().x(),
+                wheel->globalPosition().toPoint().y());
+        return true; // handled here: neither the widget nor its parents turn it again
     }
 
 private:
@@ -45,14 +40,6 @@ private:
             keys |= 0x0010; // MK_MBUTTON
         return keys;
     }
-    struct Turn {
-        quint64 timestamp = 0;
-        QPoint global;
-        QPoint delta;
-        bool operator==(const Turn &) const = default;
-    };
-    QPointer<QWidget> m_lastWidget;
-    Turn m_lastTurn;
 };
 
 WheelFilter *&filter()

@@ -1,6 +1,6 @@
 #pragma once
-// Hands the wheel turns of one window to that window's own handler before the
-// window's widgets see them. One window at a time can be hooked.
+// Hands the wheel turns of one window to that window's own handler; the window's widgets
+// then never see them. One window at a time can be hooked.
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>

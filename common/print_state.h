@@ -31,6 +31,8 @@ PrintState &printState();
 
 // 5 % of the width left and right, 2 % of the height at the top and 5 % at the bottom.
 PrintMargins printMargins(int32_t pageWidth, int32_t pageHeight);
+// How far the page's texts and pictures keep from its border, in twips.
+constexpr double kBorderGap = 100;
 
 // "å" and "ä" to "a", "ö" to "o", "Å" and "Ä" to "A", "Ö" to "O"; everything else kept.
 QString Fold_Swedish_Letters(const QString &text);

@@ -1,4 +1,5 @@
-// Decodes arbitrary bytes as a DV frame header and as a DV picture, and opens them as plain DV.
+// Parses arbitrary bytes as a DV frame header and opens them as plain DV; an input that holds a
+// whole frame is decoded as a DV picture too.
 #include "fuzz/legacy_fuzz_support.h"
 #include "legacy/dv_timecode.h"
 #include "platform/dv_codec.h"
@@ -22,14 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)dv::DV_Gain_Text();
     (void)dv::DV_Camera2_Value1();
     (void)dv::DV_Camera2_Value2();
-    // The decoder on the bytes repeated to a whole 625-line frame.
+    // A whole frame in the input is decoded and shown as well; shorter inputs stop at the header
+    // and the open, so the parsers run at full speed instead of one frame decode per input.
     static platform::DvDecoder decoder;
-    static std::vector<uint8_t> frame(144000), pixels(720 * 576 * 3);
-    if (size > 0) {
-        for (size_t i = 0; i < frame.size(); ++i)
-            frame[i] = data[i % size];
-        decoder.decode(frame.data(), int(frame.size()), pixels.data(), 720, 576, 720 * 3, true);
-    }
-    legacy_fuzz::openAndRead(dir.filePath(QStringLiteral("input.dv")), data, size, 144000);
+    static std::vector<uint8_t> pixels(720 * 576 * 3);
+    constexpr size_t kFrameBytes = 144000;
+    if (size >= kFrameBytes)
+        decoder.decode(data, int(kFrameBytes), pixels.data(), 720, 576, 720 * 3, true);
+    legacy_fuzz::openAndRead(dir.filePath(QStringLiteral("input.dv")), data, size, 0);
     return 0;
 }

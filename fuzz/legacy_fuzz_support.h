@@ -1,9 +1,11 @@
 #pragma once
 // Shared set-up of the older-recording fuzz targets: a QApplication for the
-// error windows, scripted dialogs so nothing blocks, a data folder for the logs.
+// error windows, dialogs that answer at once and keep nothing (so memory stays
+// flat and every input can be checked for leaks), a data folder for the logs.
 #include "common/error_handler.h"
 #include "common/globals.h"
 #include "common/kxv_error.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/dialogs.h"
 #include "videofile/cls_videofile_handler.h"
 
@@ -29,8 +31,8 @@ inline QTemporaryDir &setUp(const char *program)
         qstrncpy(name, program, sizeof name);
         qputenv("QT_QPA_PLATFORM", "offscreen");
         new QApplication(argc, argv);
-        auto *d = new platform::ScriptedDialogs;
-        platform::setDialogs(d);
+        platform::setDialogs(new fuzz::SilentDialogs);
+        error_handler::setReportSink([](const QString &, int, const QString &) {});
         error_handler::setDevelopmentStop([](const QString &) {});
         return new QTemporaryDir;
     }();

@@ -132,8 +132,13 @@ void Form_Strivela_marathon::buildControls()
     heats->setObjectName(QStringLiteral("Label_heats"));
     heats->move(twips::toPixels(120), twips::toPixels(240) - 12);
     heats->installEventFilter(this);
-    (new QLabel(QStringLiteral("High comp"), classes))->move(twips::toPixels(5040), 2);
-    (new QLabel(QStringLiteral("Heat      #"), classes))->move(twips::toPixels(5640), 2);
+    // Each column heading wraps inside its own column, above the boxes of the rows.
+    for (const auto &[text, left] : {std::pair{"High comp", 5040}, std::pair{"Heat      #", 5640}}) {
+        auto *heading = new QLabel(QString::fromLatin1(text), classes);
+        heading->setGeometry(twips::toPixels(left), 2, twips::toPixels(600) - 2, twips::toPixels(600) - 4);
+        heading->setWordWrap(true);
+        heading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
 
     const QFont rowFont(QStringLiteral("MS Sans Serif"), 7, QFont::Bold);
     int top = twips::toPixels(600);

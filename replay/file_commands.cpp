@@ -17,7 +17,7 @@ RenamePlan renameTarget(const QString &oldPath, const QString &answer)
     for (const QChar c : name)
         if (c.unicode() < 0x20)
             return {{}, QStringLiteral("Bad file name: ") + answer};
-    if (File_Suffix(name).size() <= 1) // nothing after a last "."
+    if (File_Suffix(name).isEmpty()) // nothing after a last "."
         name += QStringLiteral(".kx3");
     const QString folder = QFileInfo(oldPath).absolutePath();
     return {QDir(folder).filePath(name), {}};

@@ -184,6 +184,7 @@ void Frm_kanot_2::Form_Activate()
             resize(width(), std::max(1, outer));
         }
         fitToScreen();
+        keepRecordingPictureSize();
         Set_Focus();
         m_activatedOnce = true;
     });

@@ -167,6 +167,29 @@ public:
     void Picture_intro_Click();
     // A click on the window itself: the slider takes the focus.
     void Form_Click();
+    // A move over the window itself: with "Display X,Y" checked the caption shows the pointer.
+    void Form_MouseMove(int x, int y);
+
+    // ---- procedures no menu entry reaches (replay_window_procedures.cpp)
+    // Header switches of the open recording: lanes flipped (memory only), rotated, show goal
+    // line (written into the file).
+    void Toggle_Lanes_Flipped();
+    void Toggle_Rotated();
+    void Toggle_Show_Goalline();
+    // The settings goal line back to (100,100)-(400,400) in memory, and drawn again.
+    void item_reset_goalline_Click();
+    // Shows the field at the slider again and gives the slider the focus.
+    void Pict_thumbnail_Click(int16_t index);
+    // Registers the .kx3 file type with this program; the outcome is told to the operator.
+    bool Register_File_Association();
+    // While Ctrl is held: "Misbehave (trapped)".
+    void Ctrl_Misbehave();
+    void item_test_box_Click();
+    void wait_timer_Timer();
+    // A drop on the replay picture: only lets pending events run.
+    void Picture_large_DragDrop();
+    void Set_Camera_Counters_High();
+    std::array<int32_t, 2> cameraCounters() const { return m_cameraCounters; }
     // The mouse released over the window itself: laid out again.
     void Form_MouseUp();
 
@@ -206,6 +229,8 @@ protected:
 
 private:
     void buildControls();
+    // The hidden control-box picture: three round contacts and their labels.
+    void buildControlBoxPicture(QWidget *central);
     void buildMenus();
     void buildRecordingToolMenus(QMenu *diagnostics);
     void buildFileCommandMenus();
@@ -222,6 +247,8 @@ private:
     // "Use last size": the window's last stored top, left and height.
     void restoreLastFormSize();
     void Create_obj_Graphics();
+    // The open recording's picture size wins over one set meanwhile (a crop chosen in the settings).
+    void keepRecordingPictureSize();
     void takeOptionsFromHeader();
     void setPictureBoxSize(int width, int height);
     void optionClicked(QCheckBox *box);
@@ -308,6 +335,9 @@ private:
     bool m_stopRequested = false;
     bool m_goalLineInverted = false;
     bool m_marathonRecording = false; // the open recording's header marks it as a marathon one
+    std::array<int32_t, 2> m_cameraCounters{};
+    replay::PictureSize m_recordingPicture; // the open recording's picture size; zero when none
+    QString m_recordingPictureFile;         // the recording it was taken from
     float m_waitingArmCounter = 0;
     bool m_zoomOn = false;
     QPointF m_zoomPos;

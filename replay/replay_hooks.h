@@ -38,6 +38,8 @@ struct ReplayHooks {
     std::function<void()> videoCapture;
     // The program's shutdown routine.
     std::function<void()> exitProgram;
+    // Registers the .kx3 file type with this program and tells the outcome; true when done.
+    std::function<bool()> registerFileAssociation;
     // "About": fills and shows the about box.
     std::function<void()> showAbout;
     // "Restart program": every window unloaded, the start-up window restarts the program.

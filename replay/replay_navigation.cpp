@@ -143,7 +143,15 @@ QString fileSizeText(int32_t segments, int64_t bytes)
            QStringLiteral(" MB");
 }
 
-QString startTimeText(int32_t startLocalMs) { return Display_Mill_Time(startLocalMs, false).left(9); }
+QString startTimeText(int32_t startLocalMs)
+{
+    // Nine characters hold hours, minutes and seconds; before ten o'clock they would end in the
+    // comma of the cut-off hundredths, which is not shown.
+    QString text = Display_Mill_Time(startLocalMs, false).left(9);
+    if (text.endsWith(QLatin1Char(',')))
+        text.chop(1);
+    return text;
+}
 
 QString buildVersionText(const QString &version, bool built, const QDateTime &programFileDate)
 {

@@ -188,6 +188,8 @@ void Frm_kanot_2::Open_multi_file(const QString &fileName)
             older ? player.Display_Rotated() : Read_Or<bool>([&] { return header.RGB_Rotated(); }, player.Display_Rotated());
         const replay::PictureSize picture = replay::pictureSizeOf(player.Width(), player.Height(), rotated);
         globals::g_Image_Size = SizeWH{int16_t(picture.width), int16_t(picture.height)};
+        m_recordingPicture = picture;
+        m_recordingPictureFile = player.File_name();
         Create_obj_Graphics();
         // A DV frame always holds two fields: older recordings are stepped field by field.
         const int32_t fps = older ? 0 : Read_Or<int32_t>([&] { return int32_t(cInt16(header.RGB_fps())); }, 0);
@@ -223,9 +225,25 @@ void Frm_kanot_2::Create_obj_Graphics()
     });
 }
 
+void Frm_kanot_2::keepRecordingPictureSize()
+{
+    const cls_VideoFile_handler &player = obj_KX3_Player();
+    if (!player.File_open() || player.File_name() != m_recordingPictureFile || m_recordingPicture.width <= 0 ||
+        m_recordingPicture.height <= 0)
+        return;
+    if (globals::g_Image_Size.width == m_recordingPicture.width &&
+        globals::g_Image_Size.height == m_recordingPicture.height)
+        return;
+    globals::g_Image_Size = SizeWH{int16_t(m_recordingPicture.width), int16_t(m_recordingPicture.height)};
+    Create_obj_Graphics();
+    Set_Picture_Size();
+    Form_Resize();
+}
+
 void Frm_kanot_2::Close_File()
 {
     cls_VideoFile_handler &player = obj_KX3_Player();
+    m_recordingPicture = {};
     // Nothing shown may outlive its recording, also when none was open (an empty heat after another).
     for (QLabel *l : {m_Label_heatID, m_Label_start_time, m_lbl_elapsed_time, m_Lbl_delta_time, m_Label_video_field,
                       m_Lbl_frameno, m_Lbl_Frame_size, m_Lbl_filesize})

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 // A gap of twips inside a frame, in the window's pixels.
@@ -29,9 +32,19 @@ int bottomOf(const QWidget *w) { return w->y() + w->height(); }
 void setTop(QWidget *w, int top) { w->move(w->x(), top); }
 
 // The intro picture: a plain gradient with a frame; only its size matters.
+const QString kIntroName = QStringLiteral("Strivela");
+const QString kIntroSlogan = QStringLiteral("Regatta Timing & Photofinish");
+QFont introNameFont() { return QFont(QStringLiteral("Arial"), 128); }
+QFont introSloganFont() { return QFont(QStringLiteral("Arial"), 36); }
+
+// Wide enough for the name and the slogan, each written from 5 % of the width with as much room
+// left at the right.
 QImage introPicture()
 {
-    QImage picture(480, 320, QImage::Format_RGB32);
+    const double widest = std::max(QFontMetricsF(introNameFont()).horizontalAdvance(kIntroName),
+                                   QFontMetricsF(introSloganFont()).horizontalAdvance(kIntroSlogan));
+    const int width = std::max(480, int(std::ceil(widest / 0.9)));
+    QImage picture(width, std::max(320, width * 2 / 3), QImage::Format_RGB32);
     QPainter p(&picture);
     QLinearGradient gradient(0, 0, 0, picture.height());
     gradient.setColorAt(0, QColor(230, 240, 255));
@@ -144,16 +157,15 @@ void Frm_kanot_2::Run_Intro()
         full->image() = picture;
         {
             QPainter p(&full->image());
-            p.setFont(QFont(QStringLiteral("Arial"), 128));
+            p.setFont(introNameFont());
             p.setPen(QColor(0, 0, 255));
             const QFontMetricsF metrics(p.font());
-            p.drawText(QPointF(0.05 * picture.width(), 0.05 * picture.height() + metrics.ascent()),
-                       QStringLiteral("Strivela"));
+            p.drawText(QPointF(0.05 * picture.width(), 0.05 * picture.height() + metrics.ascent()), kIntroName);
         }
         Run_Intro_Loop(centre);
         // The slogan is typed under the name, one character at a time.
-        const QString slogan = QStringLiteral("Regatta Timing & Photofinish");
-        const QFont font(QStringLiteral("Arial"), 36);
+        const QString &slogan = kIntroSlogan;
+        const QFont font = introSloganFont();
         const QFontMetricsF metrics(font);
         const double left = 0.05 * picture.width();
         const double top = 0.6 * picture.height();

@@ -30,7 +30,7 @@ void Frm_kanot_2::Make_Print_Footer()
     trapped("Make_Print_footer of Form frm_kanot_2", [] {
         printing::printState().footerText =
             printing::printFooterText(globals::g_Printer_Count, globals::g_Program_ID, General_Now_Text(),
-                                      globals::g_Version, globals::g_Computer_Name, printing::defaultPrinterName());
+                                      globals::g_Build_Version, globals::g_Computer_Name, printing::defaultPrinterName());
     });
 }
 

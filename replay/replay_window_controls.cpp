@@ -64,6 +64,8 @@ void Frm_kanot_2::buildControls()
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
     setCentralWidget(central);
+    central->setMouseTracking(true); // moves over the window itself ("Display X,Y")
+    central->installEventFilter(this);
 
     m_Picture_large = new PictureBox(central);
     m_Picture_large->setObjectName(QStringLiteral("Picture_large"));
@@ -185,9 +187,38 @@ void Frm_kanot_2::buildControls()
         heatTime->setBackColor(QColor(0xFF, 0xFF, 0xC0));
         heatTime->setForeColor(QColor(0, 0, 255));
         heatTime->setFont(QFont(QStringLiteral("Times New Roman"), 48));
+        // Room for the widest overlay time: "-11.22.33" in its own font, 0.85 of the text's height.
+        const QFontMetrics metrics(heatTime->font());
+        heatTime->resize(metrics.horizontalAdvance(QStringLiteral("-11.22.33")),
+                         int(std::lround(0.85 * metrics.height())));
     }
+    buildControlBoxPicture(central);
 
     m_Timer_keyb_event = new QTimer(this);
     m_Timer_keyb_event->setInterval(kKeepAwakeMs);
     connect(m_Timer_keyb_event, &QTimer::timeout, this, [this] { keepAwake(); });
+}
+
+void Frm_kanot_2::buildControlBoxPicture(QWidget *central)
+{
+    // The control box's contacts as the window once showed them; hidden throughout.
+    auto *box = new PictureBox(central);
+    box->setObjectName(QStringLiteral("Picture_Controlbox"));
+    box->setGeometry(twips::rect(2400, 2160, 2055, 1575));
+    box->hide();
+    for (int i = 0; i < 3; ++i) {
+        auto *shape = new QLabel(box);
+        shape->setObjectName(QStringLiteral("Shape_controlbox_") + QString::number(i));
+        shape->setGeometry(twips::rect(120 + i * 690, 120, 375, 375));
+        shape->setStyleSheet(QStringLiteral("background-color: white; border: 1px solid black; border-radius: 12px;"));
+    }
+    QFont small = box->font();
+    small.setPixelSize(9);
+    auto *contacts = label(box, QStringLiteral("Label_controlbox_contacts"),
+                           QStringLiteral("start               first boat             last boat"),
+                           twips::rect(0, 600, 2055, 255));
+    contacts->setFont(small);
+    auto *hold = label(box, QStringLiteral("Label_video_hold"), QStringLiteral("Video hold"),
+                       twips::rect(120, 1080, 1815, 255));
+    hold->setFont(small);
 }

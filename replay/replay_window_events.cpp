@@ -46,6 +46,9 @@ bool Frm_kanot_2::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
+    } else if (watched == centralWidget() && event->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        Form_MouseMove(at.x(), at.y());
     } else if (watched == m_Pict_lane_result && event->type() == QEvent::MouseButtonPress) {
         Lbl_lane_result_MouseDown();
         return true;

@@ -68,7 +68,9 @@ void drawSinglePicture(PrintSurface &surface, const QString &heatId, int32_t fie
 void drawPictureSeries(PrintSurface &surface, double aspect, int lastPlace, const std::function<bool(int)> &placeHasTime,
                        const std::function<QImage(int)> &placePicture, const PrintState &state)
 {
-    const int32_t W = int32_t(whole(state.margins.right - state.margins.left));
+    // The grid keeps clear of the page border on both sides.
+    const double left = state.margins.left + kBorderGap;
+    const int32_t W = int32_t(whole(state.margins.right - state.margins.left - 2 * kBorderGap));
     const int32_t y0 = state.Y_Pos_After_Results;
     const int32_t H = state.Footer_Y_position - y0 + 500;
     int n = 0;
@@ -84,7 +86,7 @@ void drawPictureSeries(PrintSurface &surface, double aspect, int lastPlace, cons
             if (p > lastPlace || !placeHasTime(p))
                 break;
             const QImage picture = placePicture(p);
-            const double x = whole(1.05 * grid.w * (j - 1) + state.margins.left);
+            const double x = whole(1.05 * grid.w * (j - 1) + left);
             const double y = whole(1.05 * grid.h * (i - 1) + y0);
             surface.drawPicture(QRectF(x, y, grid.w, grid.h), picture);
         }

@@ -104,7 +104,13 @@ void drawPageFrame(PrintSurface &surface, const PageFrameContent &content, Print
     surface.setFontBold(false);
     surface.setFontUnderline(false);
     const auto [first, second] = fileNameLines(content.fileName);
-    const double boxWidth = surface.textWidth(first + QStringLiteral("xx")) + 50;
+    const QString created = QStringLiteral("File created at: ") + content.created;
+    const QString modified = QStringLiteral("File last modified at: ") + content.lastModified;
+    // As wide as its widest line: the date lines are never cut (the file name's second line may be).
+    double widest = surface.textWidth(first);
+    for (const QString &line : {created, modified})
+        widest = std::max(widest, surface.textWidth(line));
+    const double boxWidth = widest + surface.textWidth(QStringLiteral("xx")) + 50;
     const double boxHeight = 5 * surface.textHeight(first);
     const QPointF boxAt(m.right - boxWidth - 100, 0.14 * pageHeight);
     const QRectF box(boxAt, QSizeF(boxWidth, boxHeight));
@@ -113,8 +119,7 @@ void drawPageFrame(PrintSurface &surface, const PageFrameContent &content, Print
     QStringList lines{first};
     if (!second.isEmpty())
         lines << second;
-    lines << QStringLiteral("File created at: ") + content.created
-          << QStringLiteral("File last modified at: ") + content.lastModified;
+    lines << created << modified;
     for (const QString &line : lines) {
         surface.setCurrentX(boxAt.x() + 50);
         surface.printText(line, box);

@@ -26,7 +26,7 @@ QStringList resultPageLines(const results::ShownRows &rows)
 
 void drawResultList(PrintSurface &surface, const QString &heatId, const results::ShownRows &rows, PrintState &state)
 {
-    const double left = state.margins.left;
+    const double left = state.margins.left + kBorderGap; // clear of the page border
     surface.setCurrentPos(QPointF(left, state.resultsStartY));
     surface.setFontSize(16);
     surface.printText(QStringLiteral("Results for Heat: ") + heatId);

@@ -50,7 +50,10 @@ ControlBoxPanel::ControlBoxPanel(QWidget &central, ControlBoxHandler &handler, Q
 
     m_Frame_Control_box = new QGroupBox(QStringLiteral("Control Box validation"), &central);
     m_Frame_Control_box->setObjectName(QStringLiteral("Frame_Control_box"));
-    m_Frame_Control_box->setGeometry(tw(2400, 5000, 6000, 1900));
+    // Below the heat panels, in room the window makes while the panel shows: it covers no heat.
+    m_baseHeight = central.height();
+    const QRect designed = tw(2400, 5000, 6000, 1900);
+    m_Frame_Control_box->setGeometry(designed.x(), m_baseHeight + 4, designed.width(), designed.height());
     fill(m_Frame_Control_box, m_Frame_Control_box->palette().color(QPalette::Window));
     QWidget *f = m_Frame_Control_box;
     m_Label_attached = shape(f, {}, tw(120, 300, 1800, 300), QStringLiteral("Label_attached"));
@@ -103,6 +106,7 @@ void ControlBoxPanel::showStatus()
 void ControlBoxPanel::showPanel()
 {
     m_item_test->setChecked(m_handler.testPanelVisible());
+    makeRoom(m_handler.testPanelVisible());
     m_Frame_Control_box->setVisible(m_handler.testPanelVisible());
     if (!m_handler.testPanelVisible())
         return;
@@ -126,6 +130,16 @@ void ControlBoxPanel::showPanel()
     p.end();
     m_Picture_LED->setPixmap(led);
     m_Frame_Control_box->raise();
+}
+
+void ControlBoxPanel::makeRoom(bool shown)
+{
+    QWidget *central = m_Frame_Control_box->parentWidget();
+    const int wanted = shown ? m_Frame_Control_box->geometry().bottom() + 1 + 4 : m_baseHeight;
+    if (!central || central->height() == wanted)
+        return;
+    central->setFixedHeight(wanted);
+    central->window()->adjustSize();
 }
 
 bool ControlBoxPanel::eventFilter(QObject *watched, QEvent *event)

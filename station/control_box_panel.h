@@ -35,6 +35,8 @@ protected:
 private:
     void showStatus();
     void showPanel();
+    // The window grows by the test panel while it shows, and back.
+    void makeRoom(bool shown);
 
     ControlBoxHandler &m_handler;
     QPushButton *m_Command_phidget = nullptr;
@@ -46,6 +48,7 @@ private:
     QLabel *m_Shape_Button = nullptr;
     QLabel *m_Picture_LED = nullptr;
     QAction *m_item_test = nullptr;
+    int m_baseHeight = 0; // the window's inner height without the test panel
 };
 
 } // namespace station

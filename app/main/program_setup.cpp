@@ -12,6 +12,7 @@
 #include "common/trace.h"
 #include "common/window_registry.h"
 #include "app/form_calibrate.h"
+#include "app/file_list_routines.h"
 #include "app/form_check_software.h"
 #include "app/initialization.h"
 #include "app/later_windows.h"
@@ -137,6 +138,7 @@ void joinReplay(Frm_kanot_2 &replay)
     ReplayHooks &hooks = replay.hooks();
     hooks.videoCapture = [] { showCaptureStation(); };
     hooks.exitProgram = [] { Strivela_exit(); };
+    hooks.registerFileAssociation = [] { return Associate_File_Extension(); };
     hooks.showMarathonWindows = [] { Show_Marathon_Windows(true); };
     hooks.showAbout = [] { Do_about(); };
     hooks.fullScreen = [](QWidget *window) { SetFormFullScreen(window); };

@@ -12,6 +12,11 @@
 #include "platform/ini_file.h"
 #include "platform/key_state.h"
 #include "common/picture_box.h"
+#include "app/main/program_setup.h"
+#include "replay/frm_kanot_2.h"
+#include "tests/tools/kx3_synth.h"
+#include "videofile/cls_videofile_handler.h"
+#include "videofile/program_video_file.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -157,6 +162,30 @@ TEST_F(StartupTest, GoShowsTheReplayWindowAndMarathonWindowsInMarathonMode)
         EXPECT_FALSE(startup.isVisible());
         replay = {};
     }
+}
+
+TEST_F(StartupTest, GoKeepsThePictureSizeOfTheRecordingNamedOnTheCommandLine)
+{
+    writeIni({}); // the crop saved is the default one, 440*1080
+    kx3synth::Options o;
+    o.width = 640;
+    o.height = 480;
+    o.frames = 3;
+    const QString path = m_dir.file("Heat 1.kx3");
+    ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+    // Loaded hidden with the recording of the command line, as the start-up does.
+    Frm_kanot_2 &replay = program_setup::replayWindow();
+    replay.Start_Association(path);
+    ASSERT_TRUE(obj_KX3_Player().File_open());
+    // The start-up window's settings load sets the crop size; "Go!" shows the recording.
+    auto &startup = showStartup();
+    QTest::mouseClick(startup.goButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(replay.isVisible());
+    EXPECT_EQ(globals::g_Image_Size.width, 640);
+    EXPECT_EQ(globals::g_Image_Size.height, 480);
+    const QSize shown = replay.Picture_large().size();
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 640.0 / 480.0, 0.02) << shown.width() << "x" << shown.height();
 }
 
 TEST_F(StartupTest, ChangeParametersShowsTheSettingsWindow)

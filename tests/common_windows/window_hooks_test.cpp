@@ -35,6 +35,15 @@ TEST(MouseWheelHook, HookedWindowHearsEachTurnOnceAndOthersNone)
     turnWheel(&other, 120);
     EXPECT_EQ(turns, (std::vector<Turn>{{0x0008, -120, 300, 200}, {0, 240, 300, 200}}));
 
+    // The hook takes the turn: a slider under the pointer does not move by itself as well.
+    auto *slider = new QSlider(Qt::Horizontal, &window);
+    slider->setRange(0, 500);
+    slider->setValue(240);
+    turnWheel(slider, -120);
+    EXPECT_EQ(slider->value(), 240);
+    EXPECT_EQ(turns.size(), 3u);
+    turns.pop_back();
+
     // Hooking another window leaves the first one unheard; unhooking silences both.
     Hook_Mouse_Wheel(&other, [&](int32_t k, int32_t r, int32_t x, int32_t y) { turns.push_back({k, r, x, y}); });
     turnWheel(inner, 120);

@@ -6,6 +6,8 @@
 #include "common/ini_access.h"
 #include "common/mouse_wheel_hook.h"
 #include "common/time_text.h"
+#include "common/twips.h"
+#include "platform/key_state.h"
 #include "replay/file_commands.h"
 #include "lanes/lane_drawing.h"
 #include "replay/overlay_text.h"
@@ -20,7 +22,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QUrl>
+#include <QWheelEvent>
+#include <QApplication>
 
 namespace {
 QAction *action(const char *name) { return form<Frm_kanot_2>().findChild<QAction *>(QString::fromLatin1(name)); }
@@ -48,6 +55,12 @@ struct Reports {
     ~Reports() { error_handler::setReportSink({}); }
 };
 
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -74,6 +87,8 @@ TEST(FileCommands, RenameTargetsStayInTheRecordingsFolder)
     } cases[] = {
         {"Final A", "/data/heats/Final A.kx3"},
         {"Final A.bak", "/data/heats/Final A.bak"},
+        {"heat.1", "/data/heats/heat.1"},
+        {"heat.", "/data/heats/heat..kx3"},
         {"  Final B  ", "/data/heats/Final B.kx3"},
         {"../Final", ""},
         {"/tmp/Final.kx3", ""},
@@ -383,6 +398,10 @@ TEST_F(ReplayWindowTest, IntroZoomsUpAndEndsHidden)
     EXPECT_TRUE(intro->isHidden());
     // The name is written in blue on the full-size picture.
     EXPECT_GT(countPixels(full->image(), full->image().rect(), qRgb(0, 0, 255)), 0);
+    // The whole name fits: nothing of it reaches the picture's right margin.
+    const QImage &name = full->image();
+    const int margin = name.width() / 20;
+    EXPECT_EQ(countPixels(name, QRect(name.width() - margin, 0, margin, name.height()), qRgb(0, 0, 255)), 0);
 }
 
 TEST_F(ReplayWindowTest, DroppedFilesOpenTheFirstOnly)
@@ -438,4 +457,135 @@ TEST_F(ReplayWindowTest, WheelStepsTheFocusedSliderOnly)
     EXPECT_EQ(Hooked_Wheel_Window(), static_cast<QWidget *>(&window()));
     action("item_whellUnhook")->trigger();
     EXPECT_EQ(Hooked_Wheel_Window(), nullptr);
+}
+
+TEST_F(ReplayWindowTest, HookedWheelTurnOverTheSliderMovesItOnlyThroughTheHandler)
+{
+    const QString path = record(QStringLiteral("Wheel long.kx3"), frames(130));
+    window().Handle_Open_File(path);
+    ASSERT_TRUE(obj_KX3_Player().File_open());
+    QSlider &slider = window().Slider_play();
+    ASSERT_GT(slider.maximum(), 241);
+    auto turnOverSlider = [&](int delta) {
+        const QPointF at(slider.width() / 2.0, slider.height() / 2.0);
+        QWheelEvent turn(at, slider.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&slider, &turn);
+    };
+    action("item_wheelhook")->trigger();
+    ASSERT_EQ(Hooked_Wheel_Window(), static_cast<QWidget *>(&window()));
+
+    // The focus elsewhere: the handler leaves the slider, and nothing else turns it.
+    window().setSliderValue(240);
+    window().findChild<QCheckBox *>(QStringLiteral("Chk_Show_Goalline"))->setFocus();
+    turnOverSlider(-120);
+    EXPECT_EQ(slider.value(), 240);
+
+    // The focus on the slider: one notch toward the user is one step on.
+    slider.setFocus();
+    turnOverSlider(-120);
+    EXPECT_EQ(slider.value(), 241);
+    turnOverSlider(120);
+    EXPECT_EQ(slider.value(), 240);
+
+    action("item_whellUnhook")->trigger();
+    EXPECT_EQ(Hooked_Wheel_Window(), nullptr);
+}
+
+TEST_F(ReplayWindowTest, ProceduresWithoutAMenuEntry)
+{
+    Reports reports;
+    const QString path = record(QStringLiteral("Procedures.kx3"), frames(3));
+    window().Handle_Open_File(path);
+    cls_VideoFile_handler &player = obj_KX3_Player();
+    ASSERT_TRUE(player.File_open());
+
+    // Lanes flipped changes the header in memory only; show goal line is written into the file.
+    const QByteArray before = readAll(path);
+    const bool flipped = player.Lanes_flipped();
+    window().Toggle_Lanes_Flipped();
+    EXPECT_EQ(player.Lanes_flipped(), !flipped);
+    EXPECT_EQ(readAll(path), before);
+    const bool goalShown = player.Show_goalline();
+    window().Toggle_Show_Goalline();
+    EXPECT_EQ(player.Show_goalline(), !goalShown);
+    EXPECT_NE(readAll(path), before);
+    window().Toggle_Rotated();
+
+    // The goal-line reset is kept in memory; the settings file keeps its own line.
+    const QByteArray settings = readAll(globals::g_INI_Path);
+    window().item_reset_goalline_Click();
+    EXPECT_EQ(laneModel().settingsGoalLine, (GoalLine{100, 100, 400, 400}));
+    EXPECT_EQ(readAll(globals::g_INI_Path), settings);
+
+    // The thumbnail click gives the slider the focus.
+    auto *goalBox = window().findChild<QCheckBox *>(QStringLiteral("Chk_Show_Goalline"));
+    goalBox->setFocus();
+    window().Pict_thumbnail_Click(1);
+    EXPECT_EQ(window().focusWidget(), static_cast<QWidget *>(&window().Slider_play()));
+
+    // The file association goes through the hook the program fills.
+    int registrations = 0;
+    window().hooks().registerFileAssociation = [&] { return ++registrations > 0; };
+    EXPECT_TRUE(window().Register_File_Association());
+    EXPECT_EQ(registrations, 1);
+    window().hooks().registerFileAssociation = nullptr;
+    EXPECT_FALSE(window().Register_File_Association());
+
+    // The deliberate failure runs only while Ctrl is held; the stubs do nothing.
+    window().Ctrl_Misbehave();
+    window().item_test_box_Click();
+    window().wait_timer_Timer();
+    window().Picture_large_DragDrop();
+    EXPECT_TRUE(reports.list.empty());
+    platform::KeyState::instance().setKeyDown(Qt::Key_Control, true);
+    window().Ctrl_Misbehave();
+    platform::KeyState::instance().setKeyDown(Qt::Key_Control, false);
+    ASSERT_EQ(reports.list.size(), 1u);
+    EXPECT_EQ(reports.list[0].location, QStringLiteral("item_misbehave_Click of Form frm_kanot_2"));
+    EXPECT_EQ(reports.list[0].number, 11);
+
+    window().Set_Camera_Counters_High();
+    EXPECT_EQ(window().cameraCounters(), (std::array<int32_t, 2>{99, 99}));
+}
+
+TEST_F(ReplayWindowTest, DisplayXYShowsThePointerOverTheWindowInTheCaption)
+{
+    QWidget *central = window().centralWidget();
+    auto moveOver = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), central->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(central, &move);
+    };
+    window().setWindowTitle(QStringLiteral("before"));
+    moveOver({12, 34});
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("before"));
+    action("item_disp_xy")->trigger();
+    ASSERT_TRUE(action("item_disp_xy")->isChecked());
+    moveOver({12, 34});
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("X,Y = 12,34"));
+    action("item_disp_xy")->trigger();
+    window().Update_Form_Caption();
+}
+
+TEST_F(ReplayWindowTest, HiddenHeatTimeAndControlBoxPictures)
+{
+    auto *heatTime = window().findChild<PictureBox *>(QStringLiteral("Pict_heat_time"));
+    ASSERT_NE(heatTime, nullptr);
+    const QFontMetrics metrics(heatTime->font());
+    EXPECT_EQ(heatTime->width(), metrics.horizontalAdvance(QStringLiteral("-11.22.33")));
+    EXPECT_LT(heatTime->height(), metrics.height());
+    EXPECT_GT(heatTime->height(), metrics.height() / 2);
+
+    auto *box = window().findChild<PictureBox *>(QStringLiteral("Picture_Controlbox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_EQ(box->geometry(), twips::rect(2400, 2160, 2055, 1575));
+    QStringList texts;
+    for (const QLabel *l : box->findChildren<QLabel *>())
+        if (!l->text().isEmpty())
+            texts << l->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("start               first boat             last boat"),
+                                  QStringLiteral("Video hold")}));
+    EXPECT_EQ(box->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^Shape_controlbox_"))).size(), 3);
 }

@@ -2,6 +2,7 @@
 #include "replay_window_fixture.h"
 
 #include "common/ini_access.h"
+#include "common/print_state.h"
 #include "common/time_text.h"
 #include "common/twips.h"
 #include "platform/key_state.h"
@@ -292,6 +293,14 @@ TEST_F(ReplayWindowTest, OwnPartsVersionTextAndAClickGivesTheSliderTheFocus)
     EXPECT_EQ(replay::buildVersionText(QStringLiteral("1.2.3"), true, QDateTime(QDate(2020, 1, 8), QTime(9, 39))),
               QStringLiteral("1.2.3.EXE cd: 2020-01-08 09:39"));
     EXPECT_EQ(replay::buildVersionText(QStringLiteral("1.2.3"), false, {}), QStringLiteral("1.2.3 IDE"));
+    // The page footer names the build version text, not the bare version.
+    const int printers = globals::g_Printer_Count;
+    globals::g_Printer_Count = 1;
+    window().Make_Print_Footer();
+    globals::g_Printer_Count = printers;
+    EXPECT_TRUE(printing::printState().footerText.contains(QStringLiteral(" /") + globals::g_Build_Version +
+                                                           QStringLiteral(" /Computer: ")))
+        << printing::printState().footerText.toStdString();
 
     kx3synth::Options o;
     o.frames = 4;

@@ -60,17 +60,25 @@ TEST(PageFrame, BodyStartsBelowHeaderAndInformationBoxAndFooterSitsAboveBottomMa
     PageFrameContent content;
     content.eventName = "Regatta";
     content.fileName = "/data/RegattaHeat12.kx3";
+    content.created = "2024-06-01 11:48:46";
+    content.lastModified = "2024-06-01 11:52:10";
     content.footerText = "Printed by me";
     content.margins = printMargins(11904, 16834);
     drawPageFrame(surface, content, state);
+    // Every line of the information box ends inside it, the date lines too (the box is drawn
+    // against the right margin, 100 twips in).
+    for (const auto &t : surface.texts())
+        if (t.text.startsWith("File "))
+            EXPECT_LE(t.topLeft.x() + surface.textWidth(t.text), content.margins.right - 100) << t.text.toStdString();
     EXPECT_EQ(state.Footer_Y_position, 15792);
     // The information box is drawn at 0.14 of the height; the body begins below 0.12 + its height.
     EXPECT_GT(state.resultsStartY, int(0.12 * 16834));
     std::vector<QString> texts;
     for (const auto &t : surface.texts())
         texts.push_back(t.text);
-    const std::vector<QString> expected{"Regatta", "File name: /data/RegattaHeat12.kx3", "File created at: ",
-                                        "File last modified at: ", "Printed by me"};
+    const std::vector<QString> expected{"Regatta", "File name: /data/RegattaHeat12.kx3",
+                                        "File created at: 2024-06-01 11:48:46",
+                                        "File last modified at: 2024-06-01 11:52:10", "Printed by me"};
     EXPECT_EQ(texts, expected);
     EXPECT_NEAR(surface.texts().back().topLeft.x(), 595.2 + 100, 0.01);
     EXPECT_NEAR(surface.texts().back().topLeft.y(), 15992.3 - 200, 0.01);
@@ -101,6 +109,9 @@ TEST(ResultPage, AnEmptyHeatPrintsTheHeadingsAndLeavesRoomBelow)
     ASSERT_EQ(surface.texts().size(), 2u);
     EXPECT_EQ(surface.texts()[0].text, "Results for Heat: 12");
     EXPECT_EQ(surface.texts()[1].text, "Place Lane       Time   Diff.");
+    // Clear of the page border, as the title and the footer are.
+    for (const auto &t : surface.texts())
+        EXPECT_NEAR(t.topLeft.x(), state.margins.left + 100, 0.01) << t.text.toStdString();
     const double headingBottom = surface.texts()[1].topLeft.y() + surface.textHeight("Place");
     EXPECT_NEAR(state.Y_Pos_After_Results, headingBottom + 300, 1);
 }

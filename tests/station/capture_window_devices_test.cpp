@@ -8,6 +8,7 @@
 #include "videofile/cls_videofile_handler.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLocalSocket>
 #include <QPlainTextEdit>
 #include <QTcpSocket>
@@ -85,6 +86,17 @@ TEST_F(CaptureWindowDevicesTest, TestPanelShowsTheBoxAndTheLedLightsTheBox)
     EXPECT_FALSE(panel.Frame_Control_box().isVisible());
     panel.item_test_control_box().trigger();
     ASSERT_TRUE(panel.Frame_Control_box().isVisible());
+    // The panel covers no heat panel and lies inside the window.
+    const QRect testPanel = panel.Frame_Control_box().geometry();
+    QWidget *central = panel.Frame_Control_box().parentWidget();
+    EXPECT_TRUE(central->rect().contains(testPanel));
+    int heats = 0;
+    for (const QGroupBox *frame : central->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly))
+        if (frame->title().startsWith("Heat ")) {
+            ++heats;
+            EXPECT_FALSE(frame->geometry().intersects(testPanel)) << frame->title().toStdString();
+        }
+    EXPECT_EQ(heats, 3);
     EXPECT_EQ(panel.Label_attached().text(), "Box attached");
     EXPECT_EQ(box("input 0 1"), "ok");
     EXPECT_EQ(panel.Label_remote().palette().color(QPalette::Window), QColor(255, 0, 0));

@@ -1,0 +1,302 @@
+// Every window of the program, opened on the screen this run is given (CTest runs it on a
+// 1920x1080 and on a 1366x768 screen): no label, button or check box shows less of its text
+// than the text needs, and no control above it paints over it.
+#include "app/about_box.h"
+#include "app/form_calibrate.h"
+#include "app/form_check_software.h"
+#include "app/initialization.h"
+#include "app/legacy_start_window.h"
+#include "app/main/program_setup.h"
+#include "app/settings_window.h"
+#include "app/shutdown.h"
+#include "app/startup_window.h"
+#include "capture/form_hdmi_performance.h"
+#include "capture/form_select_video.h"
+#include "capture/form_strivela_hdmi_debug.h"
+#include "capture/live_preview_window.h"
+#include "common/error_report_window.h"
+#include "common/progress_window.h"
+#include "common/window_registry.h"
+#include "marathon/form_strivela_marathon.h"
+#include "marathon/frm_dualentry.h"
+#include "marathon/frm_strivela_marathon_settime.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "replay/form_auto_detect.h"
+#include "replay/form_autotest.h"
+#include "replay/form_kx3_timing.h"
+#include "replay/form_properties.h"
+#include "replay/frm_export.h"
+#include "replay/frm_kanot_2.h"
+#include "results/form_rpv_preview.h"
+#include "results/frm_results.h"
+#include "station/form_capture_multi_file.h"
+#include "tests/app_startup/program_test_state.h"
+#include "tests/support/test_support.h"
+#include "tests/tools/kx3_synth.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The part of the control that its window shows: its own rectangle cut by every parent's.
+QRect shownPart(const QWidget *control)
+{
+    const QWidget *window = control->window();
+    const QPoint origin = control->mapTo(window, QPoint(0, 0));
+    QRect shown(origin, control->size());
+    for (const QWidget *parent = control->parentWidget(); parent; parent = parent->parentWidget()) {
+        shown &= QRect(parent == window ? QPoint(0, 0) : parent->mapTo(window, QPoint(0, 0)), parent->size());
+        if (parent == window)
+            break;
+    }
+    // And the screen: what lies beyond its edge is not shown either.
+    if (const QScreen *screen = window->screen())
+        shown &= QRect(window->mapFromGlobal(screen->geometry().topLeft()), screen->geometry().size());
+    return shown.translated(-origin);
+}
+
+QString withoutMnemonics(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+int textWidth(const QFont &font, const QString &text, bool rich)
+{
+    if (rich) {
+        QTextDocument document;
+        document.setDefaultFont(font);
+        document.setDocumentMargin(0);
+        document.setHtml(text);
+        return int(std::ceil(document.idealWidth()));
+    }
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// Where the text lies in the control, and where the control lets it be drawn.
+struct TextPlace {
+    QString text;
+    QRect text_rect;
+    QRect room;
+};
+
+std::optional<TextPlace> labelText(const QLabel *label)
+{
+    if (label->text().isEmpty() || !label->pixmap().isNull())
+        return std::nullopt;
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    const int m = label->margin();
+    const QRect room = label->contentsRect().adjusted(m, m, -m, -m);
+    if (label->wordWrap() && !rich) // wrapped inside the room; only a word wider than it is cut
+        return TextPlace{label->text(),
+                         QFontMetrics(label->font())
+                             .boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text()),
+                         room};
+    const int width = textWidth(label->font(), label->text(), rich);
+    const QRect text = QStyle::alignedRect(label->layoutDirection(), label->alignment() & Qt::AlignHorizontal_Mask,
+                                           QSize(width, room.height()), room);
+    return TextPlace{label->text(), text, room};
+}
+
+std::optional<TextPlace> buttonText(const QAbstractButton *button)
+{
+    const QString text = withoutMnemonics(button->text());
+    if (text.isEmpty())
+        return std::nullopt;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    const int width = textWidth(button->font(), text, false);
+    if (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button)) {
+        const QStyle::SubElement element = qobject_cast<const QCheckBox *>(button) ? QStyle::SE_CheckBoxContents
+                                                                                 : QStyle::SE_RadioButtonContents;
+        const QRect room = button->style()->subElementRect(element, &option, button);
+        return TextPlace{text, QRect(room.left(), room.top(), width, room.height()), room};
+    }
+    if (qobject_cast<const QPushButton *>(button)) {
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        const QRect text = QStyle::alignedRect(button->layoutDirection(), Qt::AlignHCenter,
+                                               QSize(width + iconWidth, room.height()), room);
+        return TextPlace{text, text, room};
+    }
+    return std::nullopt;
+}
+
+std::optional<TextPlace> textOf(const QWidget *control)
+{
+    if (auto *label = qobject_cast<const QLabel *>(control))
+        return labelText(label);
+    if (auto *button = qobject_cast<const QAbstractButton *>(control))
+        return buttonText(button);
+    return std::nullopt;
+}
+
+QString nameOf(const QWidget *widget)
+{
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
+// A control stacked above the text that paints over it: a filled one, or another text on it.
+QString coveringSibling(const QWidget &window, const QWidget *control, const TextPlace &place)
+{
+    const QWidget *parent = control->parentWidget();
+    if (!parent)
+        return {};
+    const QRect text = (place.text_rect & place.room).translated(control->pos());
+    const QObjectList &siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(control)) + 1; i < siblings.size(); ++i) {
+        auto *sibling = qobject_cast<const QWidget *>(siblings[i]);
+        if (!sibling || sibling->isWindow() || !sibling->isVisibleTo(&window) || !sibling->geometry().intersects(text))
+            continue;
+        const bool filled = sibling->autoFillBackground() || sibling->styleSheet().contains(QStringLiteral("background"));
+        const std::optional<TextPlace> other = textOf(sibling);
+        const bool textOnText =
+            other && (other->text_rect & other->room).translated(sibling->pos()).intersects(text);
+        if (filled || textOnText)
+            return nameOf(sibling);
+    }
+    return {};
+}
+
+// One line per control of the window whose text is cut or covered.
+QStringList cutTexts(QWidget &window)
+{
+    QStringList cut;
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(&window) || control->width() <= 0 || control->height() <= 0)
+            continue;
+        const std::optional<TextPlace> place = textOf(control);
+        if (!place)
+            continue;
+        const QString cover = coveringSibling(window, control, *place);
+        if (!cover.isEmpty())
+            cut << QStringLiteral("%1 / %2 \"%3\": covered by %4").arg(nameOf(&window), nameOf(control), place->text, cover);
+        const QRect shown = place->room & shownPart(control);
+        const int needed = place->text_rect.width();
+        const int lost = std::max(0, shown.left() - place->text_rect.left()) +
+                         std::max(0, place->text_rect.right() - shown.right());
+        if (lost > 1)
+            cut << QStringLiteral("%1 / %2 \"%3\": text %4 px, %5 px of it cut")
+                       .arg(nameOf(&window), nameOf(control), place->text)
+                       .arg(needed)
+                       .arg(lost);
+    }
+    return cut;
+}
+
+class WindowLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("STRIVELA_CAPTURE", "synthetic");
+        qputenv("STRIVELA_SYNTHETIC_MANUAL", "1");
+        strivela::test::enterProgramState(m_dir.path(), m_dialogs, m_clock,
+                                          QDateTime(QDate(2024, 6, 1), QTime(11, 48, 46)));
+        WindowRegistry::instance().setOnEmpty([] {});
+        initialization::setMissingLibraries({});
+        initialization::setControlBoxLibraryVersion({});
+        shutdown::setEndNow([](int) {});
+        Form_HDMI_marathon_Startup::setAnimate(false);
+        Frm_kanot_2::setCommandLine({});
+        Wire_Program();
+    }
+    void TearDown() override { strivela::test::leaveProgramState(); }
+
+    void check(QWidget &window)
+    {
+        window.show();
+        QCoreApplication::processEvents();
+        m_cut << cutTexts(window);
+        ++m_windows;
+    }
+
+    strivela::test::TempDataDir m_dir;
+    platform::ScriptedDialogs m_dialogs;
+    platform::ManualClock m_clock;
+    QStringList m_cut;
+    int m_windows = 0;
+};
+
+TEST_F(WindowLayoutTest, EveryWindowShowsItsWholeTexts)
+{
+    // The screen this run was given.
+    const QByteArray screen = qgetenv("STRIVELA_LAYOUT_SCREEN");
+    ASSERT_FALSE(screen.isEmpty()) << "run through CTest, which names the screen";
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    ASSERT_EQ(QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()), screen);
+
+    check(form<Form_HDMI_marathon_Startup>());
+    check(form<Form_Strivela_settings>());
+    check(form<Form_Strivela_Full_Startup>());
+    check(form<frmAbout>());
+    check(form<Form_check_software>());
+    check(form<Frm_progress>());
+    check(form<KXV_error_form>());
+    // The replay window with a recording open, so its labels show a heat's texts.
+    kx3synth::Options recording;
+    recording.width = 640;
+    recording.height = 480;
+    recording.frames = 3;
+    recording.startLocal = ((11 * 60 + 48) * 60 + 46) * 1000 + 120;
+    const QString path = m_dir.file(QStringLiteral("Heat 1.kx3"));
+    ASSERT_EQ(kx3synth::makeRecording(path, recording), QString());
+    Frm_kanot_2 &replay = form<Frm_kanot_2>();
+    replay.Handle_Open_File(path);
+    check(replay);
+    check(form<Frm_results>());
+    check(form<Form_Auto_detect>());
+    check(form<Form_Autotest>());
+    check(form<Form_KX3_Timing>());
+    check(form<Form_properties>());
+    check(form<Frm_export>());
+    Form_capture_multi_file &capture = form<Form_capture_multi_file>();
+    check(capture);
+    // Again with the control box's test panel shown.
+    if (QAction *testPanel = capture.findChild<QAction *>(QStringLiteral("item_test_control_box")))
+        testPanel->trigger();
+    check(capture);
+    check(form<Form_select_Video>());
+    check(form<Frm_fullscreen>());
+    check(form<Form_Strivela_marathon>());
+    check(form<Frm_Strivela_Marathon_settime>());
+    auto calibrate = std::make_unique<Form_calibrate>();
+    check(*calibrate);
+    auto preview = std::make_unique<Form_RPV_preview>();
+    check(*preview);
+    auto debug = std::make_unique<Form_Strivela_HDMI_debug>();
+    check(*debug);
+    auto dualEntry = std::make_unique<frm_dualentry>();
+    check(*dualEntry);
+    auto performance = std::make_unique<Form_HDMI_performance>();
+    check(*performance);
+    EXPECT_EQ(m_windows, 25);
+    EXPECT_TRUE(m_cut.isEmpty()) << m_cut.size() << " cut texts:\n" << m_cut.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
