@@ -118,7 +118,9 @@ frmAbout::frmAbout()
     m_Lbl_filedate = label(QStringLiteral("Lbl_filedate"), version);
     m_Lbl_filedate->setGeometry(twips::rect(120, 840, 5535, 375));
     m_Lbldisclaimer = label(QStringLiteral("Lbldisclaimer"), this);
-    place(m_Lbldisclaimer, 120, 4080, 7335, 375);
+    // Inside the window, on two lines when it needs them.
+    place(m_Lbldisclaimer, 120, 4080, 6660, 540);
+    m_Lbldisclaimer->setWordWrap(true);
     auto *technical = new QGroupBox(QStringLiteral("Technical info"), this);
     technical->setObjectName(QStringLiteral("Frame_technical"));
     place(technical, 120, 4680, 6495, 1815);

@@ -91,26 +91,27 @@ KXV_error_form::KXV_error_form()
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
 
-    connect(makeButton("Cmd_print_error", QStringLiteral("Print report"), 120, 975), &QPushButton::clicked, this,
+    // Two rows of three: one row is too narrow for the six captions.
+    connect(makeButton("Cmd_print_error", QStringLiteral("Print report"), 0, 0), &QPushButton::clicked, this,
             [this] { Cmd_print_error_Click(); });
-    connect(makeButton("Cmd_save_log", QStringLiteral("Save in log file"), 1200, 1215), &QPushButton::clicked, this,
+    connect(makeButton("Cmd_save_log", QStringLiteral("Save in log file"), 1, 0), &QPushButton::clicked, this,
             [this] { Save_Error_Log(); });
-    connect(makeButton("Cmd_mailto", QStringLiteral("Send mail"), 2520, 1335), &QPushButton::clicked, this,
+    connect(makeButton("Cmd_mailto", QStringLiteral("Send mail"), 2, 0), &QPushButton::clicked, this,
             [this] { Cmd_mailto_Click(); });
-    connect(makeButton("Cmd_continue", QStringLiteral("Continue"), 3960, 1095), &QPushButton::clicked, this,
+    connect(makeButton("Cmd_continue", QStringLiteral("Continue"), 0, 1), &QPushButton::clicked, this,
             [this] { Cmd_continue_Click(); });
-    connect(makeButton("Command_copy_clipboard", QStringLiteral("Copy form to clipboard"), 5160, 1572),
+    connect(makeButton("Command_copy_clipboard", QStringLiteral("Copy form to clipboard"), 1, 1),
             &QPushButton::clicked, this, [this] { Command_copy_clipboard_Click(); });
-    connect(makeButton("Cmd_exit", QStringLiteral("Exit program"), 6840, 1215), &QPushButton::clicked, this,
+    connect(makeButton("Cmd_exit", QStringLiteral("Exit program"), 2, 1), &QPushButton::clicked, this,
             [this] { Cmd_exit_Click(); });
 }
 
-QPushButton *KXV_error_form::makeButton(const char *name, const QString &caption, int left, int width)
+QPushButton *KXV_error_form::makeButton(const char *name, const QString &caption, int column, int row)
 {
     auto *b = new QPushButton(caption, this);
     b->setObjectName(QString::fromLatin1(name));
     b->setFont(sansBold());
-    b->setGeometry(twips::rect(left, 7080, width, 615));
+    b->setGeometry(twips::rect(120 + column * 2940, 6840 + row * 540, 2820, 450));
     return b;
 }
 

@@ -40,7 +40,7 @@ public:
     bool formQueryUnload() override;
 
 private:
-    QPushButton *makeButton(const char *name, const QString &caption, int left, int width);
+    QPushButton *makeButton(const char *name, const QString &caption, int column, int row);
 
     QStringList m_textArray;
     QLabel *m_heading = nullptr;

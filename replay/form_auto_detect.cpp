@@ -151,16 +151,19 @@ void Form_Auto_detect::buildControls()
     };
     const QFont bold = boldFont();
 
+    // The left column is wide enough for its captions; the right one starts after it.
+    constexpr int kLeftWidth = 4632;
+    constexpr int kRightColumn = 120 + kLeftWidth + 228;
     m_Frame_Basic_Auto = frame(centre, "Frame_Basic_Auto", QStringLiteral("Auto detect control"),
-                               twips::rect(120, 0, 3732, 1932), frameFont);
+                               twips::rect(120, 0, kLeftWidth, 1932), frameFont);
     m_Check_set_times_auto = check(m_Frame_Basic_Auto, "Check_set_times_auto", QStringLiteral("Set times on auto hit"),
                                    twips::rect(240, 360, 2412, 375));
     m_Check_halt_on_hit = check(m_Frame_Basic_Auto, "Check_halt_on_hit", QStringLiteral("Halt on Autodetect hit"),
                                 twips::rect(240, 840, 2652, 375));
     auto *start = button(m_Frame_Basic_Auto, "Command_start_Auto", QStringLiteral("Start Auto Detect"),
-                         twips::rect(120, 1320, 1575, 495));
+                         twips::rect(120, 1320, 1920, 495));
     auto *resume = button(m_Frame_Basic_Auto, "Command_Continue_Auto", QStringLiteral("Continue Auto Detect"),
-                          twips::rect(1800, 1320, 1575, 495));
+                          twips::rect(2160, 1320, 2400, 495));
     connect(start, &QPushButton::clicked, this, [this] {
         if (commands.autoDetect)
             commands.autoDetect(false);
@@ -171,7 +174,7 @@ void Form_Auto_detect::buildControls()
     });
 
     m_Frame_Triggers = frame(centre, "Frame_Triggers", QStringLiteral("Auto Detect Triggers"),
-                             twips::rect(120, 2040, 3732, 1815), bold);
+                             twips::rect(120, 2040, kLeftWidth, 1815), bold);
     label(m_Frame_Triggers, QStringLiteral("Label5"), QStringLiteral("Min          Max        Use"),
           twips::rect(600, 240, 2600, 255), false);
     const char *rowNames[] = {"Label_HUE", "Label_SAT", "Label_LUM"};
@@ -181,7 +184,7 @@ void Form_Auto_detect::buildControls()
         label(m_Frame_Triggers, QString::fromLatin1(rowNames[k]), rowTexts[k], twips::rect(120, rowTops[k], 480, 255),
               false);
         auto *use = check(m_Frame_Triggers, "Check_use", QStringLiteral("Use"),
-                          twips::rect(2520, rowTops[k] == 945 ? 960 : rowTops[k], 500, 255));
+                          twips::rect(2520, rowTops[k] == 945 ? 960 : rowTops[k], 900, 255));
         use->setObjectName(QStringLiteral("Check_use_%1").arg(k));
         use->setChecked(true);
     }
@@ -207,10 +210,10 @@ void Form_Auto_detect::buildControls()
     upDown(m_Label_lum_max, "UpDownLum_max", 150, 2040, 1320);
     m_Shape_Trigger_Circle = new ShapeCircle(m_Frame_Triggers, true, m_triggerColour, 1);
     m_Shape_Trigger_Circle->setObjectName(QStringLiteral("Shape_Trigger_Circle"));
-    m_Shape_Trigger_Circle->setGeometry(twips::rect(3000, 720, 492, 492));
+    m_Shape_Trigger_Circle->setGeometry(twips::rect(3600, 720, 492, 492));
 
     m_Frame_lane_triggers = frame(centre, "Frame_lane_triggers", QStringLiteral("Lane triggers/(debug)"),
-                                  twips::rect(120, 3960, 3132, 3444), frameFont);
+                                  twips::rect(120, 3960, kLeftWidth, 3444), frameFont);
     auto *nums = label(m_Frame_lane_triggers, QStringLiteral("Label_lane_nums"),
                        QStringLiteral("9\n8\n7\n6\n5\n4\n3\n2\n1\n0"), twips::rect(240, 360, 264, 2856), false);
     nums->setFont(boldFont(QStringLiteral("MS Sans Serif"), 7.8));
@@ -218,19 +221,19 @@ void Form_Auto_detect::buildControls()
     m_Label_lane_trigger[0] = counterLabel(QStringLiteral("Label_lane_trigger_0"), 1080, 0);
     m_Label_Right_hits[0] = counterLabel(QStringLiteral("Label_Right_hits_0"), 1440, 0);
     auto *testAuto = button(m_Frame_lane_triggers, "Command_test_auto", QStringLiteral("Test Auto"),
-                            twips::rect(1920, 480, 852, 372));
+                            twips::rect(1920, 480, 1200, 372));
     connect(testAuto, &QPushButton::clicked, this, [this] {
         if (commands.testAuto)
             commands.testAuto();
     });
     m_Check_all = check(m_Frame_lane_triggers, "Check_all", QStringLiteral("Check all frames"),
-                        twips::rect(1920, 1200, 1100, 372));
+                        twips::rect(1920, 1200, 2400, 372));
     connect(m_Check_all, &QCheckBox::clicked, this, [this] {
         if (commands.setFocus)
             commands.setFocus();
     });
 
-    m_Frame1 = frame(centre, "Frame1", QStringLiteral("Goal line"), twips::rect(4080, 0, 2775, 2052), bold);
+    m_Frame1 = frame(centre, "Frame1", QStringLiteral("Goal line"), twips::rect(kRightColumn, 0, 2775, 2052), bold);
     label(m_Frame1, QStringLiteral("Label_goal_heading"), QStringLiteral("Min  Max  Avg"),
           twips::rect(960, 240, 1500, 255), false);
     for (int k = 0; k < 3; ++k) {
@@ -252,21 +255,21 @@ void Form_Auto_detect::buildControls()
     });
 
     m_Check_draw_HSL = check(centre, "Check_draw_HSL", QStringLiteral("Draw HSL on video"),
-                             twips::rect(4080, 2160, 2328, 255));
+                             twips::rect(kRightColumn, 2160, 2328, 255));
     connect(m_Check_draw_HSL, &QCheckBox::clicked, this, [this] {
         if (commands.drawHslToggled)
             commands.drawHslToggled();
     });
     m_Picture_HSL = new PictureBox(centre);
     m_Picture_HSL->setObjectName(QStringLiteral("Picture_HSL"));
-    m_Picture_HSL->setGeometry(QRect(twips::toPixels(4080), twips::toPixels(2400), hsl_wheel::kWidth,
+    m_Picture_HSL->setGeometry(QRect(twips::toPixels(kRightColumn), twips::toPixels(2400), hsl_wheel::kWidth,
                                      hsl_wheel::kHeight));
     m_Picture_HSL->installEventFilter(this);
     m_Shape_color = new ShapeCircle(m_Picture_HSL, false, QColor(255, 0, 255), 3);
     m_Shape_color->setObjectName(QStringLiteral("Shape_color"));
     m_Shape_color->setGeometry(twips::rect(1560, 1440, 252, 240));
 
-    m_Frame_hsl = frame(centre, "Frame_hsl", QStringLiteral("Cursor pixel HSL"), twips::rect(4080, 5880, 1935, 1695),
+    m_Frame_hsl = frame(centre, "Frame_hsl", QStringLiteral("Cursor pixel HSL"), twips::rect(kRightColumn, 5880, 1935, 1695),
                         bold);
     m_Picture_test = new PictureBox(m_Frame_hsl);
     m_Picture_test->setObjectName(QStringLiteral("Picture_test"));
@@ -278,7 +281,7 @@ void Form_Auto_detect::buildControls()
     m_Label_XY->setFont(boldFont(QStringLiteral("Microsoft Sans Serif"), 13.8));
     for (int k = 0; k < 3; ++k)
         m_Label_hsl[size_t(k)] = label(m_Frame_hsl, QStringLiteral("Label_hsl_%1").arg(k), QStringLiteral("H=123"),
-                                       twips::rect(1080, 360 + 240 * k, 735, 255), false);
+                                       twips::rect(1080, 360 + 270 * k, 735, 255), false);
 }
 
 QLabel *Form_Auto_detect::counterLabel(const QString &name, int column, int row)

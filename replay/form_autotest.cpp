@@ -75,7 +75,7 @@ Form_Autotest::Form_Autotest() : QWidget(nullptr, Qt::Window | Qt::WindowMinimiz
     setCircle(QColor(0, 255, 0));
     auto *frameLoop = place(new QGroupBox(QStringLiteral("Loop"), this), "Frame_loop", twips::rect(5040, 720, 1812, 1332), 9.6);
     m_Option_loop[0] = place(new QRadioButton(QStringLiteral("Run once"), frameLoop), "Option_loop_0",
-                             twips::rect(120, 240, 1092, 492), 9.6);
+                             twips::rect(120, 240, 1560, 492), 9.6);
     m_Option_loop[1] = place(new QRadioButton(QStringLiteral("Loop"), frameLoop), "Option_loop_1",
                              twips::rect(120, 840, 852, 252), 9.6);
     m_Option_loop[0]->setChecked(true);

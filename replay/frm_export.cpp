@@ -48,7 +48,7 @@ Frm_export::Frm_export() : QWidget(nullptr, Qt::Window)
     m_Lbl_inpoint = pointLabel(this, "Lbl_inpoint", twips::rect(120, 480, 615, 375));
     auto *label2 = new QLabel(QStringLiteral("Outpoint"), this);
     label2->setObjectName(QStringLiteral("Label2"));
-    label2->setGeometry(twips::rect(960, 120, 735, 255));
+    label2->setGeometry(twips::rect(960, 120, 900, 255));
     m_Lbl_outpoint = pointLabel(this, "Lbl_outpoint", twips::rect(960, 480, 615, 375));
     m_Cmd_export = new QPushButton(QStringLiteral("Export"), this);
     m_Cmd_export->setObjectName(QStringLiteral("Cmd_export"));

@@ -99,10 +99,10 @@ void Frm_kanot_2::buildControls()
     label(m_frm_File_data, QStringLiteral("Label_file_size"), QStringLiteral("File size"), QRect(6, 52, 110, 16));
     m_Lbl_filesize = label(m_frm_File_data, QStringLiteral("Lbl_filesize"), {}, QRect(6, 68, 110, 16));
     m_Lbl_filesize->setToolTip(QStringLiteral("Size of the current file"));
-    // A red filled circle: shown in the built program only.
+    // A red filled circle: shown in the built program only, at the right of the file size.
     m_Shape_circle = new QLabel(m_frm_File_data);
     m_Shape_circle->setObjectName(QStringLiteral("Shape_circle"));
-    m_Shape_circle->setGeometry(twips::rect(120, 1080, 375, 255));
+    m_Shape_circle->setGeometry(twips::rect(1320, 1080, 375, 255));
     m_Shape_circle->setStyleSheet(QStringLiteral("background-color: red; border-radius: 8px;"));
     m_Shape_circle->hide();
 
@@ -120,15 +120,16 @@ void Frm_kanot_2::buildControls()
     };
     m_Chk_Show_lanemarks = check(QStringLiteral("Chk_Show_lanemarks"), QStringLiteral("Show lane markers"),
                                  QRect(6, 14, 112, 30), true);
-    m_Chk_Flip_Lanemarks = check(QStringLiteral("Chk_Flip_Lanemarks"), QStringLiteral("Flip lane markers"),
-                                 QRect(6, 46, 112, 18), false);
+    // On two lines like "Show lane markers": one line is wider than the frame.
+    m_Chk_Flip_Lanemarks = check(QStringLiteral("Chk_Flip_Lanemarks"), QStringLiteral("Flip lane\nmarkers"),
+                                 QRect(6, 46, 112, 30), false);
     m_Chk_reverse_lanes = check(QStringLiteral("Chk_reverse_lanes"), QStringLiteral("Reverse lanes"),
-                                QRect(6, 66, 112, 18), false);
+                                QRect(6, 78, 112, 18), false);
     m_Chk_reverse_lanes->hide();
     m_Chk_Show_Goalline = check(QStringLiteral("Chk_Show_Goalline"), QStringLiteral("Show goalline"),
-                                QRect(6, 66, 112, 18), true);
+                                QRect(6, 78, 112, 18), true);
     m_Chk_invert_goalline = check(QStringLiteral("Chk_invert_goalline"), QStringLiteral("Invert goalline"),
-                                  QRect(6, 86, 112, 18), false);
+                                  QRect(6, 98, 112, 18), false);
 
     m_Frm_time = new QGroupBox(QStringLiteral("Time"), m_Frame_Controls);
     m_Frm_time->setObjectName(QStringLiteral("Frm_time"));

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/data_dir.h"
 #include "platform/dialogs.h"
+#include "platform/font_substitutes.h"
 #include "platform/key_state.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Strivela"));
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::installFontSubstitutes();
 
     QString error;
     if (!platform::installDialogsFromEnvironment(&error))

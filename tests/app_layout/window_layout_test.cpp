@@ -15,6 +15,7 @@
 #include "capture/form_strivela_hdmi_debug.h"
 #include "capture/live_preview_window.h"
 #include "common/error_report_window.h"
+#include "common/globals.h"
 #include "common/progress_window.h"
 #include "common/window_registry.h"
 #include "marathon/form_strivela_marathon.h"
@@ -22,6 +23,7 @@
 #include "marathon/frm_strivela_marathon_settime.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/font_substitutes.h"
 #include "replay/form_auto_detect.h"
 #include "replay/form_autotest.h"
 #include "replay/form_kx3_timing.h"
@@ -38,6 +40,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -140,9 +143,9 @@ std::optional<TextPlace> buttonText(const QAbstractButton *button)
     if (qobject_cast<const QPushButton *>(button)) {
         const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-        const QRect text = QStyle::alignedRect(button->layoutDirection(), Qt::AlignHCenter,
-                                               QSize(width + iconWidth, room.height()), room);
-        return TextPlace{text, text, room};
+        const QRect drawn = QStyle::alignedRect(button->layoutDirection(), Qt::AlignHCenter,
+                                                QSize(width + iconWidth, room.height()), room);
+        return TextPlace{text, drawn, room};
     }
     return std::nullopt;
 }
@@ -214,10 +217,13 @@ class WindowLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        platform::installFontSubstitutes(); // the faces the program draws with
         qputenv("STRIVELA_CAPTURE", "synthetic");
         qputenv("STRIVELA_SYNTHETIC_MANUAL", "1");
         strivela::test::enterProgramState(m_dir.path(), m_dialogs, m_clock,
                                           QDateTime(QDate(2024, 6, 1), QTime(11, 48, 46)));
+        QFile settings(m_dir.file(globals::kIniFileName)); // not a first start
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         WindowRegistry::instance().setOnEmpty([] {});
         initialization::setMissingLibraries({});
         initialization::setControlBoxLibraryVersion({});
@@ -236,6 +242,13 @@ protected:
         ++m_windows;
     }
 
+    template <class... W> void checkForms() { (check(form<W>()), ...); }
+    template <class... W> void checkOwn()
+    {
+        auto one = [this](auto window) { check(*window); };
+        (one(std::make_unique<W>()), ...);
+    }
+
     strivela::test::TempDataDir m_dir;
     platform::ScriptedDialogs m_dialogs;
     platform::ManualClock m_clock;
@@ -251,13 +264,8 @@ TEST_F(WindowLayoutTest, EveryWindowShowsItsWholeTexts)
     const QSize size = QGuiApplication::primaryScreen()->size();
     ASSERT_EQ(QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()), screen);
 
-    check(form<Form_HDMI_marathon_Startup>());
-    check(form<Form_Strivela_settings>());
-    check(form<Form_Strivela_Full_Startup>());
-    check(form<frmAbout>());
-    check(form<Form_check_software>());
-    check(form<Frm_progress>());
-    check(form<KXV_error_form>());
+    checkForms<Form_HDMI_marathon_Startup, Form_Strivela_settings, Form_Strivela_Full_Startup, frmAbout,
+               Form_check_software, Frm_progress, KXV_error_form>();
     // The replay window with a recording open, so its labels show a heat's texts.
     kx3synth::Options recording;
     recording.width = 640;
@@ -269,32 +277,17 @@ TEST_F(WindowLayoutTest, EveryWindowShowsItsWholeTexts)
     Frm_kanot_2 &replay = form<Frm_kanot_2>();
     replay.Handle_Open_File(path);
     check(replay);
-    check(form<Frm_results>());
-    check(form<Form_Auto_detect>());
-    check(form<Form_Autotest>());
-    check(form<Form_KX3_Timing>());
-    check(form<Form_properties>());
-    check(form<Frm_export>());
+    checkForms<Frm_results, Form_Auto_detect, Form_Autotest, Form_KX3_Timing, Form_properties, Frm_export>();
     Form_capture_multi_file &capture = form<Form_capture_multi_file>();
     check(capture);
     // Again with the control box's test panel shown.
     if (QAction *testPanel = capture.findChild<QAction *>(QStringLiteral("item_test_control_box")))
         testPanel->trigger();
     check(capture);
-    check(form<Form_select_Video>());
-    check(form<Frm_fullscreen>());
-    check(form<Form_Strivela_marathon>());
-    check(form<Frm_Strivela_Marathon_settime>());
-    auto calibrate = std::make_unique<Form_calibrate>();
-    check(*calibrate);
-    auto preview = std::make_unique<Form_RPV_preview>();
-    check(*preview);
-    auto debug = std::make_unique<Form_Strivela_HDMI_debug>();
-    check(*debug);
-    auto dualEntry = std::make_unique<frm_dualentry>();
-    check(*dualEntry);
-    auto performance = std::make_unique<Form_HDMI_performance>();
-    check(*performance);
+    checkForms<Form_select_Video, Frm_fullscreen, Form_Strivela_marathon, Frm_Strivela_Marathon_settime>();
+    // Windows made on each use rather than kept by the registry.
+    checkOwn<Form_calibrate, Form_Strivela_HDMI_debug, frm_dualentry, Form_HDMI_performance>();
+    check(Form_RPV_preview::instance());
     EXPECT_EQ(m_windows, 25);
     EXPECT_TRUE(m_cut.isEmpty()) << m_cut.size() << " cut texts:\n" << m_cut.join(QLatin1Char('\n')).toStdString();
 }
