@@ -1,5 +1,6 @@
 // The layout rules of the printed pages, without a printer or a window.
 #include <QImage>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "common/print_state.h"
@@ -156,10 +157,15 @@ TEST(FinishPictures, SeriesStopsAtThePlaceWithoutARealTime)
                       state);
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 3}));
     ASSERT_EQ(surface.pictures().size(), 3u);
-    // k = 3: two columns, W / 3 wide, 5 % apart; the third place starts the second row.
-    EXPECT_EQ(surface.pictures()[0], QRectF(595, 6000, 3571, 2678));
-    EXPECT_EQ(surface.pictures()[1].topLeft(), QPointF(4345, 6000));
-    EXPECT_EQ(surface.pictures()[2].topLeft(), QPointF(595, 8812));
+    // k = 3: two columns, W / 3 wide, 5 % apart; the third place starts the second row. The grid
+    // keeps 100 twips from the border on both sides (W = 10514).
+    EXPECT_EQ(surface.pictures()[0], QRectF(695, 6000, 3505, 2629));
+    EXPECT_EQ(surface.pictures()[1].topLeft(), QPointF(4375, 6000));
+    EXPECT_EQ(surface.pictures()[2].topLeft(), QPointF(695, 8760));
+    for (const QRectF &place : surface.pictures()) {
+        EXPECT_GE(place.left(), std::nearbyint(state.margins.left + 100));
+        EXPECT_LE(place.right(), std::nearbyint(state.margins.right - 100));
+    }
 }
 
 TEST(FinishPictures, SinglePictureFitsTheHeightOrTheWidthWhicheverIsSmaller)
