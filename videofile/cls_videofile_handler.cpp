@@ -378,6 +378,8 @@ void cls_VideoFile_handler::resetOpenState()
     m_Start_Frame = 0;
     m_Reduced_Only_Frame = 0;
     m_Legacy = videofile::LegacyState{};
+    m_Older = {};
+    m_OL_Created = false;
     resetAviState();
 }
 
