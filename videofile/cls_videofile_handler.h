@@ -953,6 +953,8 @@ private:
     QByteArray m_Bench_Frame;
     bool m_Bench_Header_Made = false;
     bool loadBenchFrame();
+    // The .sdv record's selection (written back at once) or the header's, in memory.
+    void setSelection(bool end, int32_t field);
     // The lines of the property text that describe an AVI file of this length.
     QString aviPropertyLines(int64_t length);
 

@@ -94,26 +94,23 @@ int32_t cls_VideoFile_handler::Selection_end()
     return Has_XML_header() ? headerSelection(header(), true) : 0;
 }
 
-void cls_VideoFile_handler::setSelection_start(int32_t field)
-{
-    if (m_Legacy.sdvRecord.size() >= legacy::sdv::kSelectionEndAt + 2) {
-        m_Legacy.sdv.selectionStart = videofile::detail::toInt16(field);
-        qToLittleEndian<qint16>(m_Legacy.sdv.selectionStart, m_Legacy.sdvRecord.data() + legacy::sdv::kSelectionStartAt);
-        Rewrite_DV_header();
-        return;
-    }
-    header().Selection_start(1, field);
-}
+void cls_VideoFile_handler::setSelection_start(int32_t field) { setSelection(false, field); }
 
-void cls_VideoFile_handler::setSelection_end(int32_t field)
+void cls_VideoFile_handler::setSelection_end(int32_t field) { setSelection(true, field); }
+
+void cls_VideoFile_handler::setSelection(bool end, int32_t field)
 {
     if (m_Legacy.sdvRecord.size() >= legacy::sdv::kSelectionEndAt + 2) {
-        m_Legacy.sdv.selectionEnd = videofile::detail::toInt16(field);
-        qToLittleEndian<qint16>(m_Legacy.sdv.selectionEnd, m_Legacy.sdvRecord.data() + legacy::sdv::kSelectionEndAt);
+        int16_t &kept = end ? m_Legacy.sdv.selectionEnd : m_Legacy.sdv.selectionStart;
+        kept = videofile::detail::toInt16(field);
+        const int32_t at = end ? legacy::sdv::kSelectionEndAt : legacy::sdv::kSelectionStartAt;
+        qToLittleEndian<qint16>(kept, m_Legacy.sdvRecord.data() + at);
         Rewrite_DV_header();
-        return;
+    } else if (end) {
+        header().Selection_end(1, field);
+    } else {
+        header().Selection_start(1, field);
     }
-    header().Selection_end(1, field);
 }
 
 // ---------------------------------------------------------------- header access
