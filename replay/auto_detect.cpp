@@ -109,28 +109,38 @@ void AutoDetection::Calculate_Goal_HSL()
         ops.redrawField();
     Initialize_Obj_Line();
     GoalHslStats stats;
-    std::array<int64_t, 3> sums{0, 0, 0};
     if (m_model.topDelimiter.y == 0)
         m_model.topDelimiter.y = 10;
     const Lane_collection &lanes = m_model.lanes;
-    if (!lanes.isEmpty() && Obj_Line.hasRows()) {
-        for (int32_t y = m_model.topDelimiter.y; y <= lanes.Item(lanes.Count()).Y(); ++y) {
-            const HslTriple hsl = RGB_To_HSL(pixel(Obj_Line.X_Coord_by_Y(y), y));
-            const int32_t values[3] = {hsl.H, hsl.S, hsl.L};
-            for (size_t k = 0; k < 3; ++k) {
-                sums[k] += values[k];
-                stats.max[k] = std::max(stats.max[k], values[k]);
-                stats.min[k] = std::min(stats.min[k], values[k]);
-            }
-            ++stats.rows;
-        }
-    }
-    if (stats.rows > 0)
-        for (size_t k = 0; k < 3; ++k)
-            stats.avg[k] = roundHalfEven(double(sums[k]) / double(stats.rows));
+    if (!lanes.isEmpty() && Obj_Line.hasRows())
+        for (int32_t y = m_model.topDelimiter.y; y <= lanes.Item(lanes.Count()).Y(); ++y)
+            stats.addRow(RGB_To_HSL(pixel(Obj_Line.X_Coord_by_Y(y), y)));
+    stats.finish();
     goalStats = stats;
     if (ops.showStats)
         ops.showStats(stats);
+}
+
+void GoalHslStats::addRow(const HslTriple &hsl)
+{
+    m_Goal_Avg_H += hsl.H;
+    m_Goal_Avg_S += hsl.S;
+    m_Goal_Avg_L += hsl.L;
+    m_Goal_Max_H = std::max(m_Goal_Max_H, hsl.H);
+    m_Goal_Max_S = std::max(m_Goal_Max_S, hsl.S);
+    m_Goal_Max_L = std::max(m_Goal_Max_L, hsl.L);
+    m_Goal_Min_H = std::min(m_Goal_Min_H, hsl.H);
+    m_Goal_Min_S = std::min(m_Goal_Min_S, hsl.S);
+    m_Goal_Min_L = std::min(m_Goal_Min_L, hsl.L);
+    ++rows;
+}
+
+void GoalHslStats::finish()
+{
+    if (rows == 0)
+        return;
+    for (int32_t *sum : {&m_Goal_Avg_H, &m_Goal_Avg_S, &m_Goal_Avg_L})
+        *sum = roundHalfEven(double(*sum) / double(rows));
 }
 
 AutoDetection &autoDetection()

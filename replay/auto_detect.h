@@ -24,12 +24,30 @@ struct Auto_Lane {
     bool hit = false;
 };
 
-// Hue, saturation, lightness (index 0, 1, 2) of the goal line's rows.
+// The goal line's colour statistics. The averages hold the sums while a calculation runs.
 struct GoalHslStats {
     int32_t rows = 0; // 0: nothing scanned, no averages
-    std::array<int32_t, 3> min{999, 999, 999};
-    std::array<int32_t, 3> max{0, 0, 0};
-    std::array<int32_t, 3> avg{0, 0, 0};
+    int32_t m_Goal_Avg_H = 0;
+    int32_t m_Goal_Avg_S = 0;
+    int32_t m_Goal_Avg_L = 0;
+    int32_t m_Goal_Max_H = 0;
+    int32_t m_Goal_Max_S = 0;
+    int32_t m_Goal_Max_L = 0;
+    int32_t m_Goal_Min_H = 999;
+    int32_t m_Goal_Min_S = 999;
+    int32_t m_Goal_Min_L = 999;
+
+    // By index: 0 hue, 1 saturation, 2 lightness.
+    int32_t avg(size_t k) const { return pick(k, m_Goal_Avg_H, m_Goal_Avg_S, m_Goal_Avg_L); }
+    int32_t max(size_t k) const { return pick(k, m_Goal_Max_H, m_Goal_Max_S, m_Goal_Max_L); }
+    int32_t min(size_t k) const { return pick(k, m_Goal_Min_H, m_Goal_Min_S, m_Goal_Min_L); }
+    // Adds a row's H, S and L to the sums, maxima and minima.
+    void addRow(const HslTriple &hsl);
+    // The sums become averages (halves to even).
+    void finish();
+
+private:
+    static int32_t pick(size_t k, int32_t h, int32_t s, int32_t l) { return k == 0 ? h : k == 1 ? s : l; }
 };
 
 // What the detection asks of the windows; an empty entry does nothing (or reads as false / 0).

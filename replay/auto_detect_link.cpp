@@ -33,7 +33,8 @@ QPointer<Frm_kanot_2> &replayWindow()
 
 Form_Auto_detect *loadedSettings() { return WindowRegistry::instance().ifLoaded<Form_Auto_detect>(); }
 
-uint32_t displayedPixel(int32_t x, int32_t y) { return obj_KX3_Player().Displayed_Field_Bitmap().pixel(x, y); }
+// The picture shown, field or frame, read in place.
+uint32_t displayedPixel(int32_t x, int32_t y) { return obj_KX3_Player().Shown_Picture().pixel(x, y); }
 
 std::optional<GoalLine> recordingGoalLine()
 {
@@ -94,12 +95,12 @@ void joinDetection(Frm_kanot_2 &window)
     ops.showStats = [](const GoalHslStats &stats) { settingsWindow().showStats(stats); };
     QPointer<Frm_kanot_2> w(&window);
     // Every position the replay steps through: a progressive recording at 40 frames per second
-    // or less is shown as two fields per frame, twice its count of fields.
+    // or less is shown as two fields per frame, twice its count of fields; above 40 frames per
+    // second every frame is shown whole, an interlaced one too.
     ops.numFields = [w] {
-        cls_VideoFile_handler &player = obj_KX3_Player();
-        if (!player.File_open() || !w)
+        if (!obj_KX3_Player().File_open() || !w)
             return 0;
-        return std::max<int32_t>(player.Num_fields(), w->sliderMaximum());
+        return w->sliderMaximum();
     };
     ops.showField = [w](int32_t position) {
         if (w)
@@ -199,7 +200,7 @@ void item_Test_Line_Click(Frm_kanot_2 &window)
         for (int32_t f = 1; f <= length; f += 10)
             player.Let_Field_Pixel(clamp16(d.Obj_Line.X_coord(float(f))), clamp16(d.Obj_Line.Y_coord(float(f))),
                                    0x0000FFFFu);
-        player.Draw_Current_Field(window.Picture_large());
+        player.Draw_Current_Picture(window.Picture_large());
         for (int32_t f = 1; f <= length; ++f)
             RGB_To_HSL(displayedPixel(d.Obj_Line.X_coord(float(f)), d.Obj_Line.Y_coord(float(f))));
         window.P_Large_refresh();

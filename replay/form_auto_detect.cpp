@@ -214,9 +214,16 @@ void Form_Auto_detect::buildControls()
 
     m_Frame_lane_triggers = frame(centre, "Frame_lane_triggers", QStringLiteral("Lane triggers/(debug)"),
                                   twips::rect(120, 3960, kLeftWidth, 3444), frameFont);
-    auto *nums = label(m_Frame_lane_triggers, QStringLiteral("Label_lane_nums"),
-                       QStringLiteral("9\n8\n7\n6\n5\n4\n3\n2\n1\n0"), twips::rect(240, 360, 264, 2856), false);
-    nums->setFont(boldFont(QStringLiteral("MS Sans Serif"), 7.8));
+    // The row numbers, 9 at the top: each beside its counter row.
+    auto *nums = label(m_Frame_lane_triggers, QStringLiteral("Label_lane_nums"), {},
+                       twips::rect(240, 360, 264, counterRowTop(0) + 252 - 360), false);
+    for (int row = 0; row <= 9; ++row) {
+        auto *number = new QLabel(QString::number(row), nums);
+        number->setObjectName(QStringLiteral("Label_lane_nums_%1").arg(row));
+        number->setAlignment(Qt::AlignCenter);
+        number->setFont(boldFont(QStringLiteral("MS Sans Serif"), 7.8));
+        number->setGeometry(twips::rect(0, counterRowTop(row) - 360, 264, 252));
+    }
     m_Label_Left_hits[0] = counterLabel(QStringLiteral("Label_Left_hits_0"), 720, 0);
     m_Label_lane_trigger[0] = counterLabel(QStringLiteral("Label_lane_trigger_0"), 1080, 0);
     m_Label_Right_hits[0] = counterLabel(QStringLiteral("Label_Right_hits_0"), 1440, 0);
@@ -291,9 +298,14 @@ QLabel *Form_Auto_detect::counterLabel(const QString &name, int column, int row)
     l->setFrameStyle(QFrame::Box | QFrame::Plain);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setFont(boldFont(QStringLiteral("MS Sans Serif"), 7.8));
-    // Rows stack upwards from row 0: each is its own height plus 34 twips above the one below.
-    l->setGeometry(twips::rect(column, 3000 - row * (252 + 34), 348, 252));
+    l->setGeometry(twips::rect(column, counterRowTop(row), 348, 252));
     return l;
+}
+
+int Form_Auto_detect::counterRowTop(int row)
+{
+    // Rows stack upwards from row 0: each is its own height plus 34 twips above the one below.
+    return 3000 - row * (252 + 34);
 }
 
 void Form_Auto_detect::buildMenus()
@@ -521,9 +533,9 @@ void Form_Auto_detect::showStats(const GoalHslStats &stats)
     for (size_t k = 0; k < 3; ++k) {
         // Nothing scanned: no statistics to show.
         const bool any = stats.rows > 0;
-        m_Label_max[k]->setText(any ? QString::number(stats.max[k]) : QString());
-        m_Label_min[k]->setText(any ? QString::number(stats.min[k]) : QString());
-        m_Label_avg[k]->setText(any ? QString::number(stats.avg[k]) : QString());
+        m_Label_max[k]->setText(any ? QString::number(stats.max(k)) : QString());
+        m_Label_min[k]->setText(any ? QString::number(stats.min(k)) : QString());
+        m_Label_avg[k]->setText(any ? QString::number(stats.avg(k)) : QString());
     }
 }
 

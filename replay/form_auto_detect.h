@@ -94,6 +94,7 @@ private:
     void buildControls();
     void buildMenus();
     QLabel *counterLabel(const QString &name, int column, int row);
+    static int counterRowTop(int row); // twips
 
     QGroupBox *m_Frame_Basic_Auto = nullptr;
     QGroupBox *m_Frame_Triggers = nullptr;

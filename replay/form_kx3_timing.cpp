@@ -60,7 +60,8 @@ Form_KX3_Timing::Form_KX3_Timing() : QWidget(nullptr, Qt::Window | Qt::MSWindows
                                 twips::rect(120, 840, 4935, 375));
     m_Label_Capture_iNFO = blueLabel(m_Frame_writing_computer, "Label_Capture_iNFO", QStringLiteral("Capture Info"),
                                      twips::rect(120, 1320, 4935, 375));
-    m_Label_timing_diff = blueLabel(this, "Label_timing_diff", QStringLiteral("Timing diff."), twips::rect(240, 3840, 4932, 372));
+    m_Label_timing_diff = blueLabel(this, "Label_timing_diff", QStringLiteral("Timing diff."),
+                                    twips::rect(240, 3840, 8640, 372)); // wide enough for three 32-bit values
 
     m_Picture_timing = new PictureBox(this);
     m_Picture_timing->setObjectName(QStringLiteral("Picture_timing"));
@@ -79,7 +80,7 @@ Form_KX3_Timing::Form_KX3_Timing() : QWidget(nullptr, Qt::Window | Qt::MSWindows
 
     m_Command_Clipboard = button(this, "Command_Clipboard", QStringLiteral("To Clipboard"), twips::rect(8520, 1920, 1575, 615));
     m_Command_Print = button(this, "Command_Print", QStringLiteral("Print"), twips::rect(8520, 2760, 1575, 495));
-    m_Command_HIde_Form = button(this, "Command_HIde_Form", QStringLiteral("Hide Form"), twips::rect(8520, 3480, 1575, 495));
+    m_Command_HIde_Form = button(this, "Command_HIde_Form", QStringLiteral("Hide Form"), twips::rect(8520, 3330, 1575, 495)); // above the spread label
     connect(m_Command_Clipboard, &QPushButton::clicked, this, [this] { Command_Clipboard_Click(); });
     connect(m_Command_Print, &QPushButton::clicked, this, [this] { Command_Print_Click(); });
     connect(m_Command_HIde_Form, &QPushButton::clicked, this, [this] { WindowRegistry::instance().unload(this); });

@@ -37,7 +37,7 @@ void Draw_Goal_HSL(QImage &picture, double scale, const Class_line &line,
     const double offsets[3] = {0, 60, 120};
     const double divisors[3] = {5, 1, 1};
     for (size_t k = 0; k < 3; ++k) {
-        vertical(w - offsets[k] - stats.min[k] / divisors[k], Qt::white);
-        vertical(w - offsets[k] - stats.max[k] / divisors[k], Qt::yellow);
+        vertical(w - offsets[k] - stats.min(k) / divisors[k], Qt::white);
+        vertical(w - offsets[k] - stats.max(k) / divisors[k], Qt::yellow);
     }
 }

@@ -382,6 +382,7 @@ void cls_VideoFile_handler::resetOpenState()
     m_Measured_Sample_Size = 0;
     m_Start_Frame = 0;
     m_Reduced_Only_Frame = 0;
+    m_Nothing_Shown = true;
     m_Legacy = videofile::LegacyState{};
     m_Older = {};
     m_OL_Created = false;
@@ -394,6 +395,7 @@ void cls_VideoFile_handler::Open_RGB_File()
                 qint64(QFileInfo(m_File_Name).size()));
     m_Last_Read_Frame = 0;
     m_Reduced_Only_Frame = 0;
+    m_Nothing_Shown = true; // another recording's picture is never read as this one's
     m_Sample_Valid = false;
     // Counts and reports belong to one recording.
     m_RGB_frames_appended = 0;

@@ -9,6 +9,7 @@
 #include "legacy/avi_info.h"
 #include "videofile/raw_file.h"
 #include "videofile/sample_record.h"
+#include "videofile/shown_picture.h"
 
 #include <QString>
 #include <algorithm>
@@ -163,6 +164,11 @@ public:
     // The bitmap the display paints: the turned one for a turned recording. The display paints
     // straight from the frame; these bitmaps are made when first asked for after a step.
     const cDIBSection &Displayed_Field_Bitmap() const;
+    // The picture shown last, field or whole frame, turned or not, read in place; empty until
+    // something of the open recording is shown. Marks set with Let_Field_Pixel are in it.
+    videofile::ShownPicture Shown_Picture() const;
+    // Paints the picture shown last again (after marks were set in it).
+    void Draw_Current_Picture(PictureBox &box);
     const cDIBSection &Frame_Bitmap() const { return framePicture(); }
     const cDIBSection &Field_Bitmap() const { return madeField(); }
     const cDIBSection &Rotated_Bitmap() const { return madeRotated(); }
@@ -751,6 +757,9 @@ private:
     const cDIBSection &madeRotated() const;
     // The frame bitmap, decoded whole first when the shown frame was decoded reduced only.
     const cDIBSection &framePicture() const;
+    // The bitmap the shown picture is read from, and which field of it (-1: every line).
+    const cDIBSection *shownBitmap(int32_t &fieldLine) const;
+    void setShownPixel(int32_t x, int32_t y, uint32_t colour);
     // A progressive frame shown whole at half its size or less is decoded reduced
     // (cls_videofile_handler_reduced.cpp): false when that does not apply or fails.
     bool reducedDecodeFits(const QImage &canvas, int32_t &minWidth, int32_t &minHeight) const;
@@ -871,6 +880,7 @@ private:
     int32_t m_Field_To_Show = 0;
     int16_t m_Displayed_Frame = 0;
     int32_t m_Prepared_Field = 0;
+    bool m_Nothing_Shown = true; // nothing of the open recording shown yet
     bool m_Deint_Size_Mismatch = false;
     int16_t m_Start_Frame = 0;
     float m_Effective_Time = 0;

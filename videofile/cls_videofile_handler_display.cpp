@@ -26,6 +26,7 @@ bool cls_VideoFile_handler::Prepare_Field(int32_t field)
     m_Displayed_Frame = frame;
     m_Field_To_Show = (field % 2 != 0) ? 1 : 2;
     m_Current_Field = field;
+    m_Nothing_Shown = false;
     makeFieldFromFrame(readFailed);
     const int32_t start = m_Start_Frame == 0 ? 1 : m_Start_Frame;
     m_Effective_Time = float((field - start) * m_Mill_per_Field);
@@ -101,21 +102,6 @@ bool cls_VideoFile_handler::rotateInto(const cDIBSection &source, const char *mi
     platform::image_lib::Rotate90(source.DIBSectionBitsPtr(), m_Rotate_Target.DIBSectionBitsPtr(), source.Width(),
                                   source.Height(), 0);
     return true;
-}
-
-const cDIBSection &cls_VideoFile_handler::Displayed_Field_Bitmap() const
-{
-    return m_Display_Rotated ? madeRotated() : madeField();
-}
-
-uint32_t cls_VideoFile_handler::Get_Field_Pixel(int16_t x, int16_t y) const
-{
-    return Displayed_Field_Bitmap().pixel(x, y);
-}
-
-void cls_VideoFile_handler::Let_Field_Pixel(int16_t x, int16_t y, uint32_t colour)
-{
-    const_cast<cDIBSection &>(Displayed_Field_Bitmap()).setPixel(x, y, colour);
 }
 
 bool cls_VideoFile_handler::RGB_interlaced_header() { return header().RGB_interlaced(); }

@@ -159,7 +159,7 @@ int32_t cls_VideoFile_handler::RGB_startmill() { return header().Start_PC_mill(1
 
 void cls_VideoFile_handler::Set_Field_Pixel(int32_t x, int32_t y, uint32_t colour)
 {
-    const_cast<cDIBSection &>(Displayed_Field_Bitmap()).setPixel(x, y, colour);
+    setShownPixel(x, y, colour);
 }
 
 // ---------------------------------------------------------------- AVI data streams and channel names

@@ -66,6 +66,7 @@ void cls_VideoFile_handler::Draw_RGB_frame(int16_t frame, PictureBox &box)
         Read_RGB_sample(frame, true);
     m_Displayed_Frame = frame;
     m_Field_To_Show = 99;
+    m_Nothing_Shown = false;
     Draw_Current_RGB_frame(box);
     m_Effective_Time = float((m_Current_Frame - start) * m_Mill_per_Frame);
 }

@@ -1,19 +1,22 @@
-// Scanning the goal line of one field (every lane band, the colour trigger per row) against the
-// replay window's own display step on the same 1080-row recording of the synthetic camera's
-// scene: fields scanned per second beside fields stepped per second.
-#include "common/globals.h"
+// Scanning the goal line of the shown picture (every lane band, the colour trigger per row) as
+// the detection does it, read in place from the decoded frame, beside the plain scan of the same
+// rows in a picture made ready beforehand, on 1920 x 1080 recordings of the synthetic camera's
+// scene with 9 lanes: an interlaced one shown field by field and a 50 frames per second one shown
+// frame by frame. The replay window's own step (read, decode, paint) is timed apart.
+#include "bench/common/bench_app.h"
+#include "common/replay_globals.h"
+#include "header/cls_xml_header.h"
+#include "lanes/lane_model.h"
 #include "platform/capture_synthetic.h"
 #include "replay/auto_detect.h"
 #include "replay/auto_detect_link.h"
+#include "replay/form_auto_detect.h"
 #include "replay/frm_kanot_2.h"
-#include "lanes/lane_model.h"
-#include "common/replay_globals.h"
-#include "header/cls_xml_header.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
+#include "videofile/program_video_file.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
+#include <QDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <vector>
@@ -22,22 +25,19 @@ namespace {
 constexpr int kFrames = 30;
 using platform::SyntheticCamera;
 
-QTemporaryDir &dataDir()
+QString recording(bool interlaced)
 {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString recording()
-{
-    static QString path;
+    static QString paths[2];
+    QString &path = paths[interlaced];
     if (!path.isEmpty())
         return path;
     kx3synth::Options o;
     o.width = SyntheticCamera::kWidth;
     o.height = SyntheticCamera::kHeight;
     o.frames = kFrames;
-    o.interlaced = true;
+    o.interlaced = interlaced;
+    o.fps = interlaced ? 25 : 50;
+    o.stepMs = interlaced ? 40 : 20;
     o.quality = 80;
     o.bufferSize = 600000;
     o.picture = [](int n) {
@@ -47,7 +47,7 @@ QString recording()
                                      int(img.bytesPerLine()));
         return img;
     };
-    path = dataDir().filePath(QStringLiteral("scene_1080.kx3"));
+    path = QDir(globals::g_Data_Folder).filePath(interlaced ? QStringLiteral("scene_25i.kx3") : QStringLiteral("scene_50p.kx3"));
     kx3synth::makeRecording(path, o);
     cls_VideoFile_handler file;
     file.setFile_name(path);
@@ -64,54 +64,84 @@ QString recording()
     return path;
 }
 
-// Each iteration: the replay window shows the next field (read, decode, de-interlace, draw),
-// then the detection scans it with every lane. Both are timed apart; the counters give fields
-// per second of each and the ratio scan / step.
-void BM_ScanBesideStep(benchmark::State &state)
+// The plain scan: the same bands, rows and trigger test over an upright picture made ready
+// beforehand, reading its bytes directly. Returns the triggering rows.
+int64_t plainScan(const QImage &picture, const AutoDetection &d, const TriggerLevels &levels)
 {
+    int64_t rows = 0;
+    auto triggers = [&](int32_t x, int32_t y) {
+        if (x < 0 || x >= picture.width() || y < 0 || y >= picture.height())
+            return false;
+        const uchar *p = picture.constScanLine(y) + 3 * x;
+        return Trigger_Test(RGB_To_HSL(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16), levels).trig_Tot;
+    };
+    for (const Auto_Lane &band : d.m_Auto_Lanes)
+        for (int32_t y = band.y_start; y <= band.y_end; ++y) {
+            const int32_t x = d.Obj_Line.X_Coord_by_Y(y);
+            if (!triggers(x, y))
+                continue;
+            ++rows;
+            triggers(x - 1, y);
+            triggers(x + 1, y);
+        }
+    return rows;
+}
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// Each iteration: the replay window shows the next position, then the detection scans it with
+// every lane, then the plain scan reads the same rows of a ready copy of the shown picture.
+void BM_ScanShownPicture(benchmark::State &state)
+{
+    const bool interlaced = state.range(0) != 0;
     Frm_kanot_2 &window = form<Frm_kanot_2>();
     window.show();
-    window.Handle_Open_File(recording());
+    window.Handle_Open_File(recording(interlaced));
     AutoDetection &detection = autoDetection();
     detection.Setup_Lanes_Auto_Detect();
+    const TriggerLevels levels = auto_detect::settingsWindow().levels();
     const int32_t maximum = window.sliderMaximum();
     int32_t position = 1;
-    double stepMs = 0, scanMs = 0;
-    int64_t rows = 0;
+    double stepMs = 0, scanMs = 0, plainMs = 0;
+    int64_t rows = 0, plainRows = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        auto t0 = Clock::now();
         window.setSliderValue(position);
-        const auto t1 = std::chrono::steady_clock::now();
+        stepMs += msSince(t0);
+        t0 = Clock::now();
         detection.Test_Auto_Lanes(true);
-        const auto t2 = std::chrono::steady_clock::now();
-        stepMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        scanMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        scanMs += msSince(t0);
         for (const Auto_Lane &b : detection.m_Auto_Lanes)
             rows += b.trigger_hits;
+        state.PauseTiming();
+        const QImage ready = obj_KX3_Player().Displayed_Field_Bitmap().toImage().convertToFormat(QImage::Format_RGB888);
+        state.ResumeTiming();
+        t0 = Clock::now();
+        plainRows += plainScan(ready, detection, levels);
+        plainMs += msSince(t0);
         position = position % maximum + 1;
     }
     const double n = double(state.iterations());
-    state.counters["step_fields_per_s"] = 1000.0 * n / stepMs;
     state.counters["scan_fields_per_s"] = 1000.0 * n / scanMs;
-    state.counters["scan_per_step_ratio"] = stepMs / scanMs;
-    state.counters["scan_ms_per_field"] = scanMs / n;
+    state.counters["plain_fields_per_s"] = 1000.0 * n / plainMs;
+    state.counters["ratio"] = scanMs / plainMs;
+    state.counters["step_fields_per_s"] = 1000.0 * n / stepMs;
     state.counters["triggering_rows_per_field"] = double(rows) / n;
+    state.counters["plain_triggering_rows_per_field"] = double(plainRows) / n;
+    state.counters["frame_view"] = obj_KX3_Player().KX3_Displayed_Field() == 99 ? 1 : 0;
     window.Close_File();
 }
 } // namespace
 
-BENCHMARK(BM_ScanBesideStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// 1: interlaced 25 frames per second, shown field by field; 0: progressive 50, frame by frame.
+BENCHMARK(BM_ScanShownPicture)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    globals::setDataFolder(dataDir().path());
-    replay::g_Max_Picture_Height = 1000;
-    Frm_kanot_2::setCommandLine({});
-    auto_detect::installAutoDetect(form<Frm_kanot_2>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        replay::g_Max_Picture_Height = 1000;
+        Frm_kanot_2::setCommandLine({});
+        auto_detect::installAutoDetect(form<Frm_kanot_2>());
+    });
 }

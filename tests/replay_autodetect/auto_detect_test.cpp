@@ -192,9 +192,15 @@ TEST(AutoDetection, GoalStatisticsStartTenRowsDownWhenNoDelimiterIsSet)
     EXPECT_EQ(s.model.topDelimiter.y, 10);
     const GoalHslStats &g = s.detection.goalStats;
     EXPECT_EQ(g.rows, 91); // rows 10..100
-    EXPECT_EQ(g.min[0], 0);
-    EXPECT_EQ(g.max[0], 240);
-    EXPECT_EQ(g.avg[0], 237); // (90 * 240) / 91 = 237.4
-    EXPECT_EQ(g.min[2], 90);  // red 230 -> L 90
-    EXPECT_EQ(g.max[2], 100);
+    EXPECT_EQ(g.m_Goal_Min_H, 0);
+    EXPECT_EQ(g.m_Goal_Max_H, 240);
+    EXPECT_EQ(g.m_Goal_Avg_H, 237); // (90 * 240) / 91 = 237.4
+    EXPECT_EQ(g.m_Goal_Min_L, 90);  // red 230 -> L 90
+    EXPECT_EQ(g.m_Goal_Max_L, 100);
+    EXPECT_EQ(g.m_Goal_Avg_L, 100); // (90 + 90 * 100) / 91 = 99.9
+    EXPECT_EQ(g.m_Goal_Min_S, 100);
+    EXPECT_EQ(g.m_Goal_Max_S, 100);
+    EXPECT_EQ(g.m_Goal_Avg_S, 100);
+    EXPECT_EQ(g.avg(0), g.m_Goal_Avg_H);
+    EXPECT_EQ(g.min(2), g.m_Goal_Min_L);
 }

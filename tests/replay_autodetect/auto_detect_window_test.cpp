@@ -21,14 +21,18 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -76,13 +80,19 @@ protected:
 
     QString boatRecording(const QString &name, QColor boat, bool interlaced = true)
     {
-        const QString path = s_data->file(name);
-        QFile::remove(path);
         kx3synth::Options o;
         o.frames = kFrames;
         o.interlaced = interlaced;
         o.quality = 90;
         o.picture = [boat](int n) { return boatPicture(n, boat); };
+        return laneRecording(name, o);
+    }
+
+    // A recording of the options' pictures with the goal line at x 160 and five lanes.
+    QString laneRecording(const QString &name, const kx3synth::Options &o)
+    {
+        const QString path = s_data->file(name);
+        QFile::remove(path);
         EXPECT_TRUE(kx3synth::makeRecording(path, o).isEmpty());
         cls_VideoFile_handler file;
         file.setFile_name(path);
@@ -121,6 +131,45 @@ bool blackNear(const QImage &img, int x, int y)
             if (img.pixel(x + dx, y + dy) == qRgb(0, 0, 0))
                 return true;
     return false;
+}
+
+// Frames made by ffmpeg: blue water and a yellow boat in lane 3 (rows 108..131) whose bow is at
+// x = 16 m at moment m (1, 2, ...). A progressive frame n is moment n; an interlaced frame k
+// takes its upper field (even lines) from moment 2k - 1 and its lower field from moment 2k.
+std::vector<QImage> ffmpegBoatFrames(const QString &folder, int fps, bool interlaced, int frames)
+{
+    const int moments = interlaced ? 2 * frames : frames;
+    const QString graph = QStringLiteral("color=c=blue:s=320x240:r=%1[water];color=c=yellow:s=320x24:r=%1[boat];"
+                                         "[water][boat]overlay=x=16*n-320:y=108:shortest=1[out0]")
+                              .arg(interlaced ? 2 * fps : fps);
+    const QString out = QDir(folder).filePath(QStringLiteral("boat_%1_%2.rgb").arg(fps).arg(interlaced));
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                                       QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), graph,
+                                       QStringLiteral("-frames:v"), QString::number(moments), QStringLiteral("-f"),
+                                       QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
+                                       out});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QFile f(out);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    constexpr int kRowBytes = 320 * 3;
+    constexpr qsizetype kMomentBytes = kRowBytes * 240;
+    if (bytes.size() < moments * kMomentBytes)
+        return {};
+    auto moment = [&bytes](int m) { return bytes.constData() + (m - 1) * kMomentBytes; };
+    std::vector<QImage> pictures;
+    for (int k = 1; k <= frames; ++k) {
+        QImage picture(320, 240, QImage::Format_RGB888);
+        for (int y = 0; y < 240; ++y) {
+            const int m = !interlaced ? k : y % 2 == 0 ? 2 * k - 1 : 2 * k;
+            std::memcpy(picture.scanLine(y), moment(m) + y * kRowBytes, kRowBytes);
+        }
+        pictures.push_back(picture);
+    }
+    return pictures;
 }
 
 int32_t storedGoalField(const QString &path, int16_t lane)
@@ -318,4 +367,123 @@ TEST_F(AutoDetectWindowTest, CtrlAtTheFormMenuSwitchesTheDebugMenu)
     EXPECT_EQ(debug->isVisible(), before);
     open(); // without Ctrl nothing changes
     EXPECT_EQ(debug->isVisible(), before);
+}
+
+// Recordings made outside the project, 25 and 50 frames per second, interlaced and progressive,
+// one after another in the same window: each run stops on the first position whose shown picture
+// (a field, or the whole frame above 40 frames per second) has the boat on the goal line, and the
+// time goes to lane 3 of that recording at that position, never from the one shown before.
+TEST_F(AutoDetectWindowTest, EveryRecordingIsScannedInThePictureItShows)
+{
+    struct Case {
+        int fps;
+        bool interlaced;
+        int frames;
+        bool frameView;
+        int hit; // slider position
+    };
+    const Case cases[] = {
+        {25, true, 10, false, 11}, // frame 6 holds moments 11 and 12
+        {50, false, 20, true, 11},
+        {25, false, 20, false, 21}, // two fields of each frame
+        {50, true, 10, true, 6},
+    };
+    setBox(QStringLiteral("Check_halt_on_hit"), true);
+    setBox(QStringLiteral("Check_set_times_auto"), true);
+    for (const Case &c : cases) {
+        const QString what = QStringLiteral("%1 fps %2").arg(c.fps).arg(c.interlaced ? "interlaced" : "progressive");
+        const std::vector<QImage> frames = ffmpegBoatFrames(s_data->path(), c.fps, c.interlaced, c.frames);
+        ASSERT_EQ(int(frames.size()), c.frames) << what.toStdString();
+        kx3synth::Options o;
+        o.frames = c.frames;
+        o.fps = c.fps;
+        o.stepMs = 1000 / c.fps;
+        o.interlaced = c.interlaced;
+        o.quality = 90;
+        o.picture = [&frames](int n) { return frames[size_t(n - 1)]; };
+        const QString path = laneRecording(QStringLiteral("ffmpeg_%1_%2.kx3").arg(c.fps).arg(c.interlaced), o);
+        window().Handle_Open_File(path);
+        ASSERT_TRUE(obj_KX3_Player().File_open()) << what.toStdString();
+        click(QStringLiteral("Command_start_Auto"));
+        EXPECT_EQ(obj_KX3_Player().KX3_Displayed_Field() == 99, c.frameView) << what.toStdString();
+        EXPECT_EQ(window().sliderValue(), c.hit) << what.toStdString();
+        EXPECT_EQ(child<QLabel>(settings(), QStringLiteral("Label_lane_trigger_2"))->text(), QStringLiteral("0"))
+            << what.toStdString();
+        // Continued, the run goes on to the last position shown and stops there.
+        click(QStringLiteral("Command_Continue_Auto"));
+        EXPECT_EQ(window().sliderValue(), window().sliderMaximum()) << what.toStdString();
+        EXPECT_EQ(autoDetection().scanPosition, window().sliderMaximum()) << what.toStdString();
+        window().Close_File();
+        for (int16_t lane = 1; lane <= 5; ++lane)
+            EXPECT_EQ(storedGoalField(path, lane), lane == 3 ? c.hit : 0) << what.toStdString() << " lane " << lane;
+    }
+}
+
+// "Test_line" marks the goal line on the picture shown; in frame view the frame stays.
+TEST_F(AutoDetectWindowTest, TestLineMarksTheShownFrame)
+{
+    const std::vector<QImage> frames = ffmpegBoatFrames(s_data->path(), 50, false, 4);
+    ASSERT_EQ(frames.size(), 4u);
+    kx3synth::Options o;
+    o.frames = 4;
+    o.fps = 50;
+    o.stepMs = 20;
+    o.interlaced = false;
+    o.quality = 90;
+    o.picture = [&frames](int n) { return frames[size_t(n - 1)]; };
+    window().Handle_Open_File(laneRecording(QStringLiteral("test_line.kx3"), o));
+    window().setSliderValue(2);
+    ASSERT_EQ(obj_KX3_Player().KX3_Displayed_Field(), 99);
+    const QImage before = window().Picture_large().image().copy();
+    window().findChild<QAction *>(QStringLiteral("item_Test_Line"))->trigger();
+    const QImage &picture = window().Picture_large().image();
+    const double scale = window().displayScale();
+    // Water and the boat's stern, away from the line and the lane marks, are as the frame showed them.
+    for (const QRect &patch : {QRect(60, 80, 80, 20), QRect(36, 116, 8, 10)}) {
+        const QRect shown(int(patch.x() * scale), int(patch.y() * scale), int(patch.width() * scale),
+                          int(patch.height() * scale));
+        EXPECT_EQ(picture.copy(shown), before.copy(shown)) << patch.x() << "," << patch.y();
+    }
+    // The line's marked points (rows 1, 11, 21, ...) are yellow in the shown frame.
+    EXPECT_EQ(obj_KX3_Player().Get_Field_Pixel(160, 11), 0x0000FFFFu);
+    EXPECT_EQ(obj_KX3_Player().Shown_Picture().pixel(160, 11), 0x0000FFFFu);
+    EXPECT_NE(obj_KX3_Player().Shown_Picture().pixel(160, 12), 0x0000FFFFu);
+}
+
+namespace {
+// Where each line of text shown in a label (or in the labels inside it) lies: its vertical
+// centre in the coordinates of `in`, by the line's text.
+std::map<QString, int> lineCentres(QLabel *label, QWidget *in)
+{
+    std::map<QString, int> centres;
+    QList<QLabel *> labels = label->findChildren<QLabel *>();
+    labels << label;
+    for (QLabel *l : labels) {
+        const QStringList lines = l->text().split(QLatin1Char('\n'));
+        if (l->text().isEmpty())
+            continue;
+        const int spacing = l->fontMetrics().lineSpacing();
+        const QRect r = l->contentsRect();
+        const int top = r.center().y() - spacing * int(lines.size()) / 2; // centred vertically
+        for (int k = 0; k < lines.size(); ++k)
+            centres[lines[k]] = l->mapTo(in, QPoint(0, top + spacing * k + spacing / 2)).y();
+    }
+    return centres;
+}
+} // namespace
+
+// Every counter row of "Lane triggers/(debug)" stands beside its own row number.
+TEST_F(AutoDetectWindowTest, CounterRowsLineUpWithTheirNumbers)
+{
+    QWidget *frame = child<QWidget>(settings(), QStringLiteral("Frame_lane_triggers"));
+    const std::map<QString, int> numbers = lineCentres(child<QLabel>(settings(), QStringLiteral("Label_lane_nums")), frame);
+    for (int row = 0; row <= 9; ++row) {
+        const auto number = numbers.find(QString::number(row));
+        ASSERT_NE(number, numbers.end()) << row;
+        for (const char *column : {"Label_Left_hits_%1", "Label_lane_trigger_%1", "Label_Right_hits_%1"}) {
+            QLabel *counter = child<QLabel>(settings(), QString::fromLatin1(column).arg(row));
+            const int centre = counter->mapTo(frame, counter->rect().center()).y();
+            EXPECT_NEAR(number->second, centre, 2) << column << " row " << row;
+        }
+    }
 }

@@ -153,6 +153,25 @@ TEST_F(RecordingToolsTest, FileTimingShowsCountsSpreadAndHistogramOfARecordingWi
     EXPECT_FALSE(WindowRegistry::instance().isLoaded<Form_KX3_Timing>());
 }
 
+// The spread label shows its whole text, up to the widest 32-bit values.
+TEST_F(RecordingToolsTest, TimingDifferencesLabelShowsItsWholeValue)
+{
+    Form_KX3_Timing &t = form<Form_KX3_Timing>();
+    for (const timing::DifferenceSpread spread :
+         {timing::DifferenceSpread{110, 0, 1}, timing::DifferenceSpread{INT32_MIN, INT32_MIN, INT32_MIN}}) {
+        timing::FileTimingReport report;
+        report.timingDiff = timing::timingDifferenceText(spread);
+        t.showReport(report);
+        const QLabel &label = t.Label_timing_diff();
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width())
+            << label.text().toStdString();
+        EXPECT_LE(label.geometry().right(), t.width());
+        for (const QPushButton *button : t.findChildren<QPushButton *>())
+            EXPECT_FALSE(button->geometry().intersects(label.geometry())) << button->objectName().toStdString();
+    }
+    t.hide();
+}
+
 TEST_F(RecordingToolsTest, TimingChecksOnTheReplayFindTheGaps)
 {
     window().Handle_Open_File(recordingWithGaps());

@@ -224,3 +224,132 @@ TEST_F(DisplayStepTest, AFrameShownAtHalfSizeOrLessIsDecodedReduced)
         }
 }
 } // namespace
+
+namespace {
+// The shown picture read pixel by pixel through Shown_Picture.
+QImage shownImage(const videofile::ShownPicture &shown)
+{
+    QImage img(shown.width(), shown.height(), QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const uint32_t c = shown.pixel(x, y);
+            img.setPixel(x, y, qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+        }
+    return img;
+}
+
+// Read in place, the shown picture is the one painted: the field's lines of the frame, the whole
+// frame in frame view, each turned when the recording is; odd heights end on the field's last line.
+TEST_F(DisplayStepTest, ShownPictureIsReadInPlaceAsItIsPainted)
+{
+    struct Case {
+        bool turned;
+        int height;
+        int position; // field, or frame when fieldMode is false
+        bool fieldMode;
+    };
+    for (const Case c : {Case{false, 30, 3, true}, Case{false, 31, 4, true}, Case{false, 31, 3, true},
+                         Case{true, 31, 4, true}, Case{true, 30, 3, true}, Case{false, 31, 2, false},
+                         Case{true, 31, 2, false}}) {
+        kx3synth::Options o;
+        o.width = 48;
+        o.height = c.height;
+        o.frames = 3;
+        o.rotated = c.turned;
+        o.quality = 100;
+        o.picture = [&o](int n) { return noise(o.width, o.height, n); };
+        const QString what = QStringLiteral("turned %1 height %2 position %3 field mode %4")
+                                 .arg(c.turned).arg(c.height).arg(c.position).arg(c.fieldMode);
+        const QString path = dir.file(what + QStringLiteral(".kx3"));
+        ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+        cls_VideoFile_handler f;
+        f.setFile_name(path);
+        f.Open_RGB_File();
+        ASSERT_TRUE(f.File_open());
+        PictureBox box;
+        box.image() = QImage(c.turned ? QSize(o.height, o.width) : QSize(o.width, o.height), QImage::Format_RGB32);
+        if (c.fieldMode)
+            f.Draw_RGB_Field(c.position, box);
+        else
+            f.Draw_RGB_frame(int16_t(c.position), box);
+        const QImage want = expectedPicture(f.Frame_Bitmap(), c.fieldMode ? f.KX3_Displayed_Field() : 99, c.turned);
+        EXPECT_EQ(shownImage(f.Shown_Picture()), want.convertToFormat(QImage::Format_RGB32)) << what.toStdString();
+        EXPECT_EQ(f.Displayed_Field_Bitmap().toImage(), want) << what.toStdString();
+        EXPECT_EQ(f.Shown_Picture().pixel(-1, 0), 0xFFFFFFFFu);
+        EXPECT_EQ(f.Shown_Picture().pixel(0, want.height()), 0xFFFFFFFFu);
+    }
+}
+
+// Another recording's picture is never read as the one just opened, also at the same size.
+TEST_F(DisplayStepTest, NothingIsShownOfARecordingBeforeItsFirstPicture)
+{
+    kx3synth::Options o;
+    o.width = 32;
+    o.height = 16;
+    o.frames = 2;
+    o.quality = 100;
+    o.picture = [](int) {
+        QImage img(32, 16, QImage::Format_RGB888);
+        img.fill(Qt::yellow);
+        return img;
+    };
+    const QString first = dir.file(QStringLiteral("first.kx3"));
+    ASSERT_EQ(kx3synth::makeRecording(first, o), QString());
+    o.picture = {};
+    const QString second = dir.file(QStringLiteral("second.kx3"));
+    ASSERT_EQ(kx3synth::makeRecording(second, o), QString());
+    cls_VideoFile_handler f;
+    f.setFile_name(first);
+    f.Open_RGB_File();
+    PictureBox box;
+    box.image() = QImage(32, 16, QImage::Format_RGB32);
+    f.Draw_RGB_Field(2, box);
+    EXPECT_NE(f.Get_Field_Pixel(3, 3), 0xFFFFFFFFu);
+    f.Close_File();
+    EXPECT_FALSE(f.Shown_Picture().isValid());
+    f.setFile_name(second);
+    f.Open_RGB_File();
+    ASSERT_TRUE(f.File_open());
+    EXPECT_FALSE(f.Shown_Picture().isValid());
+    EXPECT_EQ(f.Get_Field_Pixel(3, 3), 0xFFFFFFFFu);
+    EXPECT_FALSE(f.Displayed_Field_Bitmap().isValid());
+    f.Draw_RGB_frame(1, box);
+    EXPECT_EQ(shownImage(f.Shown_Picture()), expectedPicture(f.Frame_Bitmap(), 99, false).convertToFormat(QImage::Format_RGB32));
+}
+
+// A mark is painted where it was set, in frame view on the frame itself, and on a turned field.
+TEST_F(DisplayStepTest, MarksInTheShownPictureArePaintedWhereTheyWereSet)
+{
+    for (const bool turned : {false, true})
+        for (const bool fieldMode : {false, true}) {
+            kx3synth::Options o;
+            o.width = 40;
+            o.height = 20;
+            o.frames = 2;
+            o.quality = 100;
+            o.rotated = turned;
+            o.picture = [&o](int n) { return noise(o.width, o.height, n); };
+            const QString what = QStringLiteral("turned %1 field mode %2").arg(turned).arg(fieldMode);
+            const QString path = dir.file(QStringLiteral("mark ") + what + QStringLiteral(".kx3"));
+            ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+            cls_VideoFile_handler f;
+            f.setFile_name(path);
+            f.Open_RGB_File();
+            PictureBox box;
+            box.image() = QImage(turned ? QSize(20, 40) : QSize(40, 20), QImage::Format_RGB32);
+            if (fieldMode)
+                f.Draw_RGB_Field(2, box);
+            else
+                f.Draw_RGB_frame(1, box);
+            const QImage before = box.image().copy();
+            f.Let_Field_Pixel(5, 7, 0x0000FFFFu);
+            EXPECT_EQ(f.Get_Field_Pixel(5, 7), 0x0000FFFFu) << what.toStdString();
+            f.Draw_Current_Picture(box);
+            EXPECT_EQ(box.image().pixel(5, 7) & 0xFFFFFFu, 0xFFFF00u) << what.toStdString();
+            // Everything else is still the picture.
+            QImage expected = before;
+            expected.setPixel(5, 7, qRgb(255, 255, 0));
+            EXPECT_EQ(box.image(), expected) << what.toStdString();
+        }
+}
+} // namespace
