@@ -39,6 +39,8 @@ void AutoDetection::Test_Auto_Lanes(bool All_Lanes)
     for (Auto_Lane &band : m_Auto_Lanes)
         if (All_Lanes || !band.hit)
             band.left_hits = band.right_hits = band.trigger_hits = 0;
+    // Read in place, once per test: the picture cannot change while it runs.
+    const videofile::ShownPicture picture = shownPicture();
     bool lastTriggered = false;
     bool anyPixel = false;
     for (int i = 1; i <= m_Auto_Lane_Count; ++i) {
@@ -48,14 +50,14 @@ void AutoDetection::Test_Auto_Lanes(bool All_Lanes)
         if (Obj_Line.hasRows()) {
             for (int32_t y = band.y_start; y <= band.y_end; ++y) {
                 const int32_t x = Obj_Line.X_Coord_by_Y(y);
-                lastTriggered = triggers(pixel(x, y), levels);
+                lastTriggered = triggers(picture.pixel(x, y), levels);
                 anyPixel = true;
                 if (!lastTriggered)
                     continue;
                 ++band.trigger_hits;
-                if ((lastTriggered = triggers(pixel(x - 1, y), levels)))
+                if ((lastTriggered = triggers(picture.pixel(x - 1, y), levels)))
                     ++band.left_hits;
-                if ((lastTriggered = triggers(pixel(x + 1, y), levels)))
+                if ((lastTriggered = triggers(picture.pixel(x + 1, y), levels)))
                     ++band.right_hits;
             }
         }
@@ -109,12 +111,13 @@ void AutoDetection::Calculate_Goal_HSL()
         ops.redrawField();
     Initialize_Obj_Line();
     GoalHslStats stats;
+    const videofile::ShownPicture picture = shownPicture();
     if (m_model.topDelimiter.y == 0)
         m_model.topDelimiter.y = 10;
     const Lane_collection &lanes = m_model.lanes;
     if (!lanes.isEmpty() && Obj_Line.hasRows())
         for (int32_t y = m_model.topDelimiter.y; y <= lanes.Item(lanes.Count()).Y(); ++y)
-            stats.addRow(RGB_To_HSL(pixel(Obj_Line.X_Coord_by_Y(y), y)));
+            stats.addRow(RGB_To_HSL(picture.pixel(Obj_Line.X_Coord_by_Y(y), y)));
     stats.finish();
     goalStats = stats;
     if (ops.showStats)

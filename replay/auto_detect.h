@@ -5,6 +5,7 @@
 #include "replay/class_line.h"
 #include "lanes/goal_line.h"
 #include "replay/hsl_colour.h"
+#include "videofile/shown_picture.h"
 
 #include <array>
 #include <cstdint>
@@ -52,7 +53,7 @@ private:
 
 // What the detection asks of the windows; an empty entry does nothing (or reads as false / 0).
 struct AutoDetectOps {
-    std::function<uint32_t(int32_t x, int32_t y)> fieldPixel; // displayed field, 0xFFFFFFFF outside
+    std::function<videofile::ShownPicture()> shownPicture; // the picture shown, field or frame
     std::function<std::optional<GoalLine>()> recordingGoalLine;
     std::function<TriggerLevels()> levels; // read afresh at every test
     std::function<bool()> setTimesOnHit;   // "Set times on auto hit"
@@ -98,7 +99,7 @@ private:
     {
         return Trigger_Test(RGB_To_HSL(colour), levels).trig_Tot;
     }
-    uint32_t pixel(int32_t x, int32_t y) const { return ops.fieldPixel ? ops.fieldPixel(x, y) : 0xFFFFFFFFu; }
+    videofile::ShownPicture shownPicture() const { return ops.shownPicture ? ops.shownPicture() : videofile::ShownPicture(); }
 
     LaneModel &m_model;
     bool m_running = false;

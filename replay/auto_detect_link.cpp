@@ -34,7 +34,7 @@ QPointer<Frm_kanot_2> &replayWindow()
 Form_Auto_detect *loadedSettings() { return WindowRegistry::instance().ifLoaded<Form_Auto_detect>(); }
 
 // The picture shown, field or frame, read in place.
-uint32_t displayedPixel(int32_t x, int32_t y) { return obj_KX3_Player().Shown_Picture().pixel(x, y); }
+videofile::ShownPicture shownPicture() { return obj_KX3_Player().Shown_Picture(); }
 
 std::optional<GoalLine> recordingGoalLine()
 {
@@ -80,7 +80,7 @@ void joinCommands(Form_Auto_detect &form)
 void joinDetection(Frm_kanot_2 &window)
 {
     AutoDetectOps &ops = autoDetection().ops;
-    ops.fieldPixel = displayedPixel;
+    ops.shownPicture = shownPicture;
     ops.recordingGoalLine = recordingGoalLine;
     ops.levels = [] { return settingsWindow().levels(); };
     ops.setTimesOnHit = [] { return settingsWindow().setTimesOnHit(); };
@@ -131,7 +131,7 @@ void joinHooks(Frm_kanot_2 &window)
         if (!w)
             return;
         AutoDetection &d = autoDetection();
-        Draw_Goal_HSL(w->Picture_large().image(), w->displayScale(), d.Obj_Line, displayedPixel,
+        Draw_Goal_HSL(w->Picture_large().image(), w->displayScale(), d.Obj_Line, shownPicture(),
                       settingsWindow().levels(), d.goalStats);
         w->P_Large_refresh();
     };
@@ -201,8 +201,9 @@ void item_Test_Line_Click(Frm_kanot_2 &window)
             player.Let_Field_Pixel(clamp16(d.Obj_Line.X_coord(float(f))), clamp16(d.Obj_Line.Y_coord(float(f))),
                                    0x0000FFFFu);
         player.Draw_Current_Picture(window.Picture_large());
+        const videofile::ShownPicture picture = shownPicture();
         for (int32_t f = 1; f <= length; ++f)
-            RGB_To_HSL(displayedPixel(d.Obj_Line.X_coord(float(f)), d.Obj_Line.Y_coord(float(f))));
+            RGB_To_HSL(picture.pixel(d.Obj_Line.X_coord(float(f)), d.Obj_Line.Y_coord(float(f))));
         window.P_Large_refresh();
     });
 }

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 void Draw_Goal_HSL(QImage &picture, double scale, const Class_line &line,
-                   const std::function<uint32_t(int32_t, int32_t)> &fieldPixel, const TriggerLevels &levels,
+                   const videofile::ShownPicture &shown, const TriggerLevels &levels,
                    const GoalHslStats &stats)
 {
     if (picture.isNull())
@@ -20,7 +20,7 @@ void Draw_Goal_HSL(QImage &picture, double scale, const Class_line &line,
     for (int32_t fraction = 1; fraction <= length; ++fraction) {
         const int32_t x = line.X_coord(float(fraction));
         const int32_t y = line.Y_coord(float(fraction));
-        const HslTriple hsl = RGB_To_HSL(fieldPixel ? fieldPixel(x, y) : 0xFFFFFFFFu);
+        const HslTriple hsl = RGB_To_HSL(shown.pixel(x, y));
         const TriggerFlags f = Trigger_Test(hsl, levels);
         const int row = roundHalfEven(y * scale);
         bar(row, w, w - roundHalfEven(hsl.H / 5.0), f.trig_H ? QColor(255, 0, 0) : QColor(0, 0, 255));

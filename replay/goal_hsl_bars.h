@@ -9,5 +9,5 @@
 
 // scale: picture pixels per recording pixel (rows of the line are recording rows).
 void Draw_Goal_HSL(QImage &picture, double scale, const Class_line &line,
-                   const std::function<uint32_t(int32_t, int32_t)> &fieldPixel, const TriggerLevels &levels,
+                   const videofile::ShownPicture &shown, const TriggerLevels &levels,
                    const GoalHslStats &stats);

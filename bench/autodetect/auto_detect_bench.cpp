@@ -2,7 +2,8 @@
 // the detection does it, read in place from the decoded frame, beside the plain scan of the same
 // rows in a picture made ready beforehand, on 1920 x 1080 recordings of the synthetic camera's
 // scene with 9 lanes: an interlaced one shown field by field and a 50 frames per second one shown
-// frame by frame. The replay window's own step (read, decode, paint) is timed apart.
+// frame by frame. The replay window's own step (read, decode, paint) is timed apart. Times are
+// the thread's processor time.
 #include "bench/common/bench_app.h"
 #include "common/replay_globals.h"
 #include "header/cls_xml_header.h"
@@ -18,7 +19,7 @@
 
 #include <QDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -87,8 +88,14 @@ int64_t plainScan(const QImage &picture, const AutoDetection &d, const TriggerLe
     return rows;
 }
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+// The thread's own processor time: the scans neither wait nor sleep, and a machine shared with
+// other work then slows neither of the two compared.
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // Each iteration: the replay window shows the next position, then the detection scans it with
 // every lane, then the plain scan reads the same rows of a ready copy of the shown picture.
@@ -106,20 +113,22 @@ void BM_ScanShownPicture(benchmark::State &state)
     double stepMs = 0, scanMs = 0, plainMs = 0;
     int64_t rows = 0, plainRows = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        double t0 = threadMs();
         window.setSliderValue(position);
-        stepMs += msSince(t0);
-        t0 = Clock::now();
+        // Shown reduced, a frame is decoded whole for the scan: counted with the step.
+        obj_KX3_Player().Frame_Bitmap();
+        stepMs += threadMs() - t0;
+        t0 = threadMs();
         detection.Test_Auto_Lanes(true);
-        scanMs += msSince(t0);
+        scanMs += threadMs() - t0;
         for (const Auto_Lane &b : detection.m_Auto_Lanes)
             rows += b.trigger_hits;
         state.PauseTiming();
         const QImage ready = obj_KX3_Player().Displayed_Field_Bitmap().toImage().convertToFormat(QImage::Format_RGB888);
         state.ResumeTiming();
-        t0 = Clock::now();
+        t0 = threadMs();
         plainRows += plainScan(ready, detection, levels);
-        plainMs += msSince(t0);
+        plainMs += threadMs() - t0;
         position = position % maximum + 1;
     }
     const double n = double(state.iterations());

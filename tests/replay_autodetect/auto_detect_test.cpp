@@ -16,6 +16,7 @@ struct Scene {
     LaneModel model;
     AutoDetection detection{model};
     std::vector<QImage> fields; // field n at index n - 1
+    cDIBSection bitmap;         // the shown field as the detection reads it
     int32_t shown = 1;
     int beeps = 0;
     std::vector<int16_t> attached;
@@ -33,12 +34,9 @@ struct Scene {
             fields.push_back(f);
         }
         AutoDetectOps &ops = detection.ops;
-        ops.fieldPixel = [this](int32_t x, int32_t y) -> uint32_t {
-            const QImage &f = fields[size_t(shown - 1)];
-            if (!f.valid(x, y))
-                return 0xFFFFFFFFu;
-            const QRgb p = f.pixel(x, y);
-            return uint32_t(qRed(p)) | uint32_t(qGreen(p)) << 8 | uint32_t(qBlue(p)) << 16;
+        ops.shownPicture = [this] {
+            bitmap.CreateFromPicture(fields[size_t(shown - 1)]);
+            return videofile::ShownPicture(bitmap, -1, false);
         };
         ops.recordingGoalLine = [] { return GoalLine{100, 0, 100, 1000}; };
         ops.levels = [] { return levelsOf(TriggerLevelTexts{}); };
