@@ -238,6 +238,17 @@ QImage shownImage(const videofile::ShownPicture &shown)
     return img;
 }
 
+// A recording of noise pictures, opened.
+void openNoiseRecording(cls_VideoFile_handler &f, const QString &path, kx3synth::Options o)
+{
+    o.quality = 100;
+    o.picture = [o](int n) { return noise(o.width, o.height, n); };
+    ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+    f.setFile_name(path);
+    f.Open_RGB_File();
+    ASSERT_TRUE(f.File_open());
+}
+
 // Read in place, the shown picture is the one painted: the field's lines of the frame, the whole
 // frame in frame view, each turned when the recording is; odd heights end on the field's last line.
 TEST_F(DisplayStepTest, ShownPictureIsReadInPlaceAsItIsPainted)
@@ -256,16 +267,10 @@ TEST_F(DisplayStepTest, ShownPictureIsReadInPlaceAsItIsPainted)
         o.height = c.height;
         o.frames = 3;
         o.rotated = c.turned;
-        o.quality = 100;
-        o.picture = [&o](int n) { return noise(o.width, o.height, n); };
         const QString what = QStringLiteral("turned %1 height %2 position %3 field mode %4")
                                  .arg(c.turned).arg(c.height).arg(c.position).arg(c.fieldMode);
-        const QString path = dir.file(what + QStringLiteral(".kx3"));
-        ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
         cls_VideoFile_handler f;
-        f.setFile_name(path);
-        f.Open_RGB_File();
-        ASSERT_TRUE(f.File_open());
+        openNoiseRecording(f, dir.file(what + QStringLiteral(".kx3")), o);
         PictureBox box;
         box.image() = QImage(c.turned ? QSize(o.height, o.width) : QSize(o.width, o.height), QImage::Format_RGB32);
         if (c.fieldMode)
@@ -326,15 +331,10 @@ TEST_F(DisplayStepTest, MarksInTheShownPictureArePaintedWhereTheyWereSet)
             o.width = 40;
             o.height = 20;
             o.frames = 2;
-            o.quality = 100;
             o.rotated = turned;
-            o.picture = [&o](int n) { return noise(o.width, o.height, n); };
             const QString what = QStringLiteral("turned %1 field mode %2").arg(turned).arg(fieldMode);
-            const QString path = dir.file(QStringLiteral("mark ") + what + QStringLiteral(".kx3"));
-            ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
             cls_VideoFile_handler f;
-            f.setFile_name(path);
-            f.Open_RGB_File();
+            openNoiseRecording(f, dir.file(QStringLiteral("mark ") + what + QStringLiteral(".kx3")), o);
             PictureBox box;
             box.image() = QImage(turned ? QSize(20, 40) : QSize(40, 20), QImage::Format_RGB32);
             if (fieldMode)
