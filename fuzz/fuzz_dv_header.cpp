@@ -1,5 +1,5 @@
-// Parses arbitrary bytes as a DV frame header and opens them as plain DV; an input that holds a
-// whole frame is decoded as a DV picture too.
+// Parses arbitrary bytes as a DV frame header; an input that holds a whole frame is decoded as a
+// DV picture and opened as plain DV too.
 #include "fuzz/legacy_fuzz_support.h"
 #include "legacy/dv_timecode.h"
 #include "platform/dv_codec.h"
@@ -23,13 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)dv::DV_Gain_Text();
     (void)dv::DV_Camera2_Value1();
     (void)dv::DV_Camera2_Value2();
-    // A whole frame in the input is decoded and shown as well; shorter inputs stop at the header
-    // and the open, so the parsers run at full speed instead of one frame decode per input.
+    // An input that holds a whole frame is also decoded and opened as a plain DV file; shorter
+    // ones stop at the header, so its parser runs at full speed instead of one open and frame
+    // decode per input (the open routine has fuzz targets of its own).
     static platform::DvDecoder decoder;
     static std::vector<uint8_t> pixels(720 * 576 * 3);
     constexpr size_t kFrameBytes = 144000;
-    if (size >= kFrameBytes)
-        decoder.decode(data, int(kFrameBytes), pixels.data(), 720, 576, 720 * 3, true);
+    if (size < kFrameBytes)
+        return 0;
+    decoder.decode(data, int(kFrameBytes), pixels.data(), 720, 576, 720 * 3, true);
     legacy_fuzz::openAndRead(dir.filePath(QStringLiteral("input.dv")), data, size, 0);
     return 0;
 }
