@@ -1,5 +1,6 @@
 // Name tables of clsAVIInfo: video four-character codes and WAVE format tags.
 #include "legacy/avi_info.h"
+#include "legacy/avi_info_trap.h"
 
 #include <initializer_list>
 
@@ -224,30 +225,36 @@ const Tag kAudioTags[] = {
 
 void clsAVIInfo::MakeCodecList()
 {
-    m_codecs.clear();
-    for (const Group &g : kCodecGroups) {
-        bool first = true;
-        for (const char *code : g.codes) {
-            // The uncompressed code is four NUL characters.
-            const QString c = code[0] == '\0' ? QString(4, QChar(0)) : QString::fromLatin1(code);
-            AddCodec(c, first ? QString::fromLatin1(g.name) : QString());
-            first = false;
+    avi_info_trap::trapped("Error in MakeCodecList", [&] {
+        m_codecs.clear();
+        for (const Group &g : kCodecGroups) {
+            bool first = true;
+            for (const char *code : g.codes) {
+                // The uncompressed code is four NUL characters.
+                const QString c = code[0] == '\0' ? QString(4, QChar(0)) : QString::fromLatin1(code);
+                AddCodec(c, first ? QString::fromLatin1(g.name) : QString());
+                first = false;
+            }
         }
-    }
+    });
 }
 
 void clsAVIInfo::AddCodec(const QString &code, const QString &name)
 {
-    // An empty name takes the name of the row before.
-    const QString n = name.isEmpty() && !m_codecs.empty() ? m_codecs.back().name : name;
-    m_codecs.push_back({code, n});
+    avi_info_trap::trapped("Error an AddCodec", [&] {
+        // An empty name takes the name of the row before.
+        const QString n = name.isEmpty() && !m_codecs.empty() ? m_codecs.back().name : name;
+        m_codecs.push_back({code, n});
+    });
 }
 
 QString clsAVIInfo::AudiCodecFromFormat(int32_t tag)
 {
-    const int32_t t = tag & 0xFFFF;
-    for (const Tag &a : kAudioTags)
-        if (a.tag == t)
-            return QString::fromLatin1(a.name);
-    return QStringLiteral("Unknown audio format");
+    return avi_info_trap::trapped<QString>("Error in AudiCodecFromFormat", QString(), [&]() -> QString {
+        const int32_t t = tag & 0xFFFF;
+        for (const Tag &a : kAudioTags)
+            if (a.tag == t)
+                return QString::fromLatin1(a.name);
+        return QStringLiteral("Unknown audio format");
+    });
 }

@@ -1,4 +1,5 @@
 #include "legacy/avi_info.h"
+#include "legacy/avi_info_trap.h"
 
 #include "common/conversions.h"
 #include "common/trace.h"
@@ -34,23 +35,35 @@ clsAVIInfo::clsAVIInfo() { Trace_Items("*ClsAVIInfo Initialize"); }
 
 void clsAVIInfo::ClearInfo()
 {
-    m_valid = m_hasVideo = m_hasAudio = m_iavs = false;
-    m_width = m_height = m_frameRate = m_playLength = m_numFrames = 0;
-    m_numStreams = m_bitDepth = m_channels = 0;
-    m_samplesPerSec = m_bytePerSec = 0;
-    m_fileSize = 0;
-    m_indexOffset = m_movieOffset = m_padBytes = m_riffSize = 0;
-    m_videoCodec.clear();
-    m_audioCodec.clear();
-    m_audioFormat.clear();
-    m_filename.clear();
-    std::memset(m_bmi, 0, sizeof m_bmi);
-    m_palette.clear();
-    m_info.clear();
-    m_usPerFrame = m_suggestedBuffer = 0;
+    avi_info_trap::trapped("Error in ClearInfo", [&] {
+        m_valid = m_hasVideo = m_hasAudio = m_iavs = false;
+        m_width = m_height = m_frameRate = m_playLength = m_numFrames = 0;
+        m_numStreams = m_bitDepth = m_channels = 0;
+        m_samplesPerSec = m_bytePerSec = 0;
+        m_fileSize = 0;
+        m_indexOffset = m_movieOffset = m_padBytes = m_riffSize = 0;
+        m_videoCodec.clear();
+        m_audioCodec.clear();
+        m_audioFormat.clear();
+        m_filename.clear();
+        std::memset(m_bmi, 0, sizeof m_bmi);
+        m_palette.clear();
+        m_info.clear();
+        m_usPerFrame = m_suggestedBuffer = 0;
+    });
 }
 
 bool clsAVIInfo::ReadFile(const QString &fileName)
+{
+    try {
+        return readHeaders(fileName);
+    } catch (const std::exception &e) {
+        platform::dialogs().messageBox(avi_info_trap::readFileReport(e, 0));
+        return false;
+    }
+}
+
+bool clsAVIInfo::readHeaders(const QString &fileName)
 {
     Trace_Items("*clsAVIInfo ReadFile, begin");
     ClearInfo();
@@ -226,31 +239,35 @@ int32_t clsAVIInfo::NumCodecs()
 
 QString clsAVIInfo::CodecToName(const QString &code)
 {
-    if (code.size() != 4)
-        return {};
-    if (m_codecs.empty())
-        MakeCodecList();
-    for (const Codec &c : m_codecs)
-        if (c.code.compare(code, Qt::CaseInsensitive) == 0)
-            return c.name;
-    return QStringLiteral("Unknown");
+    return avi_info_trap::trapped<QString>("Error in CodecToName", QString(), [&]() -> QString {
+        if (code.size() != 4)
+            return {};
+        if (m_codecs.empty())
+            MakeCodecList();
+        for (const Codec &c : m_codecs)
+            if (c.code.compare(code, Qt::CaseInsensitive) == 0)
+                return c.name;
+        return QStringLiteral("Unknown");
+    });
 }
 
 QString clsAVIInfo::FormatTime(int32_t seconds)
 {
-    int64_t t = std::max(seconds, 0);
-    QString text;
-    const bool days = t >= 86400;
-    if (days) {
-        text = QString::number(t / 86400) + QLatin1Char(':');
-        t %= 86400;
-    }
-    if (days)
-        text += QStringLiteral("%1:").arg(t / 3600, 2, 10, QLatin1Char('0'));
-    else if (t >= 3600)
-        text += QString::number(t / 3600) + QLatin1Char(':');
-    t %= 3600;
-    return text + QStringLiteral("%1:%2").arg(t / 60, 2, 10, QLatin1Char('0')).arg(t % 60, 2, 10, QLatin1Char('0'));
+    return avi_info_trap::trapped<QString>("Error in FormatTime", QString(), [&]() -> QString {
+        int64_t t = std::max(seconds, 0);
+        QString text;
+        const bool days = t >= 86400;
+        if (days) {
+            text = QString::number(t / 86400) + QLatin1Char(':');
+            t %= 86400;
+        }
+        if (days)
+            text += QStringLiteral("%1:").arg(t / 3600, 2, 10, QLatin1Char('0'));
+        else if (t >= 3600)
+            text += QString::number(t / 3600) + QLatin1Char(':');
+        t %= 3600;
+        return text + QStringLiteral("%1:%2").arg(t / 60, 2, 10, QLatin1Char('0')).arg(t % 60, 2, 10, QLatin1Char('0'));
+    });
 }
 
 QString clsAVIInfo::LongToFourCC(int32_t value)
@@ -272,44 +289,52 @@ int32_t clsAVIInfo::FourCCToLong(const QString &code)
 
 int32_t clsAVIInfo::GetInfoList(std::vector<int32_t> &ids) const
 {
-    if (m_info.empty())
-        return 0;
-    ids.clear();
-    for (const Info &i : m_info)
-        ids.push_back(i.id);
-    return int32_t(m_info.size());
+    return avi_info_trap::trapped<int32_t>("Error in GetInfoList", int32_t(0), [&]() -> int32_t {
+        if (m_info.empty())
+            return 0;
+        ids.clear();
+        for (const Info &i : m_info)
+            ids.push_back(i.id);
+        return int32_t(m_info.size());
+    });
 }
 
 QString clsAVIInfo::QueryInfo(int32_t id) const
 {
-    for (const Info &i : m_info)
-        if (i.id == id)
-            return i.text;
-    return {};
+    return avi_info_trap::trapped<QString>("Error in QueryInfo", QString(), [&]() -> QString {
+        for (const Info &i : m_info)
+            if (i.id == id)
+                return i.text;
+        return {};
+    });
 }
 
 QString clsAVIInfo::GetInfoName(int32_t id)
 {
-    static const char *const kNames[][2] = {
-        {"INFO", "Info list"},     {"IARL", "Archival location"}, {"IART", "Artist"},      {"ICMS", "Commissioned"},
-        {"ICMT", "Comments"},      {"ICOP", "Copyright"},         {"ICRD", "Creation date"}, {"ICRP", "Cropped"},
-        {"IDIM", "Dimensions"},    {"IDPI", "Dots per inch"},     {"IENG", "Engineer"},    {"IGNR", "Genre"},
-        {"IID3", "ID3 tag"},       {"IKEY", "Keywords"},          {"ILGT", "Lightness"},   {"ILYC", "Lyrics"},
-        {"IMED", "Medium"},        {"IMP3", "MP3"},               {"INAM", "Name/Title"},  {"IPLT", "Palette setting"},
-        {"IPRD", "Product"},       {"ISBJ", "Subject"},           {"ISFT", "Software"},    {"ISHP", "Sharpness"},
-        {"ISRC", "Source"},        {"ISRF", "Source form"},       {"ITCH", "Technician"},  {"DISP", "Sound Scheme title"},
-    };
-    const QString code = LongToFourCC(id);
-    for (const auto &n : kNames)
-        if (code == QLatin1String(n[0]))
-            return QString::fromLatin1(n[1]);
-    if (code.startsWith(QLatin1Char('I'), Qt::CaseInsensitive))
-        return code.mid(1);
-    return QString::number(id);
+    return avi_info_trap::trapped<QString>("Error in GetInfoName", QString(), [&]() -> QString {
+        static const char *const kNames[][2] = {
+            {"INFO", "Info list"},     {"IARL", "Archival location"}, {"IART", "Artist"},      {"ICMS", "Commissioned"},
+            {"ICMT", "Comments"},      {"ICOP", "Copyright"},         {"ICRD", "Creation date"}, {"ICRP", "Cropped"},
+            {"IDIM", "Dimensions"},    {"IDPI", "Dots per inch"},     {"IENG", "Engineer"},    {"IGNR", "Genre"},
+            {"IID3", "ID3 tag"},       {"IKEY", "Keywords"},          {"ILGT", "Lightness"},   {"ILYC", "Lyrics"},
+            {"IMED", "Medium"},        {"IMP3", "MP3"},               {"INAM", "Name/Title"},  {"IPLT", "Palette setting"},
+            {"IPRD", "Product"},       {"ISBJ", "Subject"},           {"ISFT", "Software"},    {"ISHP", "Sharpness"},
+            {"ISRC", "Source"},        {"ISRF", "Source form"},       {"ITCH", "Technician"},  {"DISP", "Sound Scheme title"},
+        };
+        const QString code = LongToFourCC(id);
+        for (const auto &n : kNames)
+            if (code == QLatin1String(n[0]))
+                return QString::fromLatin1(n[1]);
+        if (code.startsWith(QLatin1Char('I'), Qt::CaseInsensitive))
+            return code.mid(1);
+        return QString::number(id);
+    });
 }
 
 QString clsAVIInfo::TrimNull(const QString &text)
 {
-    const qsizetype at = text.indexOf(QChar(0));
-    return at < 0 ? text : text.left(at);
+    return avi_info_trap::trapped<QString>("Error in TrimNull", QString(), [&]() -> QString {
+        const qsizetype at = text.indexOf(QChar(0));
+        return at < 0 ? text : text.left(at);
+    });
 }

@@ -63,6 +63,8 @@ public:
     static constexpr int32_t kMaxInfoText = 65536;
 
 private:
+    // ReadFile's work; its errors reach ReadFile's trap.
+    bool readHeaders(const QString &fileName);
     void ClearInfo();
     void MakeCodecList();
     void AddCodec(const QString &code, const QString &name);

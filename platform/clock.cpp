@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <QString>
+#include <QThread>
 #include <QtGlobal>
 #include <atomic>
 #include <time.h>
@@ -18,6 +19,8 @@ SteadyClock &defaultClock()
 std::atomic<Clock *> g_clock{nullptr};
 
 } // namespace
+
+void Clock::sleepMs(uint32_t ms) { QThread::msleep(ms); }
 
 uint32_t SteadyClock::nowMs()
 {

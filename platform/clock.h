@@ -9,6 +9,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual uint32_t nowMs() = 0;
+    // Lets ms milliseconds of this clock pass (a real sleep unless the clock says otherwise).
+    virtual void sleepMs(uint32_t ms);
 };
 
 // Milliseconds since boot from the monotonic system clock, plus an offset (tests start it near the wrap).
@@ -30,6 +32,8 @@ public:
     void set(uint32_t ms) { m_now = ms; }
     void advance(uint32_t ms) { m_now += ms; }
     void setAutoAdvance(uint32_t stepMs) { m_step = stepMs; }
+    // A sleep on this clock passes no real time: the clock moves on by ms.
+    void sleepMs(uint32_t ms) override { m_now += ms; }
 
 private:
     uint32_t m_now;

@@ -41,6 +41,13 @@ void deinterlaceFrame2(const uint8_t *src, uint8_t *dst, int16_t width, int16_t 
 void ABlend(const uint8_t *first, uint8_t *second, const uint8_t *third, int16_t width, int16_t height,
             int16_t factor);
 
+// Mirrors a width x height picture left to right, in place.
+void FlipImageRGB24(uint8_t *pixels, int32_t width, int32_t height);
+
+// Lays source over target, both width x height: mode 1 keeps the lighter of each colour value,
+// mode 2 the darker (a moving light or dark subject leaves its trace); other modes change nothing.
+void LBlend(const uint8_t *source, uint8_t *target, int32_t width, int32_t height, int16_t mode);
+
 // A free-running cycle counter (for clock calibration).
 uint64_t GetCycleCount();
 

@@ -5,6 +5,7 @@
 #include "common/picture_box.h"
 #include "common/time_text.h"
 #include "common/globals.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/key_state.h"
 #include "videofile/program_video_file.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QThread>
 #include <cmath>
 
 // ---------------------------------------------------------------- display and navigation
@@ -127,7 +127,7 @@ void Frm_kanot_2::Play_File()
             }
             const int32_t wait = replay::playbackWait(played, millPerFrame, Mill_Time() - start);
             if (wait > 0)
-                QThread::msleep(uint32_t(wait));
+                platform::clock().sleepMs(uint32_t(wait));
         }
     } catch (const std::exception &e) {
         platform::dialogs().messageBox(QString::fromLocal8Bit(e.what()), platform::vbOKOnly);

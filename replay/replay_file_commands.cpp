@@ -45,6 +45,8 @@ void Frm_kanot_2::buildFileCommandMenus()
     add(m_menu_debug, QStringLiteral("item_rename_file"), QStringLiteral("Rename File"), [this] {
         // The recording is closed on the object only: the window keeps showing what it showed.
         cls_VideoFile_handler &player = obj_KX3_Player();
+        if (!player.File_open())
+            return; // nothing to rename
         player.Close_File();
         // A closed object must not write its header back to the old name (it would create a stub there).
         player.setFile_name({});

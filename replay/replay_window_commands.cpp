@@ -180,7 +180,10 @@ void Frm_kanot_2::buildWindowCommandMenus()
     });
     add(m_menu_debug, QStringLiteral("item_display_jpeg_bench"), QStringLiteral("Display Jpeg Bench"), [] {
         Run_Trapped("item_display_jpeg_bench_Click of Form frm_kanot_2",
-                    [] { message(obj_KX3_Player().File_comment1()); });
+                    [] {
+                        if (recordingOpen())
+                            message(obj_KX3_Player().File_comment1());
+                    });
     });
     check(m_menu_debug, QStringLiteral("item_display_HSL"), QStringLiteral("Display HSL"), none);
     add(m_menu_debug, QStringLiteral("item_Goal_HSL"), QStringLiteral("Goal_HSL"), none);

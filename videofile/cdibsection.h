@@ -59,6 +59,20 @@ public:
     uint8_t *row(int32_t r) { return m_Bits.get() + size_t(r) * size_t(BytesPerScanLine()); }
     const uint8_t *row(int32_t r) const { return m_Bits.get() + size_t(r) * size_t(BytesPerScanLine()); }
 
+    // The bitmap information block (40-byte header and one zero colour entry) of the present
+    // size, and the handles of the bitmap: 0 while it has no pixels (cdibsection_info.cpp).
+    static constexpr int32_t kBitmapInfoBytes = 44;
+    const uint8_t *pBitmapInfo() const;
+    const uint8_t *Addr_InfoHeader() const { return pBitmapInfo(); }
+    int16_t ClrImportant() const { return 0; }
+    int16_t ClrUsed() const { return 0; }
+    int32_t XPelsPerMeter() const { return 0; }
+    int32_t YPelsPerMeter() const { return 0; }
+    quintptr hDC() const { return isValid() ? reinterpret_cast<quintptr>(this) : 0; }
+    quintptr hDib() const { return isValid() ? reinterpret_cast<quintptr>(m_Bits.get()) : 0; }
+    // Makes the pixels at the size given (the context is not needed here) and gives their handle.
+    bool CreateDIB(quintptr dc, int32_t width, int32_t height, quintptr &dib);
+
     // Colour 0x00BBGGRR; 0x01000000 or more raises error 6.
     void Fill_with_RGB(int32_t colour);
     void RandomiseBits(bool grey);
@@ -125,6 +139,7 @@ private:
     int32_t m_Capture_events = 0;
     bool m_Use_DrawDib = false;
     bool m_Painting = false;
+    mutable uint8_t m_Bitmap_Info[kBitmapInfoBytes] = {};
 
     friend class DibPainter;
 };

@@ -313,6 +313,11 @@ void cls_VideoFile_handler::Write_XML_Header()
             Trace_Items("*Has_XML_header = False");
             return;
         }
+        if (m_Read_only && File_open()) {
+            // Opened for reading only: the change stays in memory.
+            message(QStringLiteral("File is read-only!"));
+            return;
+        }
         Cls_XML_header &h = header();
         h.Update_Time(General_Now_Text()); // the regional general date and time
         h.Update_Program(globals::g_Program_ID);
@@ -378,6 +383,8 @@ void cls_VideoFile_handler::resetOpenState()
     m_Start_Frame = 0;
     m_Reduced_Only_Frame = 0;
     m_Legacy = videofile::LegacyState{};
+    m_Older = {};
+    m_OL_Created = false;
     resetAviState();
 }
 

@@ -875,6 +875,90 @@ private:
     int16_t m_Start_Frame = 0;
     float m_Effective_Time = 0;
 
+public:
+    // ---- older-format times, counts and texts (cls_videofile_handler_older_values.cpp)
+    // Player time of the AVI frame read last, and the effective time, each less the base time.
+    float Player_Time() const { return m_Older.playerTime - m_Older.baseTime; }
+    float Player_Effective_Time() const { return m_Effective_Time - m_Older.baseTime; }
+    // True: the base time becomes the player time; false: 0.
+    void Set_Base_time(bool on) { m_Older.baseTime = on ? m_Older.playerTime : 0.0F; }
+    bool has_Base_Time() const { return m_Older.baseTime > 0; }
+    int32_t Frame_Length() const { return m_Legacy.frameLength; }
+    // Frame of the field the older-format field painters were asked for last; error 6 above 32767.
+    int16_t eff_frameno() const;
+    // Fields of the whole older-format file, whatever part of it is selected; error 6 above 32767.
+    int16_t num_Fields_Gross() const;
+    int16_t Frame_Rate() const { return m_Legacy.fps; }
+    int32_t DV_date() const { return 0; }
+    // Recording hours and minutes of the DV header parsed last.
+    int16_t DV_data_hours() const;
+    int16_t DV_data_minutes() const;
+    // The DV header of the frame held, as nine lines each begun with CR LF.
+    QString Timecode_string();
+    QString Timestamp_string() const;
+    int32_t coord_x(int32_t) const { return 0; }
+    int32_t coord_y(int32_t) const { return 0; }
+    // Writes the older-format frame held into the file given (default "dv_frame.dv" in the
+    // temporary folder); false when there is no frame or it could not be written.
+    bool xWrite_DV_frame(const QString &path = {});
+    int16_t Camera_pos(int16_t stream);
+    void setCamera_pos(int16_t stream, int16_t position);
+    bool Stream_rotated(int16_t stream);
+    void setStream_rotated(int16_t stream, bool on); // writes the header
+    // Selection of stream 1: the .sdv record's own value, else the header's (0 when missing).
+    int32_t Selection_start();
+    void setSelection_start(int32_t field);
+    int32_t Selection_end();
+    void setSelection_end(int32_t field);
+    // ---- older-format header access (cls_videofile_handler_older_header.cpp)
+    // The 20-byte KXV1 header in memory, valid until the next call.
+    const uint8_t *KXV_header_addr();
+    QString XML_Header_string();
+    void setXML_Header_string(const QString &text);
+    QString Get_DOM_string() { return XML_Header_string(); }
+    void xFix_starttime() {}
+    // Index of the first non-zero byte among the first 1000 of a plain DV file: the frame
+    // offset kept by the object; false (offset unchanged) when the file has none.
+    bool find_DV_offset(const QString &path);
+    // ---- the older-format frame painter with all its modes (cls_videofile_handler_draw_frame.cpp)
+    // Mirror (or flip) paints mirrored, rotate turned; a target painter takes the picture at its own
+    // size instead of the box; otherwise the overlay mode decides.
+    void Draw_Frame(int32_t frame, PictureBox &box, bool mirror, int16_t stream, QPainter *target, bool rotate);
+    // ---- display benchmarks (cls_videofile_handler_benchmarks.cpp): one call each, the caller measures.
+    // The sample DV frame is the resource ":/DV/102"; without it error 326 reaches the caller.
+    void Bench_Prepare();
+    void Benchmark_Decomp_Once();
+    void Benchmark_Deint_Once();
+    void Benchmark_Rotate_Once();
+    // Reads 144000 bytes at 2880000 twenty times and shows "Get time = " and the mean milliseconds.
+    void benchmark_getfile();
+    void benchmark_deint() {}
+    void Benchmark_Rotate(int16_t) {}
+    void Benchmark_Decomp() {}
+    void benchmark_mirror() {}
+    void Benchmark_Draw_to_Picture() {}
+    void Benchmark_Draw_to_Picture_Once() {}
+    void Benchmark_Draw_to_DC() {}
+    // The clock benchmark_getfile reads (tests set a manual one).
+    std::function<int64_t()> benchClock;
+
+private:
+    struct OlderTimes {
+        float playerTime = 0;
+        float baseTime = 0;
+        int32_t effFrame = 0;
+    };
+    OlderTimes m_Older;
+    QByteArray m_KXV_Header_Copy;
+    QByteArray m_Bench_Frame;
+    bool m_Bench_Header_Made = false;
+    bool loadBenchFrame();
+    // The .sdv record's selection (written back at once) or the header's, in memory.
+    void setSelection(bool end, int32_t field);
+    // The lines of the property text that describe an AVI file of this length.
+    QString aviPropertyLines(int64_t length);
+
+private:
     // Declared last: destroyed first, waiting for a frame still being written.
     std::future<QString> m_Asynch_Write;
 };

@@ -209,6 +209,7 @@ bool cls_VideoFile_handler::readAviFrame(int32_t n)
                 L.textBuffer.clear();
         }
     }
+    m_Older.playerTime = float(n - 1) * float(m_Mill_per_Frame);
     return true;
 }
 

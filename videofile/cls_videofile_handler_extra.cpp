@@ -99,7 +99,7 @@ void cls_VideoFile_handler::Preread_File()
             break;
         done += count;
         if (onPrereadpct)
-            onPrereadpct(int16_t(done * 100 / size));
+            onPrereadpct(int16_t(roundHalfEven(double(done) * 100.0 / double(size))));
     }
     if (onPrereadpct)
         onPrereadpct(-1);

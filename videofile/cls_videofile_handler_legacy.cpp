@@ -498,17 +498,6 @@ void cls_VideoFile_handler::readFramePicture(int16_t frame)
     m_Deint_Pixels = m_Deint_Source[0].DIBSectionBitsPtr();
 }
 
-void cls_VideoFile_handler::Draw_Frame(int32_t frame, PictureBox &box, int16_t stream)
-{
-    if (!File_open())
-        return;
-    if (!Read_Frame(frame <= 0 ? 1 : frame, stream) || !Decode_DV_frame())
-        drawCorruptedFrame();
-    paintBitmap(m_Deint_Source[0], box);
-    box.update();
-    m_Effective_Time = float((m_Legacy.frameInStore - 1) * m_Mill_per_Frame);
-}
-
 // ---------------------------------------------------------------- streams
 
 void cls_VideoFile_handler::Read_Stream_Info()
@@ -604,6 +593,8 @@ QString cls_VideoFile_handler::Property_String()
              QStringLiteral("Dimensions w*h = ") + dims() + kCrLf + QStringLiteral("NTSC: ") +
              boolText(m_Legacy.ntsc) + kCrLf + QStringLiteral("Clip length = ") +
              oneDecimal(m_Legacy.clipLength / 1000.0) + QStringLiteral(" sec") + kCrLf;
+    } else if (s.compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0) {
+        t += aviPropertyLines(length);
     } else if (s == QLatin1String("kx1") || s == QLatin1String("kx2")) {
         const bool rotated1 = readOr<bool>([&] { return header().Stream_rotated(1); }, false);
         t += QStringLiteral("Num frames = ") + QString::number(m_Num_Frames);
@@ -654,6 +645,20 @@ QString cls_VideoFile_handler::Property_String()
                  QString::number(readOr<int16_t>([&] { return h.Offset_fields(2); }, 0)) + kCrLf;
     }
     return t;
+}
+
+QString cls_VideoFile_handler::aviPropertyLines(int64_t length)
+{
+    QString t = QStringLiteral("Num frames = ") + QString::number(m_AVI_Info.NumFrames()) + kCrLf +
+                QStringLiteral("Dimensions w*h = ") + QString::number(m_Width) + QStringLiteral(" * ") +
+                QString::number(m_Height) + kCrLf + QStringLiteral("NTSC: ") + boolText(m_Legacy.ntsc) + kCrLf +
+                QStringLiteral("Fourcc = ") + m_AVI_Info.VideoCodec() + kCrLf;
+    if (m_Mill_per_Frame > 0)
+        t += QStringLiteral("Fps = ") + oneDecimal(1000.0 / m_Mill_per_Frame) + kCrLf;
+    if (m_Num_Frames > 0)
+        t += QStringLiteral("kByte/frame =   ") +
+             QString::number(roundHalfEven(double(length) / double(m_Num_Frames) / 1024.0)) + kCrLf;
+    return t + QStringLiteral("Has XML chunk = ") + boolText(Has_XML_header()) + kCrLf;
 }
 
 int16_t cls_VideoFile_handler::Synch_time(float ms)

@@ -35,12 +35,6 @@ bool cls_VideoFile_handler::Get_Frame(int32_t frame, int32_t &length, const uint
     return true;
 }
 
-void cls_VideoFile_handler::Refresh_frame(int32_t, PictureBox &box)
-{
-    paintBitmap(m_Deint_Source[0], box);
-    box.update();
-}
-
 void cls_VideoFile_handler::Refresh_field(PictureBox &box, bool rotate)
 {
     paintBitmap(rotate ? madeRotated() : madeField(), box);

@@ -165,6 +165,7 @@ void cls_VideoFile_handler::Draw_field_3(int32_t field, PictureBox &box, bool, i
         }
         if (!m_File_Name.isEmpty()) {
             const int32_t frame = (field + 1) / 2;
+            m_Older.effFrame = frame;
             m_Field_To_Show = (field % 2 != 0) ? 1 : 2;
             Read_Frame(frame, stream);
             const int32_t height = m_Legacy.ntsc ? 480 : 576;
@@ -223,7 +224,8 @@ void cls_VideoFile_handler::Draw_Field(int32_t field, PictureBox &box, bool reve
     if (m_File_Name.isEmpty())
         return;
     m_Field_To_Show = (field % 2 != 0) ? 1 : 2;
-    if (!Read_Frame((field + 1) / 2, stream) || !sizedAs(m_Field_Work, m_Width, m_Height) ||
+    m_Older.effFrame = (field + 1) / 2;
+    if (!Read_Frame(m_Older.effFrame, stream) || !sizedAs(m_Field_Work, m_Width, m_Height) ||
         !decodeCurrentInto(m_Field_Work))
         return;
     int32_t shown = m_Field_To_Show;

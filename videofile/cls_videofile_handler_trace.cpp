@@ -125,9 +125,13 @@ void cls_VideoFile_handler::Clear_all_Traces()
 
 bool cls_VideoFile_handler::Rewrite_DV_frame()
 {
+    // A KXV1 frame group goes back at its frame position, the chunk of DV in AVI where it was read.
     const QString &s = m_file_suffix;
-    if ((s != QLatin1String("kx1") && s != QLatin1String("kx2")) || !File_open() || m_Read_only ||
-        m_Legacy.frameInStore <= 0)
+    const bool writable = s == QLatin1String("kx1") || s == QLatin1String("kx2") || m_Legacy.aviDv;
+    if (!writable || !File_open() || m_Read_only || m_Legacy.frameInStore <= 0)
+        return false;
+    if (m_Legacy.framePos < 0 || m_Legacy.frameSize <= 0 || size_t(m_Legacy.frameSize) > m_Legacy.group.size() ||
+        m_Legacy.framePos + m_Legacy.frameSize > m_file.size())
         return false;
     if (!m_file.writeAt(m_Legacy.framePos, m_Legacy.group.data(), m_Legacy.frameSize))
         throw KxvError(57, QStringLiteral("Device I/O error: ") + m_file.lastErrorText());

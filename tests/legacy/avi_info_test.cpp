@@ -1,4 +1,7 @@
 #include "legacy/avi_info.h"
+#include "common/kxv_error.h"
+#include "legacy/avi_info_trap.h"
+#include "platform/dialogs.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>
@@ -216,4 +219,27 @@ TEST(AviInfoTables, NamesAndTexts)
     EXPECT_EQ(clsAVIInfo::LongToFourCC(0x64737664), QStringLiteral("dvsd"));
     EXPECT_EQ(clsAVIInfo::FourCCToLong(QStringLiteral("dvsd")), 0x64737664);
     EXPECT_EQ(clsAVIInfo::FourCCToLong(QStringLiteral("dvs")), 0);
+}
+
+TEST(AviInfoTrap, RoutinesNameThemselvesAndReadFileReportsItsErrors)
+{
+    platform::ScriptedDialogs dialogs;
+    platform::setDialogs(&dialogs);
+    const QString kept = avi_info_trap::trapped<QString>("Error in QueryInfo", QStringLiteral("so far"), []() -> QString {
+        throw KxvError(9, QStringLiteral("Subscript out of range"));
+    });
+    int calls = 0;
+    avi_info_trap::trapped("Error an AddCodec", [&] { ++calls; });
+    platform::setDialogs(nullptr);
+    EXPECT_EQ(kept, QStringLiteral("so far"));
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(dialogs.questions()[0].text, QStringLiteral("Error in QueryInfo"));
+
+    EXPECT_EQ(avi_info_trap::readFileReport(KxvError(75, QStringLiteral("Path/File access error")), 3),
+              QStringLiteral("Access error!"));
+    EXPECT_EQ(avi_info_trap::readFileReport(KxvError(6, QStringLiteral("Overflow")), 12),
+              QStringLiteral("Overflow612ReadFile of Class Module clsAVIInfo"));
+    EXPECT_EQ(avi_info_trap::readFileReport(std::bad_alloc(), 0),
+              QStringLiteral("Out of memory70ReadFile of Class Module clsAVIInfo"));
 }

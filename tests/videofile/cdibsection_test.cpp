@@ -2,6 +2,7 @@
 #include "tests/support/test_support.h"
 #include "videofile/cdibsection.h"
 
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 TEST(cDIBSection, RowSizes)
@@ -59,4 +60,33 @@ TEST(cDIBSection, ImageIsUprightAndResampleCopies)
     auto copy = d.Resample(4, 4);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->pixel(0, 0), 0x0000FFu);
+}
+
+TEST(cDIBSection, InformationBlockAndHandlesFollowTheBitmap)
+{
+    cDIBSection d;
+    EXPECT_EQ(d.hDC(), 0u);
+    EXPECT_EQ(d.hDib(), 0u);
+    quintptr dib = 0;
+    ASSERT_TRUE(d.CreateDIB(0, 2, 3, dib));
+    EXPECT_NE(dib, 0u);
+    EXPECT_EQ(dib, d.hDib());
+    EXPECT_NE(d.hDC(), 0u);
+    const uint8_t *info = d.pBitmapInfo();
+    EXPECT_EQ(info, d.Addr_InfoHeader());
+    const auto le32 = [&](int at) { return qFromLittleEndian<qint32>(info + at); };
+    const auto le16 = [&](int at) { return qFromLittleEndian<qint16>(info + at); };
+    EXPECT_EQ(le32(0), 40);
+    EXPECT_EQ(le32(4), 2);
+    EXPECT_EQ(le32(8), 3);
+    EXPECT_EQ(le16(12), 1);
+    EXPECT_EQ(le16(14), 24);
+    EXPECT_EQ(le32(16), 0);
+    EXPECT_EQ(le32(20), 24); // 8 bytes a row, 3 rows
+    for (int at = 24; at < cDIBSection::kBitmapInfoBytes; at += 4)
+        EXPECT_EQ(le32(at), 0) << at;
+    EXPECT_EQ(d.ClrUsed() + d.ClrImportant() + d.XPelsPerMeter() + d.YPelsPerMeter(), 0);
+    EXPECT_FALSE(d.CreateDIB(0, 0, 3, dib));
+    EXPECT_EQ(dib, 0u);
+    EXPECT_EQ(d.hDC(), 0u);
 }

@@ -83,3 +83,37 @@ TEST(ImageLib, CycleCountAdvancesAndVersionIsSet)
     EXPECT_GT(GetCycleCount(), a);
     EXPECT_FALSE(BlendVersion().isEmpty());
 }
+
+TEST(ImageLib, FlipMirrorsEachRowAndLBlendKeepsTheLighterOrDarker)
+{
+    // 3 wide, 2 high: 1 2 3 / 4 5 6 mirrored is 3 2 1 / 6 5 4.
+    cDIBSection d;
+    ASSERT_TRUE(d.Create(3, 2));
+    uint8_t v = 1;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            put(d, x, y, v++);
+    FlipImageRGB24(d.DIBSectionBitsPtr(), 3, 2);
+    const uint8_t mirrored[2][3] = {{3, 2, 1}, {6, 5, 4}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(get(d, x, y), mirrored[y][x]) << x << "," << y;
+
+    struct Case {
+        int16_t mode;
+        uint8_t expected; // of source 40 over target 90
+    };
+    for (const Case c : {Case{1, 90}, Case{2, 40}, Case{0, 90}, Case{5, 90}}) {
+        cDIBSection source, target;
+        ASSERT_TRUE(source.Create(2, 2));
+        ASSERT_TRUE(target.Create(2, 2));
+        source.Fill_with_RGB(0x282828);
+        target.Fill_with_RGB(0x5A5A5A);
+        LBlend(source.DIBSectionBitsPtr(), target.DIBSectionBitsPtr(), 2, 2, c.mode);
+        EXPECT_EQ(target.pixel(1, 1), uint32_t(c.expected) * 0x010101u) << c.mode;
+        target.Fill_with_RGB(0x282828);
+        source.Fill_with_RGB(0x5A5A5A);
+        LBlend(source.DIBSectionBitsPtr(), target.DIBSectionBitsPtr(), 2, 2, c.mode);
+        EXPECT_EQ(target.pixel(0, 0), (c.mode == 1 ? 0x5Au : 0x28u) * 0x010101u) << c.mode;
+    }
+}

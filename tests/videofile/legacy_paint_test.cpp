@@ -221,3 +221,92 @@ TEST_F(LegacyPaint, TextChunkRewriteIsRefusedWhereItCannotBeWritten)
     f.Close_File();
     EXPECT_EQ(strivela::test::readAll(path), before);
 }
+
+TEST_F(LegacyPaint, OverlayModesCombineEachFrameWithTheStoredOne)
+{
+    // Frame 1 is red, frame 2 green: lighter gives orange, darker black, mode 1 keeps the
+    // stored red and mode 4 blends half and half with the first frame.
+    struct Case {
+        int16_t mode;
+        Rgb shown;
+    };
+    for (const Case c : {Case{1, kRed}, Case{2, {255, 128, 0}}, Case{3, kBlack}, Case{4, {128, 64, 0}}}) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(f.Open_File(path)); // the overlay bitmaps are made anew
+        f.setOverlay(c.mode);
+        f.setBlend_faktor(50);
+        f.Draw_Frame(1, box, false, 1, nullptr, false);
+        EXPECT_TRUE(near(centre(), kRed));
+        f.Draw_Frame(2, box, false, 1, nullptr, false);
+        EXPECT_TRUE(near(centre(), c.shown)) << centre().name().toStdString();
+        EXPECT_EQ(f.Effective_time(), 40);
+    }
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(LegacyPaint, FramePainterTurnsMirrorsAndPaintsIntoAPainterOfTheCaller)
+{
+    const QByteArray pattern = makeDv(dir.path(), 25, 1);
+    ASSERT_EQ(pattern.size(), 144000);
+    const QString patternPath = dir.file(QStringLiteral("pattern.dv"));
+    ASSERT_TRUE(writeFile(patternPath, pattern));
+    ASSERT_TRUE(f.Open_File(patternPath));
+    const auto drawn = [&](bool mirror, bool rotate) {
+        box.image().fill(Qt::black);
+        f.Draw_Frame(1, box, mirror, 1, nullptr, rotate);
+        return box.image().copy();
+    };
+    const QImage plain = drawn(false, false);
+    const QImage mirrored = drawn(true, false);
+    const QImage turned = drawn(false, true);
+    // Mean difference of two pictures of the box's size, per colour value.
+    const auto difference = [](const QImage &a, const QImage &b) {
+        double sum = 0;
+        for (int y = 0; y < a.height(); y += 3)
+            for (int x = 0; x < a.width(); x += 3) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+            }
+        return sum / (3.0 * (a.width() / 3 + 1) * (a.height() / 3 + 1));
+    };
+    const QImage mirroredPlain = plain.mirrored(true, false);
+    EXPECT_LT(difference(mirrored, mirroredPlain), 12);
+    EXPECT_GT(difference(mirrored, plain), 3 * difference(mirrored, mirroredPlain));
+    // A quarter turn clockwise, stretched over the box.
+    const QImage turnedPlain =
+        plain.transformed(QTransform().rotate(90)).scaled(plain.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(difference(turned, turnedPlain), 12);
+    EXPECT_GT(difference(turned, plain), 3 * difference(turned, turnedPlain));
+
+    // Into a painter of the caller's at the picture's size; the box is left alone.
+    ASSERT_TRUE(f.Open_File(path));
+    QImage canvas(720, 576, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    box.image().fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        f.Draw_Frame(3, box, false, 1, &painter, false);
+    }
+    EXPECT_TRUE(near(canvas.pixelColor(700, 560), kBlue));
+    EXPECT_TRUE(near(centre(), kBlack));
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(LegacyPaint, FramesHeldAsBitmapsPaintThemselvesAndAFrameBeyondThemIsReported)
+{
+    f.Read_In_Bitmaps();
+    ASSERT_EQ(f.Frame_Collection().size(), 3u);
+    f.Draw_Frame(2, box, false, 1, nullptr, false);
+    EXPECT_TRUE(near(centre(), kGreen));
+    f.Draw_Frame(4, box, false, 1, nullptr, false);
+    EXPECT_EQ(reports, QStringList{QStringLiteral("9 Draw_frame of Class Module cls_AVI_handler")});
+}
+
+TEST_F(LegacyPaint, FieldPaintersKeepTheFrameOfTheFieldAskedFor)
+{
+    f.Draw_field_3(5, box, false, 1, false);
+    EXPECT_EQ(f.eff_frameno(), 3);
+    f.Draw_Field(4, box, false, 1);
+    EXPECT_EQ(f.eff_frameno(), 2);
+    EXPECT_EQ(f.num_Fields_Gross(), 6);
+}

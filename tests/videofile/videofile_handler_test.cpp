@@ -3,6 +3,7 @@
 #include "common/globals.h"
 #include "common/picture_box.h"
 #include "platform/dialogs.h"
+#include "tests/support/file_override.h"
 #include "tests/support/test_support.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
@@ -10,9 +11,6 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 using strivela::test::readAll;
 
@@ -40,28 +38,7 @@ protected:
 
 const uint8_t *bytes(const QByteArray &b) { return reinterpret_cast<const uint8_t *>(b.constData()); }
 
-// While this lives, file permissions hold for this process even when it runs as root.
-class WithoutFileOverride {
-public:
-    WithoutFileOverride()
-    {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~WithoutFileOverride()
-    {
-        if (m_dropped)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_dropped = false;
-};
+using strivela::test::WithoutFileOverride;
 } // namespace
 
 TEST_F(VideoFileTest, NewRecordingIsTheHeaderBlockAlone)
