@@ -185,7 +185,7 @@ void Frm_fullscreen::Set_Preview_Size()
         const QSize pic = pictureSize();
         if (replay::g_Max_Picture_Height == 0)
             measureMaxPictureHeight();
-        m_overlay = New_Overlay(pic);
+        m_overlay.reset(pic);
         m_sizing = true;
         if (replay::g_Max_Picture_Height < pic.height()) {
             resize(width(), screenInnerHeight());

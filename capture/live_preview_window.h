@@ -5,6 +5,7 @@
 // lane count and first lane number, and saves options, lanes and goal line.
 #include "common/window_registry.h"
 #include "capture/live_preview_placement.h"
+#include "capture/preview_overlay.h"
 #include "videofile/display_scaler.h"
 
 #include <QImage>
@@ -57,7 +58,7 @@ public:
     float previewScale() const { return m_scale; }
     bool settingsChanged() const { return m_settingsChanged; }
     PictureBox& picture() { return *m_picture; }
-    const QImage& overlay() const { return m_overlay; }
+    const QImage& overlay() const { return m_overlay.image(); }
 
     void formLoad() override;
     bool formQueryUnload() override;
@@ -106,7 +107,7 @@ private:
     QAction* m_debugMenu = nullptr;
 
     LivePreviewPlacement m_placement;
-    QImage m_overlay;
+    PreviewOverlay m_overlay;
     float m_scale = 1.0f;
     bool m_settingsChanged = false;
     bool m_sizing = false;

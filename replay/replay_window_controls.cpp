@@ -27,6 +27,7 @@
 #include "replay/place_helpers.h"
 #include "videofile/program_video_file.h"
 #include "replay/recording_lanes.h"
+#include "replay/tick_cached_slider.h"
 #include "common/replay_globals.h"
 #include "videofile/cls_videofile_handler.h"
 
@@ -154,7 +155,7 @@ void Frm_kanot_2::buildControls()
     m_Frm_play = new QGroupBox(QStringLiteral("Video Scroll"), m_Frame_Controls);
     m_Frm_play->setObjectName(QStringLiteral("Frm_play"));
     m_Frm_play->setGeometry(twips::rect(120, 7200, 1815, 1095));
-    m_Slider_play = new QSlider(Qt::Horizontal, m_Frm_play);
+    m_Slider_play = new TickCachedSlider(Qt::Horizontal, m_Frm_play);
     m_Slider_play->setObjectName(QStringLiteral("Slider_play"));
     m_Slider_play->setGeometry(twips::rect(120, 240, 1575, 255));
     m_Slider_play->setRange(1, 1);

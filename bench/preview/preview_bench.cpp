@@ -5,6 +5,8 @@
 #include "common/picture_box.h"
 #include "common/window_registry.h"
 #include "bench/common/bench_app.h"
+#include "bench/common/thread_clock.h"
+#include "bench/common/window_paint.h"
 #include "capture/cls_capture_hdmi.h"
 #include "platform/capture_synthetic.h"
 #include "lanes/lane_model.h"
@@ -42,6 +44,7 @@ struct Scene {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         window = &form<Frm_fullscreen>();
         window->Show_Preview();
+        bench::waitExposed(*window); // else repaint() paints nothing
         laneModel().settingsLaneCount = 9;
         laneModel().settingsGoalLine = {cropW / 2, 50, cropW / 2, cropH - 50};
     }
@@ -103,6 +106,30 @@ void BM_FrameCallWithPreviewShown(benchmark::State& state)
     label(state, scene);
 }
 BENCHMARK(BM_FrameCallWithPreviewShown)->Args({1920, 1080, 0})->Args({440, 1080, 0})->Unit(benchmark::kMillisecond);
+
+// A frame call with its preview painted against a frame call alone, interleaved in the same
+// run (thread time): "ratio" is (frame call + painted preview frame) / frame call.
+void BM_PaintedPreviewAgainstFrameCall(benchmark::State& state)
+{
+    Scene scene(int(state.range(0)), int(state.range(1)));
+    double aloneMs = 0, paintedMs = 0;
+    for (auto _ : state) {
+        double t0 = bench::threadMs();
+        scene.frameCall();
+        aloneMs += bench::threadMs() - t0;
+        t0 = bench::threadMs();
+        scene.frameCall();
+        scene.window->Paint_Frame(scene.camera.Last_Frame());
+        scene.window->picture().repaint();
+        paintedMs += bench::threadMs() - t0;
+    }
+    const double n = double(state.iterations());
+    state.counters["frame_call_ms"] = aloneMs / n;
+    state.counters["with_preview_ms"] = paintedMs / n;
+    state.counters["ratio"] = aloneMs > 0 ? paintedMs / aloneMs : 0;
+    label(state, scene);
+}
+BENCHMARK(BM_PaintedPreviewAgainstFrameCall)->Args({1920, 1080, 0})->Args({440, 1080, 0})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -57,7 +57,7 @@ QString makeRecording(const QString &path, const Options &o)
         file.Position_at_End();
         int32_t smallest = 999999, largest = 0;
         for (int i = 0; i < count; ++i, ++n) {
-            const QByteArray jpeg = jpegOf(o.picture ? o.picture(n) : framePicture(o, n), o.quality);
+            const QByteArray jpeg = o.jpeg ? o.jpeg(n) : jpegOf(o.picture ? o.picture(n) : framePicture(o, n), o.quality);
             smallest = std::min<int32_t>(smallest, int32_t(jpeg.size()));
             largest = std::max<int32_t>(largest, int32_t(jpeg.size()));
             const size_t k = size_t(n - 1);

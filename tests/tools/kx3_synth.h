@@ -29,6 +29,8 @@ struct Options {
     std::vector<int32_t> eventCounts;
     // The picture of frame n instead of framePicture (upright, width x height).
     std::function<QImage(int n)> picture;
+    // The JPEG of frame n as it is stored, instead of one made from its picture.
+    std::function<QByteArray(int n)> jpeg;
 };
 
 // The picture of frame n (1-based): upright, a red band over the top quarter,

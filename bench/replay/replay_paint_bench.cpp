@@ -1,0 +1,171 @@
+// The replay window's step with the paint that puts the picture on the screen (the offscreen
+// platform paints like a real one), for 1080-row recordings of camera-like frames, each as a
+// ratio to tjDecompress2 of the same JPEGs timed interleaved in the same run; a step's cost
+// against the recording's length; and playback of a whole recording. Times are the thread's
+// processor time, steady on a shared machine.
+#include "bench/common/bench_app.h"
+#include "bench/common/camera_recording.h"
+#include "bench/common/plain_decode.h"
+#include "bench/common/thread_clock.h"
+#include "bench/common/window_paint.h"
+#include "common/globals.h"
+#include "common/replay_globals.h"
+#include "replay/frm_kanot_2.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+QTemporaryDir &dataDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+double msSince(double t0) { return bench::threadMs() - t0; }
+
+// One recording per kind, length and scan, made on first use.
+const bench::CameraRecording &recording(int kind, int frames, bool interlaced = true)
+{
+    static std::map<std::tuple<int, int, bool>, bench::CameraRecording> made;
+    const auto key = std::make_tuple(kind, frames, interlaced);
+    auto it = made.find(key);
+    if (it == made.end()) {
+        const QString path =
+            dataDir().filePath(QStringLiteral("paint_%1_%2_%3.kx3").arg(kind).arg(frames).arg(interlaced ? 'i' : 'p'));
+        it = made.emplace(key, bench::makeCameraRecording(path, kind, frames, std::min(frames, 40), interlaced)).first;
+    }
+    return it->second;
+}
+
+Frm_kanot_2 &openWindow(const bench::CameraRecording &r)
+{
+    Frm_kanot_2 &window = form<Frm_kanot_2>();
+    window.show();
+    bench::waitExposed(window);
+    window.Handle_Open_File(r.path);
+    bench::paintPending(window);
+    return window;
+}
+
+// One step to `position` as the arrow keys make it, and its paint.
+void paintedStep(Frm_kanot_2 &window, int32_t position)
+{
+    window.setSliderValue(position);
+    bench::paintPending(window);
+}
+
+// The step and its paint, field after field (a new frame every second field) or, with step 2, a
+// new frame every step; the plain decode runs for each frame a step decodes, so a field
+// step's ratio holds both fields of a frame against one decode.
+void BM_PaintedStep(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    const int32_t step = int32_t(state.range(1));
+    const bench::CameraRecording &r = recording(kind, 40);
+    Frm_kanot_2 &window = openWindow(r);
+    const int32_t maximum = window.sliderMaximum();
+    bench::PlainDecode plain;
+    int32_t position = 1;
+    double stepMs = 0, plainMs = 0;
+    for (auto _ : state) {
+        if (step == 2 || position % 2 == 1) {
+            const auto t0 = bench::threadMs();
+            plain(r.jpegOfFrame((position + 1) / 2));
+            plainMs += msSince(t0);
+        }
+        const auto t0 = bench::threadMs();
+        paintedStep(window, position);
+        stepMs += msSince(t0);
+        position += step;
+        if (position > maximum)
+            position = 1;
+    }
+    window.Close_File();
+    state.counters["ms_per_step"] = stepMs / double(state.iterations());
+    state.counters["ratio_to_decode"] = plainMs > 0 ? stepMs / plainMs : 0;
+    state.counters["display_scale"] = window.displayScale();
+    state.SetLabel(bench::kindName(kind));
+}
+BENCHMARK(BM_PaintedStep)
+    ->ArgNames({"kind", "step"})
+    ->ArgsProduct({{0, 1, 2}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// A field step with its paint in a 100-frame and in a long recording of the same pictures,
+// in turns of 20 steps over the same fields; "ratio" is long / short.
+void BM_PaintedStepAgainstLength(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    const int longFrames = int(state.range(1));
+    const bench::CameraRecording *recordings[2] = {&recording(kind, 100), &recording(kind, longFrames)};
+    double ms[2] = {0, 0};
+    constexpr int kTurn = 20;
+    int32_t first = 1;
+    for (auto _ : state) {
+        for (int which = 0; which < 2; ++which) {
+            Frm_kanot_2 &window = openWindow(*recordings[which]);
+            for (int32_t position = first; position < first + kTurn; ++position) {
+                const auto t0 = bench::threadMs();
+                paintedStep(window, position);
+                ms[which] += msSince(t0);
+            }
+            window.Close_File();
+        }
+        first = first + kTurn > 160 ? 1 : first + kTurn;
+    }
+    const double steps = double(state.iterations()) * kTurn;
+    state.counters["ms_per_step_100"] = ms[0] / steps;
+    state.counters["ms_per_step_long"] = ms[1] / steps;
+    state.counters["ratio"] = ms[0] > 0 ? ms[1] / ms[0] : 0;
+    state.SetLabel(bench::kindName(kind));
+}
+BENCHMARK(BM_PaintedStepAgainstLength)
+    ->ArgNames({"kind", "frames"})
+    ->Args({1, 20000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// Open a 500-frame recording and step through every field (interlaced) or frame
+// (progressive) with the window's paint, as a replay at full pace does; beside it the plain
+// decode of each of its frames.
+void BM_Playback(benchmark::State &state)
+{
+    const bool interlaced = state.range(0) != 0;
+    constexpr int kFrames = 500;
+    const bench::CameraRecording &r = recording(0, kFrames, interlaced);
+    bench::PlainDecode plain;
+    double playMs = 0, plainMs = 0;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        auto t0 = bench::threadMs();
+        Frm_kanot_2 &window = openWindow(r);
+        const int32_t last = window.sliderMaximum();
+        for (int32_t position = 1; position <= last; ++position)
+            paintedStep(window, position);
+        playMs += msSince(t0);
+        steps += last;
+        window.Close_File();
+        t0 = bench::threadMs();
+        for (int n = 1; n <= kFrames; ++n)
+            plain(r.jpegOfFrame(n));
+        plainMs += msSince(t0);
+    }
+    state.counters[interlaced ? "fields_per_s" : "frames_per_s"] = playMs > 0 ? double(steps) / playMs * 1000 : 0;
+    state.counters["ratio_to_decode"] = plainMs > 0 ? playMs / plainMs : 0;
+    state.SetLabel(interlaced ? "1920x1080 interlaced, every field" : "1920x1080 progressive, every frame");
+}
+BENCHMARK(BM_Playback)->ArgNames({"interlaced"})->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::runBenchmarks(argc, argv, [] {
+        replay::g_Max_Picture_Height = 1000;
+        Frm_kanot_2::setCommandLine({});
+    });
+}
