@@ -233,15 +233,16 @@ bool cls_Capture_HDMI::Get_VideoHeader()
 // ---------------------------------------------------------------------------------------------
 void cls_Capture_HDMI::onRgbFrame(const platform::CaptureFrame& frame)
 {
-    const uint32_t now = platform::timeGetTime();
+    // Stamped where the frame arrived from the device, not now: handling may run late.
+    const uint32_t now = frame.stamp.captureMill;
     m_last_Capture_mill = now;
-    m_last_Capture_local = Local_Mill_Time();
+    m_last_Capture_local = frame.stamp.captureLocal;
     m_delta = platform::elapsedMs(m_previousStamp, now);
     m_previousStamp = now;
     ++m_HDMI_events;
 
     if (++m_blockCounter >= 50) {
-        const uint32_t t = platform::timeGetTime();
+        const uint32_t t = now;
         const int32_t d = platform::elapsedMs(m_blockEnd, t);
         if (d > 0) {
             const int32_t r = capture_rules::blockRate(d);
@@ -256,11 +257,11 @@ void cls_Capture_HDMI::onRgbFrame(const platform::CaptureFrame& frame)
         }
     }
     if (m_HDMI_events == 21)
-        m_stamp21 = platform::timeGetTime();
+        m_stamp21 = now;
     else if (m_HDMI_events == 31)
-        m_stamp31 = platform::timeGetTime();
+        m_stamp31 = now;
     else if (m_HDMI_events == 131)
-        m_stamp131 = platform::timeGetTime();
+        m_stamp131 = now;
 
     m_arm += 1.0f;
     if (m_arm > 100.0f)

@@ -5,6 +5,7 @@
 #include "common/kxv_error.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/time_of_day.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -51,6 +52,11 @@ double nextUnit()
 namespace time_text {
 void setDateTimeSource(std::function<QDateTime()> source)
 {
+    // Frames are stamped below this floor: they read the same replaced time of day.
+    if (source)
+        platform::setLocalTimeOfDaySource([source] { return source().time().msecsSinceStartOfDay(); });
+    else
+        platform::setLocalTimeOfDaySource({});
     dateTimeSource() = std::move(source);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/capture_source.h"
 
+#include "platform/clock.h"
+#include "platform/time_of_day.h"
 
 #include <QMetaObject>
 #include <QRegularExpression>
@@ -59,11 +61,16 @@ void FrameQueue::release(uint8_t* buffer)
     m_free.push_back(buffer);
 }
 
-void FrameQueue::commit(uint8_t* buffer, int64_t byteSize, int width, int height, int stride)
+FrameStamp FrameStamp::now()
+{
+    return {timeGetTime(), localTimeOfDayMs()};
+}
+
+void FrameQueue::commit(uint8_t* buffer, int64_t byteSize, int width, int height, int stride, FrameStamp stamp)
 {
     {
         std::lock_guard lock(m_mutex);
-        Ready r{buffer, CaptureFrame{buffer, byteSize, width, height, stride, ++m_sequence}, m_generation};
+        Ready r{buffer, CaptureFrame{buffer, byteSize, width, height, stride, ++m_sequence, stamp}, m_generation};
         m_ready.push_back(r);
     }
     postDrain();

@@ -34,6 +34,14 @@ struct CaptureFormat {
     QString text() const;
 };
 
+// When a frame arrived from the device: the capture clock and the local time of day.
+struct FrameStamp {
+    uint32_t captureMill = 0; // timeGetTime()
+    int32_t captureLocal = 0; // ms since local midnight
+    // Both clocks read now.
+    static FrameStamp now();
+};
+
 // One delivered frame. The pixels are valid only during the sink call.
 struct CaptureFrame {
     const uint8_t* pixels = nullptr;
@@ -42,6 +50,7 @@ struct CaptureFrame {
     int height = 0;
     int stride = 0;
     uint64_t sequence = 0; // counted by the source from its run start, first frame 1
+    FrameStamp stamp;      // taken where the frame arrived, not where it is handled
 };
 
 class CaptureFrameSink {
@@ -66,9 +75,14 @@ public:
     void setSink(CaptureFrameSink* sink) { m_sink = sink; }
 
     // Producer side (any thread). acquire() gives a free buffer or nullptr (then call
-    // countDrop()); commit() queues it for delivery.
+    // countDrop()); commit() queues it for delivery, stamped with its arrival.
     uint8_t* acquire();
-    void commit(uint8_t* buffer, int64_t byteSize, int width, int height, int stride);
+    void commit(uint8_t* buffer, int64_t byteSize, int width, int height, int stride, FrameStamp stamp);
+    // Stamped now: for sources whose frame arrives as it is committed.
+    void commit(uint8_t* buffer, int64_t byteSize, int width, int height, int stride)
+    {
+        commit(buffer, byteSize, width, height, stride, FrameStamp::now());
+    }
     void release(uint8_t* buffer); // give an acquired buffer back unused
     void countDrop();
 

@@ -263,8 +263,25 @@ bool SyntheticCamera::produceOne()
     }
     const CaptureFormat f = currentFormat();
     renderFrame(m_produced, m_rate, producedFps(), buffer, f.stride());
-    m_queue.commit(buffer, f.frameBytes(), f.width, f.height, f.stride());
+    m_queue.commit(buffer, f.frameBytes(), f.width, f.height, f.stride(), stampOf(m_produced));
     return true;
+}
+
+FrameStamp SyntheticCamera::stampOf(uint64_t number) const
+{
+    FrameStamp stamp = FrameStamp::now();
+    if (m_manual || !m_running)
+        return stamp; // a stepped frame arrives when it is stepped
+    // The camera's own clock: frame n is due (n - 1) frame intervals after the run start, however
+    // late the timer that produces it runs.
+    const uint32_t due = m_startTick + uint32_t(std::llround(double(number - 1) * 1000.0 / producedFps()));
+    const int32_t age = elapsedMs(due, stamp.captureMill);
+    if (age <= 0)
+        return stamp;
+    constexpr int32_t kDayMs = 86'400'000;
+    stamp.captureMill = due;
+    stamp.captureLocal = ((stamp.captureLocal - age) % kDayMs + kDayMs) % kDayMs;
+    return stamp;
 }
 
 int SyntheticCamera::step(int n)

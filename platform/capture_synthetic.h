@@ -60,6 +60,8 @@ private slots:
 
 private:
     bool produceOne();
+    // When frame `number` of this run arrived.
+    FrameStamp stampOf(uint64_t number) const;
 
     Rate m_rate = Rate::Progressive50;
     bool m_manual = false;

@@ -312,6 +312,7 @@ void V4l2Source::readLoop(CaptureFormat format, uint32_t bytesPerLine, uint32_t 
         if (::poll(&p, 1, 200) <= 0)
             continue;
         const ssize_t n = v4l2_read(m_fd, raw.data(), raw.size());
+        const FrameStamp arrived = FrameStamp::now(); // before the conversion's own time
         if (n <= 0) {
             const int err = errno;
             const bool troubled = (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
@@ -346,7 +347,7 @@ void V4l2Source::readLoop(CaptureFormat format, uint32_t bytesPerLine, uint32_t 
             m_queue.countDrop();
             continue;
         }
-        m_queue.commit(slot, format.frameBytes(), format.width, format.height, stride);
+        m_queue.commit(slot, format.frameBytes(), format.width, format.height, stride, arrived);
     }
 }
 

@@ -249,7 +249,11 @@ bool CaptureStation::Activate()
         Trace_Line(QStringLiteral("*obj_Capture_HDMI.SourcePropFound = False"));
         return false;
     }
-    Start_Camera();
+    // A running camera keeps its run and its measured rate; a stopped or paused one starts again.
+    if (m_camera && m_camera->is_Running() && !m_camera->is_Paused() && m_camera->library().isRunning())
+        globals::g_Capturing = true;
+    else
+        Start_Camera();
     if (links().arrangeMarathonWindows)
         links().arrangeMarathonWindows(globals::g_Marathon_Mode);
     m_Activated = true;

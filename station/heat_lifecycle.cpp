@@ -15,6 +15,7 @@
 #include "station/active_heats.h"
 #include "station/capture_station.h"
 #include "station/heat_file_name.h"
+#include "station/start_clock.h"
 #include "station/station_links.h"
 
 #include <QApplication>
@@ -147,8 +148,10 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
     }
     const QString path = h.fileLabel;
     const QString caption = panelCaption(index);
+    // The clocks of the moment the start arrives (a stopped camera's last frame may be long ago).
     const int32_t local = Local_Mill_Time();
-    int32_t pcMill = m_camera ? m_camera->last_Capture_mill() : 0;
+    const StartClock startClock = startClockAt(m_camera.get(), platform::timeGetTime());
+    int32_t pcMill = startClock.pcMill;
     const int32_t events = frameEvents();
     if (h.startPcMill > 0) {
         const QString text = caption + QStringLiteral(" already started! (m1)");
@@ -209,6 +212,13 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
         m_camera->Lock_Max_Direct_Compressed_size();
         bufferSize = m_camera->JPG_Compression_Threshold();
     }
+    if (startClock.takenNow)
+        Write_Event_Log(QStringLiteral("Start of ") + caption + QStringLiteral(", Heat ID ") + h.heatId +
+                        QStringLiteral(": no recent camera frame (") +
+                        (startClock.lastFrameAgeMs < 0 ? QStringLiteral("none this camera run")
+                                                       : QStringLiteral("latest %1 ms ago").arg(startClock.lastFrameAgeMs)) +
+                        QStringLiteral("), the capture clock of the start's arrival is taken: ") +
+                        QString::number(pcMill));
     if (pcMill == 0) {
         pcMill = int32_t(platform::timeGetTime());
         Write_Event_Log(QStringLiteral("obj_Capture_HDMI.last_Capture_mill = 0, substituted!!"));

@@ -66,6 +66,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace program_setup {
 
@@ -253,15 +255,28 @@ bool pressStep(const QString &step)
     return false;
 }
 
-// "Name=text": the text typed into the named box, as the operator types it (the box has the focus).
+// "Name=text": the operator clicks into the named box (its window becomes the active one), types
+// the text over what is there and leaves the box with Tab, so its lost-focus handling runs.
 bool typeStep(const QString &name, const QString &text)
 {
     QLineEdit *box = findStepControl<QLineEdit>(name);
     if (!box)
         return false;
-    box->setFocus();
+    QWidget *window = box->window();
+    if (QApplication::activeWindow() != window) {
+        window->raise();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+    box->setFocus(Qt::MouseFocusReason);
     box->selectAll();
     box->insert(text);
+    if (!box->hasFocus())
+        return true; // the typing itself moved on
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QCoreApplication::sendEvent(box, &tab);
+    if (box->hasFocus()) // nothing else takes the focus
+        box->clearFocus();
     return true;
 }
 
@@ -326,6 +341,34 @@ bool waitForFileStep(const QString &name, const QStringList &rest)
     return true;
 }
 
+// Runs step; the steps after it follow once it returns, or once it has opened a modal window
+// (they then run inside that window's event loop, and may answer it).
+void runStepThenGoOn(const std::function<bool()> &step, const QString &text, const QStringList &rest)
+{
+    auto goneOn = std::make_shared<bool>(false);
+    const auto goOn = [goneOn, rest] {
+        if (*goneOn)
+            return;
+        *goneOn = true;
+        runNextStep(rest);
+    };
+    QPointer<QTimer> watch = new QTimer(qApp);
+    watch->setInterval(100);
+    QObject::connect(watch, &QTimer::timeout, qApp, [watch, goOn] {
+        if (QApplication::activeModalWidget()) {
+            watch->stop();
+            goOn();
+        }
+    });
+    watch->start();
+    const bool found = step();
+    if (watch)
+        watch->deleteLater();
+    if (!found)
+        std::fprintf(stderr, "strivela: operator step not found: %s\n", qPrintable(text));
+    goOn();
+}
+
 void runNextStep(QStringList steps, int delayMs)
 {
     if (steps.isEmpty())
@@ -350,11 +393,14 @@ void runNextStep(QStringList steps, int delayMs)
         } else if (step.startsWith(QLatin1String("key:"))) {
             const QString what = step.mid(4);
             const qsizetype eq = what.indexOf(QLatin1Char('='));
-            found = eq > 0 && keyStep(what.left(eq), what.mid(eq + 1));
+            runStepThenGoOn([what, eq] { return eq > 0 && keyStep(what.left(eq), what.mid(eq + 1)); }, step, steps);
+            return;
         } else if (const qsizetype eq = step.indexOf(QLatin1Char('=')); eq > 0) {
-            found = typeStep(step.left(eq), step.mid(eq + 1));
+            runStepThenGoOn([step, eq] { return typeStep(step.left(eq), step.mid(eq + 1)); }, step, steps);
+            return;
         } else if (!step.isEmpty()) {
-            found = pressStep(step);
+            runStepThenGoOn([step] { return pressStep(step); }, step, steps);
+            return;
         }
         if (!found)
             std::fprintf(stderr, "strivela: operator step not found: %s\n", qPrintable(step));

@@ -268,3 +268,29 @@ TEST_F(CaptureWindowTest, ASegmentLastsFromPressToReleaseWhereverThePointerGoes)
     EXPECT_EQ(f.KX3_Num_fields(), 12);
     f.Close_File();
 }
+
+TEST_F(CaptureWindowTest, BackFromTheReplayARunningCameraKeepsItsRateAndNewFileWorksAtOnce)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const cls_Capture_HDMI *camera = form->station().camera();
+    ASSERT_GT(camera->Measured_fps(), 0.0f);
+    const int32_t framesBefore = camera->HDMI_events();
+    QWidget replay; // the replay window, shown while the camera runs on
+    replay.show();
+    replay.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&replay));
+    frames(2);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(form->station().camera(), camera);
+    EXPECT_TRUE(camera->is_Running());
+    EXPECT_EQ(camera->HDMI_events(), framesBefore + 2); // the same run goes on
+    EXPECT_GT(camera->Measured_fps(), 0.0f);
+
+    const size_t asked = dialogs.questions().size();
+    QTest::keyClicks(pc(2).heatId, QStringLiteral("9"));
+    QTest::mouseClick(pc(2).newFile, Qt::LeftButton);
+    EXPECT_EQ(dialogs.questions().size(), asked);
+    EXPECT_TRUE(QFileInfo::exists(form->station().panel(2).fileLabel)) << pc(2).fileLabel->text().toStdString();
+}

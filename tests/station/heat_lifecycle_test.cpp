@@ -1,4 +1,5 @@
 #include "common/ini_access.h"
+#include "replay/elapsed_time.h"
 #include "station/active_heats.h"
 #include "videofile/cls_videofile_handler.h"
 #include "tests/station/station_fixture.h"
@@ -305,4 +306,54 @@ TEST_F(StationTest, StartLinkReportsCarryTheTimeOfDayAndTheHeatsState)
         QStringLiteral("10:11:12 Heat /12 /Aborted!"),
     };
     EXPECT_EQ(sent, expected);
+}
+
+TEST_F(StationTest, AStartWhileTheCameraIsStoppedTakesTheClockOfItsArrival)
+{
+    struct Case {
+        const char *name;
+        int panel;
+        bool cameraStopped; // "View last Finished heat" stops the camera
+    };
+    const Case cases[] = {{"camera running", 0, false}, {"ten seconds into a replay", 1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        newFile(c.panel, QString::number(c.panel + 1));
+        frames(3);
+        if (c.cameraStopped) {
+            st->Stop_Capture();
+            clock.advance(10000);
+        } else {
+            clock.advance(7);
+        }
+        const uint32_t arrival = clock.nowMs();
+        st->Handle_Start_Event(c.panel, true);
+        clock.advance(500);
+        if (c.cameraStopped)
+            st->Start_Camera(); // back to the capture window
+        st->Set_Active_heat(int16_t(c.panel));
+        st->Handle_Capture_Start(c.panel);
+        frames(25);
+        st->Handle_Capture_End(c.panel);
+
+        cls_VideoFile_handler file;
+        file.setFile_name(st->panel(c.panel).fileLabel);
+        file.Open_RGB_File();
+        ASSERT_TRUE(file.File_open());
+        ASSERT_EQ(file.Num_Header_RGB_frames(), 25);
+        file.Read_RGB_sample(25, false);
+        const judging::FrameTimings t =
+            judging::Calculate_Timings(judging::ElapsedTimeState::inputFromRecording(file), 20);
+        const int32_t trueElapsed = platform::elapsedMs(arrival, uint32_t(file.KX3_Capture_mill()));
+        EXPECT_NEAR(trueElapsed, 1000, 20);
+        EXPECT_NEAR(t.clockDifference, trueElapsed, 20); // within one frame
+        file.Close_File();
+    }
+    QFile logFile(QDir(dataDir.path()).filePath(globals::kEventLogFileName));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QString log = QString::fromLatin1(logFile.readAll());
+    EXPECT_EQ(log.count(QStringLiteral("no recent camera frame")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Start of Heat B, Heat ID 2: no recent camera frame (latest 10000 ms ago), "
+                                            "the capture clock of the start's arrival is taken")))
+        << log.toStdString();
 }

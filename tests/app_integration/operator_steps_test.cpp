@@ -1,0 +1,89 @@
+// The operator steps of whole-program runs: typing into a box of a window that is not the
+// active one, and steps that go on into a modal window.
+#include "app/main/program_setup.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A box that counts how often it lost the focus and keeps the text it had then.
+class WatchedBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    int focusLost = 0;
+    QString textAtFocusLoss;
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        ++focusLost;
+        textAtFocusLoss = text();
+    }
+};
+
+} // namespace
+
+TEST(OperatorSteps, TypingGivesTheBoxTheFocusAndLeavesIt)
+{
+    QWidget form;
+    form.setObjectName("Form_with_box");
+    auto *layout = new QVBoxLayout(&form);
+    auto *box = new WatchedBox(&form);
+    box->setObjectName("Text_Event");
+    box->setText("old");
+    layout->addWidget(box);
+    layout->addWidget(new QPushButton("Next", &form));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QWidget other; // the active window: the box's window is behind it
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    box->focusLost = 0; // the box lost the focus with its window; only the typing counts
+
+    program_setup::runOperatorSteps("Text_Event=Regatta 2026");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->focusLost > 0; }, 10000));
+    EXPECT_EQ(box->focusLost, 1);
+    EXPECT_EQ(box->textAtFocusLoss, "Regatta 2026");
+    EXPECT_EQ(QApplication::activeWindow(), &form);
+}
+
+TEST(OperatorSteps, StepsGoOnIntoAModalWindow)
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *ask = new QPushButton("Ask", &form);
+    layout->addWidget(ask);
+    form.show();
+    QString typed;
+    int answer = -1;
+    bool returned = false;
+    QObject::connect(ask, &QPushButton::clicked, [&] {
+        QDialog question(&form);
+        auto *inner = new QVBoxLayout(&question);
+        auto *box = new QLineEdit(&question);
+        box->setObjectName("Text_Answer");
+        inner->addWidget(box);
+        auto *ok = new QPushButton("Done", &question);
+        inner->addWidget(ok);
+        QObject::connect(ok, &QPushButton::clicked, &question, &QDialog::accept);
+        // Never hangs the test: a question left open is closed after a while.
+        QTimer::singleShot(15000, &question, &QDialog::reject);
+        answer = question.exec();
+        typed = box->text();
+        returned = true;
+    });
+
+    program_setup::runOperatorSteps("Ask;Text_Answer=42;Done");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return returned; }, 20000));
+    EXPECT_EQ(answer, QDialog::Accepted);
+    EXPECT_EQ(typed, "42");
+}
