@@ -125,8 +125,7 @@ void cls_VideoFile_handler::Clear_all_Traces()
 
 bool cls_VideoFile_handler::Rewrite_DV_frame()
 {
-    const QString &s = m_file_suffix;
-    if ((s != QLatin1String("kx1") && s != QLatin1String("kx2")) || !File_open() || m_Read_only ||
+    if (!Is_Kind(videofile::RecordingKind::Kxv1) || !File_open() || m_Read_only ||
         m_Legacy.frameInStore <= 0)
         return false;
     if (!m_file.writeAt(m_Legacy.framePos, m_Legacy.group.data(), m_Legacy.frameSize))
