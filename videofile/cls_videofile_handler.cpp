@@ -410,8 +410,10 @@ void cls_VideoFile_handler::Open_RGB_File()
         m_Height = hh;
         line = 30;
         // Bitmaps of the size this recording needs are kept; others are made again on first use.
-        if (m_Deint_Target[0].Width() != w || m_Deint_Target[0].Height() != hh)
+        if (m_Deint_Target[0].Width() != w || m_Deint_Target[0].Height() != hh) {
             m_Deint_Target[0].ClearUp();
+            m_Deint_Source[0].ClearUp();
+        }
         if (m_Rotate_Target.Width() != hh || m_Rotate_Target.Height() != w)
             m_Rotate_Target.ClearUp();
         m_Field_Stale = m_Rotate_Stale = false; // nothing of the last recording is pending for them

@@ -71,8 +71,7 @@ int16_t cls_VideoFile_handler::Segments_Num() { return header().Segments_no(); }
 // Older recordings have no measured rate: their frame rate stands for it.
 int16_t cls_VideoFile_handler::Measured_fps()
 {
-    return m_Recording && !Is_Kind(videofile::RecordingKind::Kx3) ? m_Recording->framesPerSecond()
-                                                                  : cInt16(header().RGB_fps());
+    return m_Recording ? m_Recording->framesPerSecond() : cInt16(header().RGB_fps());
 }
 QString cls_VideoFile_handler::RGB_Max_Seen_size() { return header().RGB_Max_Seen_size(); }
 void cls_VideoFile_handler::setRGB_Max_Seen_size(const QString &text) { header().RGB_Max_Seen_size(text); }

@@ -31,15 +31,7 @@ const QString kLocSynchTime = QStringLiteral("Synch_time of Class Module cls_AVI
 const QString kLocSynchPct = QStringLiteral("Synch_percentage of Class Module cls_AVI_handler");
 const QString kCrLf = QStringLiteral("\r\n");
 
-template <typename T, typename F>
-T readOr(F &&f, T fallback)
-{
-    try {
-        return f();
-    } catch (const KxvError &) {
-        return fallback;
-    }
-}
+using videofile::detail::readOr;
 
 QString oneDecimal(double v)
 {
@@ -167,13 +159,14 @@ bool cls_VideoFile_handler::openKxv1(int64_t length)
     try {
         stored = header().G_Frames_no();
     } catch (const KxvError &e) {
+        stored = 0; // no count: no frames
         // A count beyond the header's 16 bits: the frames the file holds are shown.
-        if (e.number() != kxv_err::Overflow)
-            throw;
-        stored = present;
-        message(QStringLiteral("The frame count in the header is out of range; the ") +
-                QString::number(std::min<int64_t>(present, legacy::kMaxFrames)) +
-                QStringLiteral(" frames found in the file are shown."));
+        if (e.number() == kxv_err::Overflow) {
+            stored = present;
+            message(QStringLiteral("The frame count in the header is out of range; the ") +
+                    QString::number(std::min<int64_t>(present, legacy::kMaxFrames)) +
+                    QStringLiteral(" frames found in the file are shown."));
+        }
     }
     m_Num_Frames = int32_t(std::clamp<int64_t>(std::min<int64_t>(stored, present), 0, legacy::kMaxFrames));
     L.group.assign(size_t(streams) * L.frameSize, 0);

@@ -30,18 +30,6 @@ public:
     bool hasFrameTimes() const override { return true; }
 };
 
-namespace {
-template <typename T, typename F>
-T readOr(F &&f, T fallback)
-{
-    try {
-        return f();
-    } catch (const KxvError &) {
-        return fallback;
-    }
-}
-} // namespace
-
 void Kx3Recording::close()
 {
     cls_VideoFile_handler &f = m_file;
@@ -50,14 +38,14 @@ void Kx3Recording::close()
     if (f.m_RGB_frames_appended <= 0)
         return;
     Cls_XML_header &h = f.header();
-    const int16_t frames = readOr<int16_t>([&] { return h.G_Frames_no(); }, 0);
+    const int16_t frames = detail::readOr<int16_t>([&] { return h.G_Frames_no(); }, 0);
     int16_t total = detail::toInt16(int32_t(frames) + f.m_RGB_frames_appended);
     // The header may have promised records the file never got: count what is there.
     const int32_t recordSize = f.m_Measured_Sample_Size > 0 ? f.m_Measured_Sample_Size : f.m_Sample_Size;
     const int64_t length = f.m_file.size();
     if (recordSize > kx3::kRecordOverhead && length >= kx3::kHeaderBlockSize)
         total = int16_t(std::min<int64_t>((length - kx3::kHeaderBlockSize) / recordSize, kx3::kMaxFrames));
-    const int16_t segments = readOr<int16_t>([&] { return h.Segments_no(); }, 0);
+    const int16_t segments = detail::readOr<int16_t>([&] { return h.Segments_no(); }, 0);
     const int16_t newSegments = detail::toInt16(int32_t(segments) + 1);
     h.Frames_no(total);
     if (f.m_Measured_Sample_Size > 0)

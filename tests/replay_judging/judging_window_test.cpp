@@ -58,8 +58,8 @@ TEST_F(JudgingFixture, WindowShowsNoTimeForFieldsOfAnOlderRecording)
     globals::g_INI_Path = dir.file(QStringLiteral("strivela.ini"));
     globals::g_Data_Folder = dir.path();
     std::vector<QString> reports;
-    error_handler::setReportSink([&](const QString &text, int number, const QString &) {
-        reports.push_back(QString::number(number) + u' ' + text);
+    error_handler::setReportSink([&](const QString &text, int number, const QString &location) {
+        reports.push_back(QString::number(number) + u' ' + location + u' ' + text);
     });
     const QByteArray frame = legacy_fixtures::makeColourDvFrame(dir.path(), 25, QStringLiteral("green"));
     ASSERT_EQ(frame.size(), 144000) << "ffmpeg could not make the DV fixture";
