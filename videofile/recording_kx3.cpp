@@ -16,7 +16,7 @@ public:
     bool open(int64_t) override
     {
         m_file.Open_RGB_File();
-        return m_file.File_open();
+        return true;
     }
     void close() override;
     // Its frames are records, read by Read_RGB_sample.
