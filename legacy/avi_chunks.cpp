@@ -1,6 +1,7 @@
 #include "legacy/avi_chunks.h"
 
 #include <QtEndian>
+#include <cctype>
 #include <cstring>
 
 namespace avi_chunks {
@@ -38,6 +39,36 @@ Positions parseChunks(const ReadAt &read, int64_t fileLength)
         p = q + size;
     }
     return pos;
+}
+
+bool scanMovie(const ReadAt &read, int64_t fileLength, int64_t moviePos, Index &out)
+{
+    out = Index{};
+    uint8_t ch[12];
+    if (moviePos <= 0 || !read(moviePos, ch, 4) || std::memcmp(ch, "movi", 4) != 0)
+        return false;
+    const auto isData = [](const uint8_t *id) {
+        return std::isdigit(id[0]) && std::isdigit(id[1]) && std::isalpha(id[2]) && std::isalpha(id[3]);
+    };
+    int64_t p = moviePos + 4;
+    while (p + 8 <= fileLength && out.video.size() < size_t(kMaxIndexEntries)) {
+        if (!read(p, ch, 8))
+            break;
+        const int64_t size = int64_t(uint32_t(le32(ch + 4)));
+        if (std::memcmp(ch, "LIST", 4) == 0) { // "rec " lists of interleaved files are entered
+            p += 12;
+            continue;
+        }
+        if (!isData(ch) && std::memcmp(ch, "JUNK", 4) != 0)
+            break;
+        if (p + 8 + size > fileLength || size > INT32_MAX || p > INT32_MAX)
+            break; // a chunk cut off by the file's end
+        if (std::memcmp(ch, "00d", 3) == 0 && (ch[3] == 'b' || ch[3] == 'c'))
+            out.video.push_back({QString::fromLatin1(reinterpret_cast<const char *>(ch), 4), 0x10, int32_t(p), int32_t(size)});
+        p += 8 + size + (size & 1);
+    }
+    out.entriesRead = int32_t(out.video.size());
+    return !out.video.empty();
 }
 
 bool readIdx1(const ReadAt &read, int64_t fileLength, int64_t indexPos, int32_t movieOffset, bool iavs, Index &out)

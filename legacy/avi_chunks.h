@@ -47,6 +47,11 @@ constexpr int32_t kMaxIndexEntries = 150000;
 // is only read when it lies wholly inside the chunk and the file).
 bool readIdx1(const ReadAt &read, int64_t fileLength, int64_t indexPos, int32_t movieOffset, bool iavs, Index &out);
 
+// Without a usable index: walks the chunks of the movie list ("movi" at moviePos) and enters
+// every video chunk of stream 0 ("00db", "00dc") lying wholly in the file, at its absolute
+// position; the walk ends at the file's end or at the first chunk that is no movie data.
+bool scanMovie(const ReadAt &read, int64_t fileLength, int64_t moviePos, Index &out);
+
 struct OdmlEntry {
     int32_t offset = 0;
     int32_t size = 0;

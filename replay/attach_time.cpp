@@ -19,7 +19,8 @@ namespace judging {
 
 namespace {
 ResultsDisplay *g_resultsDisplay = nullptr;
-
+// Shown for a field whose elapsed time cannot be known, as the delta shows one below 0.
+const QString kNoTime = QStringLiteral("---");
 
 void call(const std::function<void()> &f)
 {
@@ -170,6 +171,12 @@ void Judging::Clear_All_Results()
 void Judging::Update_Frame_Time()
 {
     m_elapsed.invalidate(); // until this field's calculation succeeds
+    if (!m_file.Has_Frame_Times()) {
+        // Older recordings have neither frame times nor a heat start: no time to show.
+        if (ops.showTimes)
+            ops.showTimes(kNoTime, kNoTime);
+        return;
+    }
     Run_Trapped(QStringLiteral("Update_frame_time of Form frm_kanot_2"), [&] {
         const auto captions =
             m_elapsed.Update_Frame_Time(ElapsedTimeState::inputFromRecording(m_file), globals::g_Marathon_Mode);

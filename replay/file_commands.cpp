@@ -17,8 +17,11 @@ RenamePlan renameTarget(const QString &oldPath, const QString &answer)
     for (const QChar c : name)
         if (c.unicode() < 0x20)
             return {{}, QStringLiteral("Bad file name: ") + answer};
-    if (File_Suffix(name).isEmpty()) // nothing after a last "."
-        name += QStringLiteral(".kx3");
+    // Without a suffix of its own the new name keeps the recording's, which tells its kind.
+    if (File_Suffix(name).isEmpty()) { // nothing after a last "."
+        const QString own = File_Suffix(QFileInfo(oldPath).fileName());
+        name += QLatin1Char('.') + (own.isEmpty() ? QStringLiteral("kx3") : own);
+    }
     const QString folder = QFileInfo(oldPath).absolutePath();
     return {QDir(folder).filePath(name), {}};
 }

@@ -1,5 +1,7 @@
 #include "replay/heat_results_model.h"
 
+#include "replay/older_recordings.h"
+
 #include "common/error_trap.h"
 #include "common/kxv_error.h"
 #include "common/time_text.h"
@@ -43,20 +45,24 @@ ResultRows buildResultRows(const LaneActiveHeatArray &active, int32_t startCorre
 
 void HeatResultsModel::load(cls_VideoFile_handler &file)
 {
-    const bool lane16InSlot0 = laneSixteenInSlotZero(file);
+    // The older kinds of recording hold no heat results: their table is empty.
+    const bool hasResults = !replay::isOlderRecording(file);
+    const bool lane16InSlot0 = hasResults && laneSixteenInSlotZero(file);
     for (int16_t slot = 0; slot < kLaneCount; ++slot) {
         LaneResult stored;
-        stored.time = file.Heat_time(1, slot);
-        stored.clickTime = file.Heat_Clicktime(1, slot);
-        stored.goalField = file.Heat_Goalfield(1, slot);
+        if (hasResults) {
+            stored.time = file.Heat_time(1, slot);
+            stored.clickTime = file.Heat_Clicktime(1, slot);
+            stored.goalField = file.Heat_Goalfield(1, slot);
+        }
         m_stored[size_t(slot)] = stored;
         m_records(1, slot) = recordOfStored(slot, lane16InSlot0, stored);
     }
     m_storedInOwnForm = false;
     copyIntoPlaces(m_records, m_places);
-    m_startCorrection = file.Heat_Start_Correction(1);
+    m_startCorrection = hasResults ? file.Heat_Start_Correction(1) : 0;
     sortPlaces();
-    m_heatId = file.Heat_ID(1);
+    m_heatId = hasResults ? file.Heat_ID(1) : QString();
 }
 
 LaneResult HeatResultsModel::recordOf(const Attachment &a)

@@ -1,7 +1,6 @@
 #include "replay/older_recordings.h"
 
-#include <QFileInfo>
-#include <QStringList>
+#include "videofile/cls_videofile_handler.h"
 
 namespace replay {
 
@@ -10,11 +9,11 @@ QString openDialogFilter()
     return QStringLiteral("Strivela Files (*.kx3);;Older recordings (*.kx1 *.kx2 *.dv *.sdv *.avi)");
 }
 
-bool isOlderRecording(const QString &path)
+bool isOlderRecording(const cls_VideoFile_handler &player)
 {
-    static const QStringList older = {QStringLiteral("kx1"), QStringLiteral("kx2"), QStringLiteral("dv"),
-                                      QStringLiteral("sdv"), QStringLiteral("avi")};
-    return older.contains(QFileInfo(path).suffix().toLower());
+    using Kind = videofile::RecordingKind;
+    return player.Is_Kind(Kind::Kxv1) || player.Is_Kind(Kind::PlainDv) || player.Is_Kind(Kind::Sdv) ||
+           player.Is_Kind(Kind::AviDv);
 }
 
 } // namespace replay

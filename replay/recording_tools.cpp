@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -105,6 +106,12 @@ void Frm_kanot_2::Timing_Analyze()
     cls_VideoFile_handler &player = obj_KX3_Player();
     if (!player.File_open()) {
         QApplication::beep();
+        return;
+    }
+    if (!player.Has_Frame_Times()) {
+        platform::dialogs().messageBox(QStringLiteral("File timing analyze needs the capture times of a .kx3 recording: ") +
+                                           QFileInfo(player.File_name()).fileName() + QStringLiteral(" has none."),
+                                       platform::vbExclamation);
         return;
     }
     const timing::FileTimingReport report = timing::analyzeRecording(player, m_Lbl_Frame_size->text(), time_text::now());

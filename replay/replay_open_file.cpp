@@ -168,7 +168,7 @@ void Frm_kanot_2::Open_multi_file(const QString &fileName)
         player.Close_File();
         laneModel().recordingGoalLine = GoalLine{};
         player.setFile_name(fileName);
-        const bool older = replay::isOlderRecording(fileName);
+        const bool older = replay::isOlderRecording(player);
         if (older)
             player.Open_File(fileName);
         else

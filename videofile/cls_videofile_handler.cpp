@@ -44,15 +44,12 @@ cls_VideoFile_handler::cls_VideoFile_handler()
         m_Codec_Name.clear();
         return;
     }
+    // The bitmaps are made when first used, at the size the recording needs.
     m_Rotate_Source.setID_string(QStringLiteral("obj_DIB_Rotate_Source"));
-    m_Rotate_Source.Create(720, 576);
     m_Rotate_Target.setID_string(QStringLiteral("obj_DIB_Rotate_Target"));
-    m_Rotate_Target.Create(576, 720);
     for (int i = 0; i < 3; ++i) {
         m_Deint_Target[i].setID_string(QStringLiteral("obj_DIB_Deint_target ") + QString::number(i + 1));
-        m_Deint_Target[i].Create(720, 576);
         m_Deint_Source[i].setID_string(QStringLiteral("obj_DIB_Deint_source ") + QString::number(i + 1));
-        m_Deint_Source[i].Create(720, 576);
     }
     m_RGB_Mode = true;
     m_Codec_Name = QStringLiteral("Intel");
@@ -99,18 +96,20 @@ void cls_VideoFile_handler::clearHeaderObject()
 
 // ---------------------------------------------------------------- identity and file
 
-void cls_VideoFile_handler::setFile_name(const QString &name)
+void cls_VideoFile_handler::chooseRecording(const QString &name)
 {
-    m_File_Name = name;
+    m_Recording = videofile::recordingForName(name, *this);
     m_file_suffix = File_Suffix(name);
 }
 
-bool cls_VideoFile_handler::Has_XML_header()
+void cls_VideoFile_handler::setFile_name(const QString &name)
 {
-    m_file_suffix = File_Suffix(m_File_Name);
-    return m_file_suffix == QLatin1String("kx1") || m_file_suffix == QLatin1String("kx2") ||
-           m_file_suffix == QLatin1String("kx3") || m_AVI_Positions.found(m_AVI_Positions.xml);
+    m_File_Name = name;
+    if (!File_open())
+        chooseRecording(name);
 }
+
+bool cls_VideoFile_handler::Has_XML_header() { return m_Recording && m_Recording->hasHeaderText(); }
 
 int64_t cls_VideoFile_handler::File_size() const
 {
@@ -135,27 +134,15 @@ bool cls_VideoFile_handler::Open_File(const QString &name)
         Trace_Items("*OF2");
         return false;
     }
-    m_file_suffix = File_Suffix(name);
+    chooseRecording(name);
     Trace_Items("*cls_AVI_handler Open_file, m_file_suffix  = ", m_file_suffix);
-    static const QStringList known = {QStringLiteral("AVI"), QStringLiteral("KX1"), QStringLiteral("SDV"),
-                                      QStringLiteral("DV"),  QStringLiteral("KX3"), QStringLiteral("KX2")};
-    if (!known.contains(m_file_suffix.toUpper())) {
+    if (!m_Recording) {
         message(QStringLiteral("cls_AVI_handler can't open this file type! ") + name);
         Trace_Items("*OF3");
         return false;
     }
     m_Read_only = !info.isWritable();
-    if (m_file_suffix == QLatin1String("kx3")) {
-        Open_RGB_File();
-        if (m_Interlaced) {
-            m_Mill_per_Frame = 40;
-            m_Mill_per_Field = 20;
-        } else {
-            m_Mill_per_Frame = 20;
-        }
-        return true;
-    }
-    return openLegacy(info.size());
+    return m_Recording->open(info.size());
 }
 
 bool cls_VideoFile_handler::rename_file(const QString &newName)
@@ -186,9 +173,10 @@ void cls_VideoFile_handler::Position_at_End()
     int64_t end = m_Last_File_Length;
     // A partial last record (a crash mid-write) is overwritten, so records stay
     // at their computed positions.
-    if (m_file_suffix == QLatin1String("kx3") && m_Sample_Size > 0 && end > kx3::kHeaderBlockSize)
+    const bool kx3 = Is_Kind(videofile::RecordingKind::Kx3);
+    if (kx3 && m_Sample_Size > 0 && end > kx3::kHeaderBlockSize)
         end = kx3::kHeaderBlockSize + (end - kx3::kHeaderBlockSize) / m_Sample_Size * m_Sample_Size;
-    if (end < kx3::kHeaderBlockSize && m_file_suffix == QLatin1String("kx3"))
+    if (end < kx3::kHeaderBlockSize && kx3)
         end = kx3::kHeaderBlockSize;
     m_file.seek(end);
 }
@@ -247,7 +235,7 @@ void cls_VideoFile_handler::Create_File()
                 QStringLiteral(" ") + m_file.lastErrorText());
         return;
     }
-    m_file_suffix = File_Suffix(m_File_Name);
+    chooseRecording(m_File_Name);
     m_Segments_Num = 0;
     // A new recording starts its own count.
     m_RGB_frames_appended = 0;
@@ -327,13 +315,9 @@ void cls_VideoFile_handler::Write_XML_Header()
             if (!m_file.open(m_File_Name, RawFile::Mode::ReadWrite))
                 throw KxvError(accessErrorNumber(m_file.lastError()), m_file.lastErrorText());
         }
-        if (m_file_suffix == QLatin1String("kx3")) {
-            Write_KX3_header(); // the file stays open, also when opened here
-        } else {
-            writeKxvXml(); // kx1, kx2
-            if (openedHere)
-                m_file.close();
-        }
+        m_Recording->writeHeaderText();
+        if (openedHere && !m_Recording->staysOpenAfterHeaderWrite())
+            m_file.close();
     } catch (const std::exception &e) {
         report(e, 0, kLocWriteXml);
     }
@@ -401,6 +385,9 @@ void cls_VideoFile_handler::Open_RGB_File()
     m_RGB_frames_appended = 0;
     m_Measured_Sample_Size = 0;
     m_No_File_Reported = m_Full_Reported = m_Drop_Reported = false;
+    // Also the open routine of the capture station, which appends to a .kx3 recording whatever its name.
+    if (!Is_Kind(videofile::RecordingKind::Kx3))
+        m_Recording = videofile::makeKx3Recording(*this);
     m_file_suffix = File_Suffix(m_File_Name);
     if (!openExisting()) {
         const int number = accessErrorNumber(m_file.lastError());
@@ -431,12 +418,14 @@ void cls_VideoFile_handler::Open_RGB_File()
         m_Width = w;
         m_Height = hh;
         line = 30;
-        if (m_Deint_Target[0].Width() != w) {
-            m_Deint_Target[0].Create(w, hh);
-            m_Deint_Source[0].Create(w, hh);
+        // Bitmaps of the size this recording needs are kept; others are made again on first use.
+        if (m_Deint_Target[0].Width() != w || m_Deint_Target[0].Height() != hh) {
+            m_Deint_Target[0].ClearUp();
+            m_Deint_Source[0].ClearUp();
         }
-        m_Rotate_Target.Create(hh, w);
-        m_Field_Stale = m_Rotate_Stale = false; // new blank bitmaps: nothing pending for them
+        if (m_Rotate_Target.Width() != hh || m_Rotate_Target.Height() != w)
+            m_Rotate_Target.ClearUp();
+        m_Field_Stale = m_Rotate_Stale = false; // nothing of the last recording is pending for them
         m_Interlaced = h.RGB_interlaced();
         m_RGB_Fourcc = h.RGB_fourcc();
         m_Codec_Name = h.RGB_JPEG_codec();
@@ -559,56 +548,9 @@ void cls_VideoFile_handler::Close_File()
     Trace_Items("*Close_File m_File_Num = ", File_num());
     if (!File_open())
         return;
-    m_file_suffix = File_Suffix(m_File_Name);
     try {
-        if (m_file_suffix == QLatin1String("kx3")) {
-            Trace_Items("*Close_File kx3, m_RGB_frames_appended = ", m_RGB_frames_appended);
-            // Every segment counts, however short.
-            if (m_RGB_frames_appended > 0) {
-                Cls_XML_header &h = header();
-                int16_t frames = 0;
-                try {
-                    frames = h.G_Frames_no();
-                } catch (const KxvError &) {
-                    frames = 0;
-                }
-                int16_t total = toInt16(int32_t(frames) + m_RGB_frames_appended);
-                // The header may have promised records the file never got: count what is there.
-                const int32_t recordSize = m_Measured_Sample_Size > 0 ? m_Measured_Sample_Size : m_Sample_Size;
-                const int64_t length = m_file.size();
-                if (recordSize > kx3::kRecordOverhead && length >= kx3::kHeaderBlockSize)
-                    total = int16_t(std::min<int64_t>((length - kx3::kHeaderBlockSize) / recordSize, kx3::kMaxFrames));
-                int16_t segments = 0;
-                try {
-                    segments = h.Segments_no();
-                } catch (const KxvError &) {
-                    segments = 0;
-                }
-                const int16_t newSegments = toInt16(int32_t(segments) + 1);
-                h.Frames_no(total);
-                if (m_Measured_Sample_Size > 0)
-                    h.L_RGB_Sample_Size(m_Measured_Sample_Size);
-                h.Segments_no(newSegments);
-                try {
-                    if (m_Largest_JPG > h.RGB_Compressed_max_Size())
-                        h.RGB_Compressed_max_Size(m_Largest_JPG);
-                } catch (const KxvError &) {
-                    h.RGB_Compressed_max_Size(m_Largest_JPG);
-                }
-                try {
-                    if (m_Smallest_JPG < h.RGB_Compressed_min_Size())
-                        h.RGB_Compressed_min_Size(m_Smallest_JPG);
-                } catch (const KxvError &) {
-                    h.RGB_Compressed_min_Size(m_Smallest_JPG);
-                }
-                Write_KX3_header();
-                m_RGB_frames_appended = 0;
-                m_Segments_Num = newSegments;
-                m_Num_RGB_Frames = total;
-            }
-        } else if (m_file_suffix == QLatin1String("kx1") || m_file_suffix == QLatin1String("kx2")) {
-            closeKxv1();
-        }
+        if (m_Recording)
+            m_Recording->close();
     } catch (const std::exception &e) {
         report(e, 0, kLocClose, m_File_Name);
         return;

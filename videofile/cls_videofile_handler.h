@@ -8,6 +8,7 @@
 #include "legacy/avi_headers.h"
 #include "legacy/avi_info.h"
 #include "videofile/raw_file.h"
+#include "videofile/recording.h"
 #include "videofile/sample_record.h"
 #include "videofile/shown_picture.h"
 
@@ -36,6 +37,12 @@ constexpr int32_t kMaxPictureSide = 8192;
 // The video file object: the only access to the inside of a .kx3 recording.
 // One recording at a time; owns the recording's header object.
 class cls_VideoFile_handler {
+    friend class videofile::Kx3Recording;
+    friend class videofile::Kxv1Recording;
+    friend class videofile::PlainDvRecording;
+    friend class videofile::SdvRecording;
+    friend class videofile::AviDvRecording;
+
 public:
     cls_VideoFile_handler();
     ~cls_VideoFile_handler();
@@ -305,19 +312,22 @@ public:
     // From the DV extra-data block of the frame read last (0 for a .kx3 recording).
     int16_t Lap_Count() const;
     int16_t Kenn_Camera() const;
-    bool rotated() const { return false; }
+    // Stream 1's rotation of an older multi-stream file; false for AVI and .kx3 recordings.
+    bool rotated() const;
     bool Is_Deinterlaced() const { return m_Deinterlaced; }
     void setDeinterlaced(bool on) { m_Deinterlaced = on; }
     bool is_DV() const;
     bool Has_DV_Header() const;
     int32_t Percentage() const; // of the frames, where the older-format reader stands
-    int32_t JUNK_pos() const { return 0; }
+    // Data of the last "JUNK"/"JUNQ" chunk of an AVI file; 0 for every other kind.
+    int32_t JUNK_pos() const;
     int16_t Video_Offset() const { return m_Video_Offset; }
     void setVideo_Offset(int16_t v) { m_Video_Offset = v; }
     int32_t Capture_mill_time() const { return 0; }
     int32_t Frame_time() const { return 0; }
     QString Timestamp_formatted() const;
-    int16_t Frame_in_store() const { return 0; }
+    // The frame the older-format reader read last (0 for a .kx3 recording).
+    int32_t Frame_in_store() const { return m_Legacy.frameInStore; }
     int32_t xCurrent() const { return m_Current_Field; }
     int32_t Current_net() const { return m_Current_Field - m_Start_Frame + 1; }
     // The older-format overlay blend: a .kx3 recording has no overlay, so this repaints the field.
@@ -422,8 +432,22 @@ public:
     int32_t Synch_percentage(int16_t percent);
     int16_t Synch_model(int16_t modelFrame);
 
+public:
+    // The kind of the recording named, chosen by the open routine (none for an unknown name).
+    bool Is_Kind(videofile::RecordingKind kind) const { return m_Recording && m_Recording->kind() == kind; }
+    // Frames carry capture times: an elapsed time can be worked out for the field shown.
+    bool Has_Frame_Times() const { return m_Recording && m_Recording->hasFrameTimes(); }
+
 private:
-    bool openLegacy(int64_t length);
+    // The one place that looks at a file name's suffix.
+    void chooseRecording(const QString &name);
+    std::unique_ptr<videofile::Recording> m_Recording;
+    bool openLegacy(int64_t length, bool (cls_VideoFile_handler::*openKind)(int64_t));
+    // Reads count bytes at pos into the frame group as frame n (from memory when read in).
+    bool readGroupAt(int64_t pos, int64_t count, int32_t n, bool mayUseMemory);
+    void writeAviXml();
+    QString kx3PropertiesText();
+    int16_t headerFrameTime(int16_t fallback);
     bool openPlainDv(int64_t length);
     bool openSdv(int64_t length);
     bool openKxv1(int64_t length);

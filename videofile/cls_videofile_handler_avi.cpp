@@ -8,6 +8,8 @@
 #include "common/kxv_error.h"
 #include "common/trace.h"
 #include "header/cls_xml_header.h"
+#include "common/event_log.h"
+#include "platform/cp1252.h"
 #include "platform/dialogs.h"
 
 #include <QtEndian>
@@ -84,4 +86,39 @@ int32_t cls_VideoFile_handler::Index_flag(int32_t frame) const
     if (frame < 1 || size_t(frame) > m_AVI_Index.video.size())
         throw KxvError(kxv_err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     return m_AVI_Index.video[size_t(frame - 1)].flags;
+}
+
+void cls_VideoFile_handler::writeAviXml()
+{
+    const int64_t at = m_AVI_Positions.xml;
+    if (at <= 0)
+        return;
+    uint8_t ch[8];
+    if (!m_file.readAt(at, ch, 8))
+        throw KxvError(62, QStringLiteral("Input past end of file"));
+    const int64_t area = std::min<int64_t>(int64_t(qFromLittleEndian<quint32>(ch + 4)), kXmlArea);
+    const QByteArray text = platform::toCp1252(header().XML_string());
+    // The text and its 100 zero bytes stay inside the chunk's area: refuse, never cut or overrun.
+    constexpr int64_t kPadding = 100;
+    if (int64_t(text.size()) + kPadding > area || at + 8 + area > m_file.size()) {
+        message(QStringLiteral("The recording header is too long for this file and was not written!"));
+        Write_Event_Log(QStringLiteral("AVI header text too long, not written: ") + m_File_Name);
+        return;
+    }
+    QByteArray block = text;
+    block.append(kPadding, '\0');
+    if (!m_file.writeAt(at + 8, block.constData(), block.size()))
+        throw KxvError(57, QStringLiteral("Device I/O error: ") + m_file.lastErrorText());
+}
+
+int32_t cls_VideoFile_handler::JUNK_pos() const
+{
+    return Is_Kind(videofile::RecordingKind::AviDv) ? int32_t(m_AVI_Positions.junk) : 0;
+}
+
+bool cls_VideoFile_handler::rotated() const
+{
+    if (Is_Kind(videofile::RecordingKind::AviDv) || m_Legacy.streams <= 0)
+        return false;
+    return m_Legacy.streamTable[0].rotated;
 }

@@ -21,7 +21,7 @@ bool isDvCodec(const QString &codec)
 
 void cls_VideoFile_handler::Read_Headers()
 {
-    if (m_file_suffix.toLower() != QLatin1String("avi") || !File_open())
+    if (!Is_Kind(videofile::RecordingKind::AviDv) || !File_open())
         return;
     Trace_Items("*Read_Headers");
     avi_headers::read([this](int64_t o, void *d, int64_t n) { return m_file.readAt(o, d, n); }, m_file.size(),
@@ -139,6 +139,13 @@ bool cls_VideoFile_handler::openAvi(int64_t length)
         frames = int64_t(m_AVI_Index.video.size());
     else if (Read_OpenDML_Index())
         frames = int64_t(m_OpenDML_Index.size());
+    else if (avi_chunks::scanMovie([this](int64_t o, void *d, int64_t n) { return m_file.readAt(o, d, n); },
+                                   m_file.size(), m_AVI_Info.MovieOffset(), m_AVI_Index)) {
+        // A file cut short or with a damaged size: its frames are found in the movie list itself.
+        frames = int64_t(m_AVI_Index.video.size());
+        message(QStringLiteral("The AVI file has no usable index; the ") + QString::number(frames) +
+                QStringLiteral(" whole frames of its movie list are shown."));
+    }
     if (frames <= 0) {
         message(QStringLiteral("Corrupt file, (no AVI index)"));
         return false;

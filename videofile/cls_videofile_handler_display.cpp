@@ -38,9 +38,14 @@ void cls_VideoFile_handler::makeFieldFromFrame(bool readFailed)
     const cDIBSection &frame = m_Deint_Source[0];
     cDIBSection &field = m_Deint_Target[0];
     m_Deint_Size_Mismatch = false;
-    if (field.Width() != frame.Width() || field.Height() != frame.Height() || !field.isValid()) {
-        m_Deint_Size_Mismatch = true;
+    // Made at first use at the frame's size; a frame of another size than the header names is a mismatch.
+    const bool first = !field.isValid();
+    const bool mismatch = first ? frame.Width() != m_Width || frame.Height() != m_Height
+                                : field.Width() != frame.Width() || field.Height() != frame.Height();
+    if (first || mismatch)
         field.Create(frame.Width(), frame.Height());
+    if (mismatch) {
+        m_Deint_Size_Mismatch = true;
         const QString text = QStringLiteral("Deinterlace, size mismatch for file = ") + m_File_Name;
         Trace_Items(text);
         Write_Event_Log(text);
@@ -93,7 +98,10 @@ const cDIBSection &cls_VideoFile_handler::madeRotated() const
 
 bool cls_VideoFile_handler::rotateInto(const cDIBSection &source, const char *mismatchMessage)
 {
-    if (m_Rotate_Target.Width() != source.Height() || m_Rotate_Target.Height() != source.Width()) {
+    if (!source.isValid())
+        return false; // nothing read yet
+    if (m_Rotate_Target.Width() != source.Height() || m_Rotate_Target.Height() != source.Width() ||
+        !m_Rotate_Target.isValid()) {
         if (!m_Rotate_Target.Create(source.Height(), source.Width())) {
             message(QString::fromLatin1(mismatchMessage));
             return false;

@@ -77,7 +77,7 @@ void cls_VideoFile_handler::Append_DV_frame_asynch(const uint8_t *frame)
 void cls_VideoFile_handler::Rewrite_DV_header()
 {
     const QByteArray &record = m_Legacy.sdvRecord;
-    if (m_file_suffix != QLatin1String("sdv") || record.size() != legacy::sdv::kRecordBytes)
+    if (!Is_Kind(videofile::RecordingKind::Sdv) || record.size() != legacy::sdv::kRecordBytes)
         return;
     if (!File_open() || !m_file.writeAt(0, record.constData(), record.size())) {
         const int number = File_open() ? 57 : 52;

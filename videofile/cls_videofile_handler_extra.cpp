@@ -24,9 +24,7 @@ constexpr int64_t kPrereadBlock = 1048576;
 void cls_VideoFile_handler::Do_Read_DV_extra_data()
 {
     videofile::LegacyState &L = m_Legacy;
-    const QString &s = m_file_suffix;
-    if (s != QLatin1String("sdv") && s != QLatin1String("SDV") && s != QLatin1String("kx1") &&
-        s != QLatin1String("kx2"))
+    if (!m_Recording || !m_Recording->hasExtraData())
         return;
     if (!L.extraSearched) {
         L.extraSearched = true;

@@ -113,29 +113,28 @@ int16_t cls_VideoFile_handler::Top_field() { return header().Top_field(); }
 
 void cls_VideoFile_handler::Set_Specific_Impact_Field(int32_t field)
 {
-    const QString &s = m_file_suffix;
-    if (s == QLatin1String("kx1") || s == QLatin1String("kx2") || s == QLatin1String("kx3"))
+    using Kind = videofile::RecordingKind;
+    if (Is_Kind(Kind::Kxv1) || Is_Kind(Kind::Kx3))
         header().Impact_field(videofile::detail::toInt16(field));
-    else if (s == QLatin1String("avi") || s == QLatin1String("AVI"))
+    else if (Is_Kind(Kind::AviDv))
         header().Impact_field(m_Last_Read_Frame);
     Write_XML_Header();
 }
 
 void cls_VideoFile_handler::Set_This_Impact_Frame()
 {
-    const QString &s = m_file_suffix;
-    if (s == QLatin1String("kx1") || s == QLatin1String("kx2"))
+    using Kind = videofile::RecordingKind;
+    if (Is_Kind(Kind::Kxv1))
         header().Impact_field(videofile::detail::toInt16(m_Current_Field));
-    else if (s == QLatin1String("avi") || s == QLatin1String("AVI"))
+    else if (Is_Kind(Kind::AviDv))
         header().Impact_field(m_Last_Read_Frame);
     Write_XML_Header();
 }
 
 void cls_VideoFile_handler::Set_Specific_Top_Frame(int32_t field)
 {
-    const QString s = m_file_suffix.toLower();
-    if (s == QLatin1String("kx1") || s == QLatin1String("kx2") || s == QLatin1String("kx3") ||
-        m_file_suffix == QLatin1String("avi") || m_file_suffix == QLatin1String("AVI"))
+    using Kind = videofile::RecordingKind;
+    if (Is_Kind(Kind::Kxv1) || Is_Kind(Kind::Kx3) || Is_Kind(Kind::AviDv))
         header().Top_field(videofile::detail::toInt16(field));
     Write_XML_Header();
 }

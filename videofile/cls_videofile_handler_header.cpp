@@ -20,22 +20,17 @@ int16_t cls_VideoFile_handler::Num_fields() const { return toInt16(m_Num_Fields)
 
 int16_t cls_VideoFile_handler::mill_per_Frame()
 {
-    const int16_t r = int16_t(m_Mill_per_Frame);
-    const QString s = m_file_suffix;
-    if (s == QLatin1String("avi") || s == QLatin1String("AVI"))
-        return m_Deinterlaced ? r : toInt16(roundHalfEven(double(r) / 2.0)); // a frame holds two fields
-    if (s == QLatin1String("sdv") || s == QLatin1String("kx1") || s == QLatin1String("kx2") ||
-        s == QLatin1String("kx3")) {
-        try {
-            return cDouble(header().RGB_fps()) > 30 ? int16_t(20) : int16_t(40);
-        } catch (const KxvError &) {
-            // Older files carry no frame rate in a header: their own frame time stands.
-            if (s == QLatin1String("kx3"))
-                throw;
-            return r;
-        }
+    return m_Recording ? m_Recording->msPerFrame() : int16_t(m_Mill_per_Frame);
+}
+
+int16_t cls_VideoFile_handler::headerFrameTime(int16_t fallback)
+{
+    try {
+        return cDouble(header().RGB_fps()) > 30 ? int16_t(20) : int16_t(40);
+    } catch (const KxvError &) {
+        // Older files carry no frame rate in a header: their own frame time stands.
+        return fallback;
     }
-    return r;
 }
 
 int16_t cls_VideoFile_handler::Seconds() { return toInt16(roundHalfEven(double(header().G_Frames_no()) / 25.0)); }
@@ -52,7 +47,7 @@ QString cls_VideoFile_handler::Formatted_Time() const
 
 int32_t cls_VideoFile_handler::Timestamp_long() const
 {
-    return m_file_suffix == QLatin1String("kx3") ? m_Sample.captureMill : 0;
+    return Is_Kind(videofile::RecordingKind::Kx3) ? m_Sample.captureMill : 0;
 }
 
 // ---------------------------------------------------------------- header values
@@ -73,7 +68,11 @@ int32_t cls_VideoFile_handler::Largest_JPG() { return header().RGB_Compressed_ma
 void cls_VideoFile_handler::setLargest_JPG(int32_t size) { header().RGB_Compressed_max_Size(size); }
 int32_t cls_VideoFile_handler::Smallest_JPG() { return header().RGB_Compressed_min_Size(); }
 int16_t cls_VideoFile_handler::Segments_Num() { return header().Segments_no(); }
-int16_t cls_VideoFile_handler::Measured_fps() { return cInt16(header().RGB_fps()); }
+// Older recordings have no measured rate: their frame rate stands for it.
+int16_t cls_VideoFile_handler::Measured_fps()
+{
+    return m_Recording ? m_Recording->framesPerSecond() : cInt16(header().RGB_fps());
+}
 QString cls_VideoFile_handler::RGB_Max_Seen_size() { return header().RGB_Max_Seen_size(); }
 void cls_VideoFile_handler::setRGB_Max_Seen_size(const QString &text) { header().RGB_Max_Seen_size(text); }
 QString cls_VideoFile_handler::RGB_Comp_Threshold() { return header().RGB_Comp_Threshold(); }

@@ -31,15 +31,7 @@ const QString kLocSynchTime = QStringLiteral("Synch_time of Class Module cls_AVI
 const QString kLocSynchPct = QStringLiteral("Synch_percentage of Class Module cls_AVI_handler");
 const QString kCrLf = QStringLiteral("\r\n");
 
-template <typename T, typename F>
-T readOr(F &&f, T fallback)
-{
-    try {
-        return f();
-    } catch (const KxvError &) {
-        return fallback;
-    }
-}
+using videofile::detail::readOr;
 
 QString oneDecimal(double v)
 {
@@ -50,17 +42,10 @@ QString oneDecimal(double v)
 
 // ---------------------------------------------------------------- open
 
-bool cls_VideoFile_handler::openLegacy(int64_t length)
+bool cls_VideoFile_handler::openLegacy(int64_t length, bool (cls_VideoFile_handler::*openKind)(int64_t))
 {
     m_Legacy = videofile::LegacyState{};
     m_Last_File_Length = length;
-    const QString s = m_file_suffix;
-    const bool known = s == QLatin1String("dv") || s == QLatin1String("sdv") || s == QLatin1String("kx1") ||
-                       s == QLatin1String("kx2") || s == QLatin1String("avi");
-    if (!known) {
-        Trace_Items("*OF suffix not opened: ", s);
-        return false;
-    }
     if (!m_file.open(m_File_Name, m_Read_only ? RawFile::Mode::ReadOnly : RawFile::Mode::ReadWrite)) {
         if (m_file.lastError() == EACCES || m_file.lastError() == EPERM) {
             message(QStringLiteral("Permission denied!"));
@@ -72,16 +57,7 @@ bool cls_VideoFile_handler::openLegacy(int64_t length)
     }
     // Plain DV and SDV files have no header: none of the last recording's values may stay.
     clearHeaderObject();
-    bool ok = false;
-    if (s == QLatin1String("dv"))
-        ok = openPlainDv(length);
-    else if (s == QLatin1String("sdv"))
-        ok = openSdv(length);
-    else if (s == QLatin1String("avi"))
-        ok = openAvi(length);
-    else
-        ok = openKxv1(length);
-    if (!ok) {
+    if (!(this->*openKind)(length)) {
         m_file.close();
         m_Legacy = videofile::LegacyState{};
         return false;
@@ -90,7 +66,7 @@ bool cls_VideoFile_handler::openLegacy(int64_t length)
     m_Legacy.clipLength = m_Mill_per_Frame * m_Num_Frames;
     if (m_Read_to_Memory)
         Read_File_to_Memory();
-    Trace_Items("*OF older format: ", s, " frames = ", m_Num_Frames, " streams = ", m_Legacy.streams);
+    Trace_Items("*OF older format: ", m_file_suffix, " frames = ", m_Num_Frames, " streams = ", m_Legacy.streams);
     return true;
 }
 
@@ -177,9 +153,21 @@ bool cls_VideoFile_handler::openKxv1(int64_t length)
     L.streams = streams;
     Read_Stream_Info();
     L.calculatedFrames = legacy::kxv1::calculatedFrames(length, L.kxv.dataOffset);
-    const int32_t stored = readOr<int16_t>([&] { return header().G_Frames_no(); }, 0);
     const int64_t present =
         length > L.kxv.dataOffset ? (length - L.kxv.dataOffset) / (int64_t(streams) * L.frameSize) : 0;
+    int64_t stored = 0;
+    try {
+        stored = header().G_Frames_no();
+    } catch (const KxvError &e) {
+        stored = 0; // no count: no frames
+        // A count beyond the header's 16 bits: the frames the file holds are shown.
+        if (e.number() == kxv_err::Overflow) {
+            stored = present;
+            message(QStringLiteral("The frame count in the header is out of range; the ") +
+                    QString::number(std::min<int64_t>(present, legacy::kMaxFrames)) +
+                    QStringLiteral(" frames found in the file are shown."));
+        }
+    }
     m_Num_Frames = int32_t(std::clamp<int64_t>(std::min<int64_t>(stored, present), 0, legacy::kMaxFrames));
     L.group.assign(size_t(streams) * L.frameSize, 0);
     m_Mill_per_Frame = 40;
@@ -267,7 +255,7 @@ void cls_VideoFile_handler::Initiate_KXV_File()
     m_Legacy = videofile::LegacyState{};
     m_Legacy.dvContainer = true;
     m_Legacy.frameSize = legacy::kPalFrameBytes;
-    m_file_suffix = File_Suffix(m_File_Name);
+    chooseRecording(m_File_Name);
     if (!File_open())
         return;
     try {
@@ -416,36 +404,18 @@ bool cls_VideoFile_handler::Convert_TO_KX2()
 
 bool cls_VideoFile_handler::Read_Frame(int32_t n, int16_t stream)
 {
+    if (!File_open() || !isLegacyDv() || m_Num_Frames <= 0 || !m_Recording)
+        return false;
+    return m_Recording->readFrame(std::clamp(n, 1, m_Num_Frames), stream);
+}
+
+bool cls_VideoFile_handler::readGroupAt(int64_t pos, int64_t count, int32_t n, bool mayUseMemory)
+{
     videofile::LegacyState &L = m_Legacy;
-    if (!File_open() || !isLegacyDv() || m_Num_Frames <= 0)
-        return false;
-    n = std::clamp(n, 1, m_Num_Frames);
-    const QString &s = m_file_suffix;
-    int64_t pos = 0;
-    int64_t count = L.frameSize;
-    if (s == QLatin1String("dv")) {
-        pos = L.dvOffset + int64_t(n - 1) * L.frameSize;
-    } else if (s == QLatin1String("kx1") || s == QLatin1String("kx2")) {
-        if (stream < 1 || stream > L.streams)
-            return false;
-        pos = legacy::kxv1::framePosition(L.kxv.dataOffset, n, stream, L.streams);
-        L.lastStream = stream;
-    } else if (s == QLatin1String("avi")) {
-        ++m_File_Reads;
-        if (!readAviFrame(n))
-            return false;
-        Get_Current_Trace_data(int16_t(L.frameInStore));
-        return true;
-    } else if (s == QLatin1String("sdv")) {
-        pos = L.sdv.headerLength + int64_t(L.streams) * legacy::kPalFrameBytes * (n - 1);
-        count = int64_t(L.streams) * legacy::kPalFrameBytes;
-        L.baseFrame = L.sdv.selectionStart;
-    } else {
-        return false;
-    }
     ++m_File_Reads;
-    const bool fromMemory = L.inMemory && s != QLatin1String("sdv") && s != QLatin1String("dv") && pos >= 0 &&
-                            pos + count <= L.fileMemory.size();
+    const bool fromMemory = mayUseMemory && L.inMemory && pos >= 0 && pos + count <= L.fileMemory.size();
+    if (int64_t(L.group.size()) < count)
+        return false;
     if (fromMemory)
         std::memcpy(L.group.data(), L.fileMemory.constData() + pos, size_t(count));
     else if (!m_file.readAt(pos, L.group.data(), count))
@@ -586,16 +556,16 @@ QString cls_VideoFile_handler::Property_String()
     const QString mb = oneDecimal(double(length) / 1048576.0);
     QString t = QStringLiteral("File name : ") + m_File_Name + kCrLf + QStringLiteral("File size= ") + mb +
                 QStringLiteral(" mByte") + kCrLf;
-    const QString &s = m_file_suffix;
+    using Kind = videofile::RecordingKind;
     const auto dims = [&] { return QString::number(m_Width) + QStringLiteral(" * ") + QString::number(m_Height); };
-    if (s == QLatin1String("dv")) {
+    if (Is_Kind(Kind::PlainDv)) {
         t += QStringLiteral("Num frames = ") + QString::number(m_Num_Frames) + kCrLf +
              QStringLiteral("Dimensions w*h = ") + dims() + kCrLf + QStringLiteral("NTSC: ") +
              boolText(m_Legacy.ntsc) + kCrLf + QStringLiteral("Clip length = ") +
              oneDecimal(m_Legacy.clipLength / 1000.0) + QStringLiteral(" sec") + kCrLf;
-    } else if (s.compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0) {
+    } else if (Is_Kind(Kind::AviDv)) {
         t += aviPropertyLines(length);
-    } else if (s == QLatin1String("kx1") || s == QLatin1String("kx2")) {
+    } else if (Is_Kind(Kind::Kxv1)) {
         const bool rotated1 = readOr<bool>([&] { return header().Stream_rotated(1); }, false);
         t += QStringLiteral("Num frames = ") + QString::number(m_Num_Frames);
         if (m_Legacy.streams > 1)
@@ -618,7 +588,7 @@ QString cls_VideoFile_handler::Property_String()
         for (int16_t n = 1; n <= 3; ++n)
             t += QStringLiteral("Comment") + QString::number(n) + QStringLiteral("= ") + comment(n) + kCrLf;
         t += QStringLiteral("Subject name = ") + Subject_name() + kCrLf;
-    } else if (s == QLatin1String("kx3")) {
+    } else if (Is_Kind(Kind::Kx3)) {
         Cls_XML_header &h = header();
         t = QStringLiteral("File_size: ") + mb + QStringLiteral(" MB") + kCrLf + QStringLiteral("Progressive : ") +
             boolText(!readOr<bool>([&] { return h.RGB_interlaced(); }, false)) + kCrLf + QStringLiteral("Frames : ") +

@@ -126,8 +126,7 @@ void cls_VideoFile_handler::Clear_all_Traces()
 bool cls_VideoFile_handler::Rewrite_DV_frame()
 {
     // A KXV1 frame group goes back at its frame position, the chunk of DV in AVI where it was read.
-    const QString &s = m_file_suffix;
-    const bool writable = s == QLatin1String("kx1") || s == QLatin1String("kx2") || m_Legacy.aviDv;
+    const bool writable = Is_Kind(videofile::RecordingKind::Kxv1) || Is_Kind(videofile::RecordingKind::AviDv);
     if (!writable || !File_open() || m_Read_only || m_Legacy.frameInStore <= 0)
         return false;
     if (m_Legacy.framePos < 0 || m_Legacy.frameSize <= 0 || size_t(m_Legacy.frameSize) > m_Legacy.group.size() ||

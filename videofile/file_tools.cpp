@@ -34,8 +34,13 @@ QString localeNumber(double value, int decimals)
 
 QString cls_VideoFile_handler::KX3_Properties()
 {
-    if (m_File_Name.isEmpty())
+    if (m_File_Name.isEmpty() || !m_Recording)
         return {};
+    return m_Recording->propertyText();
+}
+
+QString cls_VideoFile_handler::kx3PropertiesText()
+{
     const QFileInfo info(m_File_Name);
     if (!info.exists())
         throw KxvError(kxv_err::FileNotFound, QStringLiteral("File not found"));

@@ -16,6 +16,17 @@ inline int16_t toInt16(int64_t v)
     return int16_t(v);
 }
 
+// The value a header read gives, or the fallback when the header lacks it or it is out of range.
+template <typename T, typename F>
+T readOr(F &&f, T fallback)
+{
+    try {
+        return f();
+    } catch (const KxvError &) {
+        return fallback;
+    }
+}
+
 // Open errors as the error numbers of the file-access family.
 inline int accessErrorNumber(int err)
 {

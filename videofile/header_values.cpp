@@ -247,8 +247,7 @@ void cls_VideoFile_handler::Set_Frames_no(int16_t n)
 
 bool cls_VideoFile_handler::is_DV() const
 {
-    if (m_file_suffix == QLatin1String("kx2") || m_file_suffix == QLatin1String("kx1") ||
-        m_file_suffix == QLatin1String("sdv"))
+    if (Is_Kind(videofile::RecordingKind::Kxv1) || Is_Kind(videofile::RecordingKind::Sdv))
         return true;
     const QString codec = m_AVI_Info.VideoCodec();
     return codec == QLatin1String("msdv") || codec == QLatin1String("dvsd") || codec == QLatin1String("CDVC");
@@ -256,13 +255,12 @@ bool cls_VideoFile_handler::is_DV() const
 
 bool cls_VideoFile_handler::Has_DV_Header() const
 {
-    return m_file_suffix == QLatin1String("sdv") || m_file_suffix == QLatin1String("kx1") ||
-           m_file_suffix == QLatin1String("kx2") || m_AVI_Positions.found(m_AVI_Positions.dvHeader);
+    return m_Recording && m_Recording->hasDvHeader();
 }
 
 QString cls_VideoFile_handler::Timestamp_formatted() const
 {
-    if (m_file_suffix != QLatin1String("kx3"))
+    if (!Is_Kind(videofile::RecordingKind::Kx3))
         return {};
     return Display_Mill_Time(m_Record.sample.captureMill, false);
 }

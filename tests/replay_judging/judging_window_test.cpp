@@ -1,3 +1,4 @@
+#include "common/error_handler.h"
 #include "common/globals.h"
 #include "platform/key_state.h"
 #include "replay/frm_kanot_2.h"
@@ -6,6 +7,7 @@
 #include "videofile/program_video_file.h"
 
 #include "judging_fixture.h"
+#include "tests/videofile/legacy_fixtures.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -46,4 +48,33 @@ TEST_F(JudgingFixture, WindowNumberKeysAttachAndJump)
     EXPECT_EQ(stored.Heat_time(1, 3), 180);
     EXPECT_EQ(stored.Heat_Goalfield(1, 3), 20);
     EXPECT_EQ(stored.Heat_time(1, 1), 15 * 40 - 200);
+}
+
+// An older recording has neither frame times nor a heat start: each field shown says so quietly.
+TEST_F(JudgingFixture, WindowShowsNoTimeForFieldsOfAnOlderRecording)
+{
+    file.reset();
+    judging.reset();
+    globals::g_INI_Path = dir.file(QStringLiteral("strivela.ini"));
+    globals::g_Data_Folder = dir.path();
+    std::vector<QString> reports;
+    error_handler::setReportSink([&](const QString &text, int number, const QString &location) {
+        reports.push_back(QString::number(number) + u' ' + location + u' ' + text);
+    });
+    const QByteArray frame = legacy_fixtures::makeColourDvFrame(dir.path(), 25, QStringLiteral("green"));
+    ASSERT_EQ(frame.size(), 144000) << "ffmpeg could not make the DV fixture";
+    const QString dv = dir.file(QStringLiteral("old.dv"));
+    ASSERT_TRUE(legacy_fixtures::writeFile(dv, frame + frame + frame));
+    auto *w = new Frm_kanot_2;
+    installJudging(*w);
+    w->Handle_Open_File(dv);
+    ASSERT_TRUE(obj_KX3_Player().File_open());
+    for (int field = 1; field <= 6; ++field) {
+        w->setSliderValue(field);
+        EXPECT_EQ(w->lbl_elapsed_time().text(), QStringLiteral("---")) << field;
+    }
+    w->Close_File();
+    delete w;
+    error_handler::setReportSink({});
+    EXPECT_TRUE(reports.empty()) << reports.front().toStdString();
 }

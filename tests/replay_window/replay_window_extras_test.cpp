@@ -101,6 +101,11 @@ TEST(FileCommands, RenameTargetsStayInTheRecordingsFolder)
         EXPECT_EQ(plan.target, QString::fromUtf8(c.target)) << c.answer;
         EXPECT_EQ(plan.refusal.isEmpty(), *c.target != 0) << c.answer;
     }
+    // Without a suffix the new name keeps the recording's own, whatever its kind and case.
+    EXPECT_EQ(file_commands::renameTarget(QStringLiteral("/data/old/Heat 2.dv"), QStringLiteral("Final")).target,
+              QStringLiteral("/data/old/Final.dv"));
+    EXPECT_EQ(file_commands::renameTarget(QStringLiteral("/data/old/HEAT.AVI"), QStringLiteral("Final")).target,
+              QStringLiteral("/data/old/Final.AVI"));
     // Only the extension changes: a folder named after settings keeps its name.
     EXPECT_EQ(file_commands::iniRenameTarget(QStringLiteral("/home/mini/.config/strivela.ini")),
               QStringLiteral("/home/mini/.config/strivela.inx"));

@@ -1,6 +1,7 @@
 // Older DV-based recordings (.dv, .kx1, .kx2, .sdv, DV in .avi) opened, shown and stepped in the replay window.
 #include "replay_window_fixture.h"
 
+#include "common/error_handler.h"
 #include "replay/older_recordings.h"
 #include "tests/videofile/legacy_fixtures.h"
 
@@ -180,4 +181,39 @@ TEST_F(OlderRecordingsWindow, DamagedOlderRecordingsAreRefusedOrShownAsCorrupted
     EXPECT_TRUE(shows(kBlue));
     QTest::keyClick(&window().Slider_play(), Qt::Key_End);
     EXPECT_FALSE(obj_KX3_Player().Sample_valid());
+}
+
+TEST_F(OlderRecordingsWindow, PropertiesAndTimingOfEveryKindRaiseNoErrorReport)
+{
+    std::vector<QString> reports;
+    error_handler::setReportSink([&](const QString &text, int number, const QString &location) {
+        reports.push_back(QString::number(number) + u' ' + location + u' ' + text);
+    });
+    const std::vector<QByteArray> three = {pal[0], pal[1], pal[2]};
+    const QString names[] = {
+        put(QStringLiteral("plain.dv"), pal[0] + pal[1] + pal[2]),
+        put(QStringLiteral("one.kx1"), legacy_fixtures::makeKxv1(three, 1, 3)),
+        put(QStringLiteral("two.kx2"), legacy_fixtures::makeKxv1(three, 2, 3)),
+        put(QStringLiteral("two.sdv"), legacy_fixtures::makeSdv(three, 2, 3, 1, false)),
+        put(QStringLiteral("film.avi"), legacy_fixtures::wrapInAvi(s_data->path(), pal[0] + pal[1] + pal[2])),
+    };
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        window().Handle_Open_File(name);
+        ASSERT_TRUE(obj_KX3_Player().File_open());
+        window().Slider_play().setFocus();
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(&window().Slider_play(), Qt::Key_Right);
+        EXPECT_EQ(window().Lbl_frameno().text(), QStringLiteral("0006"));
+
+        window().findChild<QAction *>(QStringLiteral("item_file_properties"))->trigger();
+        const size_t asked = m_dialogs.questions().size();
+        m_dialogs.answerMessage(platform::vbOK);
+        window().findChild<QAction *>(QStringLiteral("item_timing_analyze"))->trigger();
+        ASSERT_EQ(m_dialogs.questions().size(), asked + 1);
+        EXPECT_TRUE(m_dialogs.questions().back().text.startsWith(QStringLiteral("File timing analyze needs")));
+        window().Close_File();
+    }
+    error_handler::setReportSink({});
+    EXPECT_TRUE(reports.empty()) << reports.front().toStdString();
 }

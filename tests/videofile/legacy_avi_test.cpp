@@ -222,8 +222,10 @@ TEST_F(LegacyAvi, DamagedFilesAreRefusedOrReadWithoutHarm)
     const Case cases[] = {
         {"riff.avi", patched(0, "RIFX"), false, 0, {}},
         {"mjpg.avi", patched(avi.indexOf("vidsdvsd") + 4, "MJPG"), false, 0, {}},
-        {"noindex.avi", avi.left(idx1), false, 0, {}},
-        {"cut.avi", avi.left(idx1 - 1000), false, 0, {}},
+        // Without an index the whole frames of the movie list are shown.
+        {"noindex.avi", avi.left(idx1), true, 3, {}},
+        {"cut.avi", avi.left(idx1 - 1000), true, 2, {}},
+        {"movisize.avi", patched32(avi.indexOf("movi") - 4, 0x7FFFFFF0), true, 3, {}},
         {"hugeindex.avi", patched32(idx1 + 4, int32_t(0xFFFFFFF0)), true, 3, {}},
         {"length.avi", patched32(indexEntry(2) + 12, 0x7FFFFFFF), true, 3, {2}},
         {"negative.avi", patched32(indexEntry(2) + 12, -8), true, 3, {2}},

@@ -77,13 +77,16 @@ std::vector<QByteArray> splitFrames(const QByteArray &dv, int frameBytes)
     return frames;
 }
 
-QByteArray makeKxv1(const std::vector<QByteArray> &frames, int streams, int framesPerStream)
+QByteArray makeKxv1(const std::vector<QByteArray> &frames, int streams, int framesPerStream, int headerFrames)
 {
     Cls_XML_header h;
     h.Create_Header();
     h.Streams_no(int16_t(streams));
     h.Frames_no(int16_t(framesPerStream));
-    const QByteArray text = h.XML_string().toLatin1();
+    QByteArray text = h.XML_string().toLatin1();
+    if (headerFrames >= 0)
+        text.replace(">" + QByteArray::number(framesPerStream) + "</num_frames>",
+                     ">" + QByteArray::number(headerFrames) + "</num_frames>");
     QByteArray file(legacy::kxv1::kDataOffset, '\0');
     legacy::kxv1::Header kh;
     kh.dataOffset = legacy::kxv1::kDataOffset;

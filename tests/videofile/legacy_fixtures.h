@@ -18,7 +18,8 @@ QByteArray wrapInAvi(const QString &folder, const QByteArray &dv);
 std::vector<QByteArray> splitFrames(const QByteArray &dv, int frameBytes);
 // A KXV1 file: header, XML text with the stream count and frame count, padding,
 // then frames interleaved stream by stream (frames[(n-1)*streams + s-1]).
-QByteArray makeKxv1(const std::vector<QByteArray> &frames, int streams, int framesPerStream);
+// headerFrames (when not negative) is the count the header gives instead.
+QByteArray makeKxv1(const std::vector<QByteArray> &frames, int streams, int framesPerStream, int headerFrames = -1);
 // An SDV file: the DV header record, then groups of `streams` frames.
 QByteArray makeSdv(const std::vector<QByteArray> &frames, int streams, int framesPerStream, int16_t selectionStart,
                    bool model);

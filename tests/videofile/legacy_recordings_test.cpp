@@ -306,17 +306,19 @@ TEST_F(LegacyRecordings, OverlongHeaderIsRefusedNotCut)
     EXPECT_EQ(g.num_Frames(), 3);
 }
 
-TEST_F(LegacyRecordings, OnlyLowerCaseOlderSuffixesOpen)
+TEST_F(LegacyRecordings, SuffixesInAnyCaseAreReadAsTheirKind)
 {
     cls_VideoFile_handler f;
-    EXPECT_FALSE(f.Open_File(put(QStringLiteral("upper.DV"), pal)));
-    EXPECT_FALSE(f.Open_File(put(QStringLiteral("upper.AVI"), pal)));
+    EXPECT_TRUE(f.Open_File(put(QStringLiteral("upper.DV"), pal)));
+    EXPECT_EQ(f.num_Frames(), 3);
     EXPECT_TRUE(dialogs.questions().empty());
-    // A lower-case .avi is read as an AVI file: DV bytes without the AVI headers are refused.
-    dialogs.answerMessage(platform::vbOK);
-    EXPECT_FALSE(f.Open_File(put(QStringLiteral("film.avi"), pal)));
-    EXPECT_FALSE(f.File_open());
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Corrupt file, (no AVI movie list)")});
+    // An .avi in either case is read as an AVI file: DV bytes without the AVI headers are refused.
+    for (const char *name : {"film.avi", "upper.AVI"}) {
+        dialogs.answerMessage(platform::vbOK);
+        EXPECT_FALSE(f.Open_File(put(QString::fromLatin1(name), pal))) << name;
+        EXPECT_FALSE(f.File_open());
+    }
+    EXPECT_EQ(messages(), QStringList(2, QStringLiteral("Corrupt file, (no AVI movie list)")));
 }
 
 TEST_F(LegacyRecordings, DvInAviHeadersAndIndex)

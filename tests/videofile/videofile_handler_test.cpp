@@ -192,7 +192,7 @@ TEST_F(VideoFileTest, OpenFileDispatchBySuffix)
         {QStringLiteral("missing.kx3"), {}, {}},
         {QStringLiteral("short.kx3"), QByteArray(99, 'x'), QStringLiteral("Corrupt file, (Invalid file length)")},
         {QStringLiteral("a.txt"), QByteArray(200, 'x'), QStringLiteral("cls_AVI_handler can't open this file type! ")},
-        {QStringLiteral("b.KX3"), QByteArray(200, 'x'), {}},
+        {QStringLiteral("b.KX4"), QByteArray(200, 'x'), QStringLiteral("cls_AVI_handler can't open this file type! ")},
         {QStringLiteral("c.kx1"), QByteArray(200, 'x'), {}},
     };
     for (const Case &c : cases) {
