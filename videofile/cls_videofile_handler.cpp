@@ -1,5 +1,6 @@
 // The video file object: its file, and creating, opening and closing a recording.
 #include "videofile/cls_videofile_handler.h"
+#include "videofile/recording_sync.h"
 
 #include "common/error_trap.h"
 
@@ -374,6 +375,7 @@ void cls_VideoFile_handler::Read_Top_Delimiter()
 
 void cls_VideoFile_handler::resetOpenState()
 {
+    m_Last_Sync_Mill.reset();
     m_file_suffix.clear();
     m_Width = m_Height = 0;
     m_Num_Frames = 0;
@@ -600,6 +602,8 @@ void cls_VideoFile_handler::Close_File()
                     h.RGB_Compressed_min_Size(m_Smallest_JPG);
                 }
                 Write_KX3_header();
+                // The segment's end reaches the disk; the worker syncs, the file closes at once.
+                recording_sync::request(m_file.descriptor());
                 m_RGB_frames_appended = 0;
                 m_Segments_Num = newSegments;
                 m_Num_RGB_Frames = total;
