@@ -3,6 +3,7 @@
 #include "common/conversions.h"
 #include "common/error_handler.h"
 #include "common/globals.h"
+#include "common/kxv_error.h"
 #include "common/picture_box.h"
 #include "common/printer_target.h"
 #include "common/time_text.h"
@@ -264,16 +265,28 @@ void Form_HDMI_performance::copyToClipboard()
 
 void Form_HDMI_performance::Command_Print_Form_Click()
 {
-    const QImage picture = grab().toImage();
-    Do_Sleep(200, true);
-    std::unique_ptr<QPrinter> printer = printing::defaultPrinter();
-    QPainter painter;
-    if (picture.isNull() || !printer || !painter.begin(printer.get())) {
-        platform::dialogs().messageBox(QStringLiteral("Sorry can't print this time....\r\nWindows reports Printer error!"),
-                                       platform::vbOKOnly);
-        return;
+    constexpr int kInvalidPicture = 481, kPrinterError = 482;
+    try {
+        const QImage picture = grab().toImage();
+        Do_Sleep(200, true);
+        if (picture.isNull())
+            throw KxvError(kInvalidPicture, QStringLiteral("Invalid picture"));
+        std::unique_ptr<QPrinter> printer = printing::defaultPrinter();
+        QPainter painter;
+        if (!printer || !painter.begin(printer.get()))
+            throw KxvError(kPrinterError, QStringLiteral("Printer error"));
+        printer->setDuplex(QPrinter::DuplexNone);
+        painter.drawImage(QPoint(0, 0), picture);
+        painter.end();
+    } catch (const KxvError &e) {
+        // Only the picture and printer errors are told as a printer error; the rest is a fault.
+        if (e.number() == kInvalidPicture || e.number() == kPrinterError) {
+            platform::dialogs().messageBox(
+                QStringLiteral("Sorry can't print this time....\r\nWindows reports Printer error!"), platform::vbOKOnly);
+            return;
+        }
+        if (!globals::g_Compiled)
+            throw;
+        KXV_Error_Handler(e, 10, QStringLiteral("Command_Print_Form_Click of Form Form_HDMI_performance"));
     }
-    printer->setDuplex(QPrinter::DuplexNone);
-    painter.drawImage(QPoint(0, 0), picture);
-    painter.end();
 }

@@ -1,6 +1,8 @@
 #include "capture/form_strivela_hdmi_debug.h"
 
+#include "common/error_handler.h"
 #include "common/globals.h"
+#include "common/kxv_error.h"
 #include "common/time_text.h"
 
 #include <QClipboard>
@@ -42,11 +44,17 @@ Form_Strivela_HDMI_debug::Form_Strivela_HDMI_debug() : QWidget(nullptr, Qt::Wind
     m_Command_form_to_Clipboard = new QPushButton(QStringLiteral("Form to Clipboard"));
     grid->addWidget(m_Command_form_to_Clipboard, 6, 0, 1, 2);
     connect(m_Command_form_to_Clipboard, &QPushButton::clicked, this, [this] {
-        if (QClipboard *clip = QGuiApplication::clipboard()) {
-            clip->clear();
-            clip->setPixmap(grab());
+        try {
+            if (QClipboard *clip = QGuiApplication::clipboard()) {
+                clip->clear();
+                clip->setPixmap(grab());
+            }
+            Do_Sleep(500, true);
+        } catch (const KxvError &e) {
+            if (!globals::g_Compiled)
+                throw;
+            KXV_Error_Handler(e, 10, QStringLiteral("Command_form_to_Clipboard_Click of Form Form_Strivela_HDMI_debug"));
         }
-        Do_Sleep(500, true);
     });
 }
 

@@ -34,6 +34,10 @@ private:
 void LaneModel::Load_Lane_Settings(const QString &iniPath, bool marathonMode)
 {
     Load_Lanes(iniPath);
+    // The markers carry the numbers of the chosen first lane (Lane 1 unless Lane 0 is chosen),
+    // whoever loads the settings: the live preview shows them as they are.
+    const bool laneZero = textIsTrue(Read_INI(Canoe, QStringLiteral("Lane_Zero"), iniPath, QStringLiteral("false")));
+    lanes.Renumber(laneZero ? 0 : 1);
     Load_Goalline(iniPath, marathonMode);
     Load_Top_Delimiter(iniPath);
 }

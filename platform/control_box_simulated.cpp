@@ -196,8 +196,12 @@ bool SimulatedControlBox::startControlChannel(const QString &folder, QString *er
                         return;
                     }
                     const QByteArray reply = execute(line) + '\n';
-                    if (guard)
+                    // Written out at once: a client that half-closed after its line is dropped when
+                    // its end of input is handled, and an unsent reply would go with it.
+                    if (guard) {
                         client->write(reply);
+                        client->flush();
+                    }
                 }
                 if (guard && client->bytesAvailable() > kMaxLine) {
                     client->write("error line too long\n");

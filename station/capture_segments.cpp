@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "station/capture_station.h"
 #include "station/station_links.h"
+#include "station/station_trap.h"
 #include "videofile/kx3_format.h"
 
 #include <QApplication>
@@ -161,16 +162,26 @@ void CaptureStation::HDMI_event(const CapturedFrame &frame)
     }
     if (onFrameHandled)
         onFrameHandled();
-    if (First_Key_Down() == 27) {
-        Trace_Line(QStringLiteral("*Key = 27, abort"));
-        Handle_Abort(m_Active_Start_Heat);
-    }
     if (links().previewVisible && links().previewVisible() && links().paintPreview) {
         if (++m_previewCounter >= 2) {
             m_previewCounter = 0;
-            links().paintPreview(frame);
+            trappedStep(QStringLiteral("do_preview of Form Frm_capture"), [&] { links().paintPreview(frame); });
         }
     }
+}
+
+void CaptureStation::Escape_Pressed()
+{
+    // Acted on once per press, where frames arrive: not while the camera stands or the replay shows.
+    if (globals::g_Exiting || !m_camera || !m_camera->is_Running())
+        return;
+    if (links().replayVisible && links().replayVisible())
+        return;
+    // A mouse button held (Capture pressed) comes first, as it always did.
+    if (Key_Down(1) || Key_Down(2) || Key_Down(4))
+        return;
+    Trace_Line(QStringLiteral("*Key = 27, abort"));
+    Handle_Abort(m_Active_Start_Heat);
 }
 
 void CaptureStation::Update_Heat_Times()

@@ -12,6 +12,7 @@
 #include "capture/cls_capture_hdmi.h"
 #include "platform/dialogs.h"
 #include "station/station_links.h"
+#include "station/station_trap.h"
 
 #include <QApplication>
 
@@ -48,7 +49,7 @@ void CaptureStation::sendStartLink(const QString &text)
 }
 
 void CaptureStation::Send_Active_Heat_Message()
-{
+try {
     if (!validPanel(m_Active_Start_Heat))
         return;
     const HeatPanel &h = panel(m_Active_Start_Heat);
@@ -62,6 +63,8 @@ void CaptureStation::Send_Active_Heat_Message()
     sendStartLink(report);
     if (links().logSentToStart)
         links().logSentToStart(report);
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Send_Active_Heat_Message of Sub Form_capture_multi_file"));
 }
 
 // ---------------------------------------------------------------- camera
@@ -84,7 +87,7 @@ void CaptureStation::connectCamera()
 }
 
 void CaptureStation::Set_OBJ_Capture_Crop()
-{
+try {
     if (!m_camera) {
         m_camera = std::make_unique<cls_Capture_HDMI>();
         m_camera->setID_string(QStringLiteral("obj_Capture_HDMI"));
@@ -95,10 +98,12 @@ void CaptureStation::Set_OBJ_Capture_Crop()
     m_camera->setDo_CROP(true);
     // The crop unlocked the threshold; an open segment still needs its recording's limit.
     clampCameraThreshold();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Set_OBJ_Capture_Crop of Form Form_capture_multi_file"));
 }
 
 bool CaptureStation::Set_Source_and_Property()
-{
+try {
     if (globals::g_Exiting)
         return false;
     if (!m_camera)
@@ -119,10 +124,13 @@ bool CaptureStation::Set_Source_and_Property()
     else if (links().showSourceWindow)
         links().showSourceWindow();
     return false;
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Set_Source_and_Property of Form Form_capture_multi_file"));
+    return false;
 }
 
 void CaptureStation::Start_Camera()
-{
+try {
     Trace_Line(QStringLiteral("*Form_capture_multi_file Start_Camera, begin"));
     if (!m_camera)
         Set_OBJ_Capture_Crop();
@@ -130,16 +138,20 @@ void CaptureStation::Start_Camera()
     Start_Capture();
     globals::g_Capturing = true;
     Trace_Line(QStringLiteral("*Form_capture_multi_file Start_Camera, end"));
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Start_Cam of Form Form_capture_multi_file"));
 }
 
 void CaptureStation::Start_Capture()
-{
+try {
     Trace_Line(QStringLiteral("*Form_capture_multi_file Start_Capture, begin"));
     m_camera->setDo_log_time(true);
     m_camera->setPost_linear(false);
     m_camera->setMaxFrames(1);
     m_camera->Capture_Run();
     Trace_Items("*obj_Capture_HDMI.Last_Error =", m_camera->Last_Error());
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Start_capture of Form Frm_capture"));
 }
 
 void CaptureStation::Restart_Camera()
@@ -159,13 +171,15 @@ void CaptureStation::Restart_Camera()
 }
 
 void CaptureStation::Stop_Capture()
-{
+try {
     if (m_camera)
         m_camera->Stop_Capture();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Stop_Capture of Sub Form_capture_multi_file"));
 }
 
 void CaptureStation::Terminate_obj_Capture_HDMI()
-{
+try {
     Trace_Line(QStringLiteral("*Terminate_obj_Capture_HDMI, begin"));
     if (!m_camera)
         return;
@@ -173,6 +187,8 @@ void CaptureStation::Terminate_obj_Capture_HDMI()
     m_camera->UnAdvise();
     m_camera.reset();
     Trace_Line(QStringLiteral("*Terminate_obj_Capture_HDMI, end"));
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Terminate_obj_Capture_HDMI of Form Form_capture_multi_file"));
 }
 
 int32_t CaptureStation::frameEvents() const
@@ -189,29 +205,35 @@ void CaptureStation::setHeatId(int index, const QString &text)
 }
 
 void CaptureStation::Set_Active_heat(int16_t index)
-{
+try {
     if (index == m_Active_Capture_Heat || !validPanel(index))
         return;
     m_Active_Capture_Heat = index;
     if (onActiveHeatsChanged)
         onActiveHeatsChanged();
     Set_Active_Heat_Start(index);
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Set_Active_heat of Form Form_capture_multi_file"));
 }
 
 void CaptureStation::Set_Active_Heat_Start(int16_t index)
-{
+try {
     if (!validPanel(index))
         return;
     m_Active_Start_Heat = index;
     if (onActiveHeatsChanged)
         onActiveHeatsChanged();
     Send_Active_Heat_Message();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Set_Active_Heat_Start of Sub Form_capture_multi_file"));
 }
 
 void CaptureStation::Load_capture_folder()
-{
+try {
     const QString folder = Read_INI(QStringLiteral("canoe"), QStringLiteral("save_folder1"), globals::g_INI_Path);
     m_captureFolder = folder == QLatin1String("N/A") ? QStringLiteral("NoFolder") : folder;
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Load_capture_folder of Sub Form_capture_multi_file"));
 }
 
 bool CaptureStation::Lbl_capture_folder_Click()
@@ -261,7 +283,7 @@ bool CaptureStation::Activate()
 }
 
 void CaptureStation::Switch_to_Replay()
-{
+try {
     // A held Capture would otherwise lose its frames while the replay is shown.
     stopAllCaptures();
     Flush_DV_events();
@@ -271,15 +293,19 @@ void CaptureStation::Switch_to_Replay()
         links().showReplay();
     if (globals::g_Marathon_Mode && links().showMarathonWindows)
         links().showMarathonWindows();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Switch_to_Replay of Sub Form_capture_multi_file"));
 }
 
 void CaptureStation::View_Last_Finished_Heat()
-{
+try {
     Trace_Line(QStringLiteral("item_view_last_Click"));
     Trace_Line(QStringLiteral("*FCMF item_view_last_Click, m_Appending = ") + (capturing() ? QStringLiteral("True") : QStringLiteral("False")));
     Switch_to_Replay();
     if (links().openLastInReplay)
         links().openLastInReplay();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("item_view_last_Click of Sub Form_capture_multi_file"));
 }
 
 } // namespace station

@@ -74,7 +74,8 @@ public:
     // ---- heat lifecycle
     void Command_newFile_Click(int index);
     void Handle_Start_Event(int index, bool remote);
-    void Handle_Abort(int index);
+    // Asks the operator first; only the start link's own abort (fromLink) goes ahead without asking.
+    void Handle_Abort(int index, bool fromLink = false);
     // ctrl: open the finished recording in the replay window; alt: empty the panel afterwards.
     void Command_Finish_Click(int index, bool ctrl = false, bool alt = false);
     void Clear_Heat(int index);
@@ -103,6 +104,8 @@ public:
     // The per-frame work (the camera's HDMIreceived): the frame appended to an open segment, the
     // live preview painted from it.
     void HDMI_event(const CapturedFrame &frame);
+    // Escape pressed in the capture window: the active start heat's abort (it asks first).
+    void Escape_Pressed();
     void Update_Heat_Times();
     void Update_File_Size(int index);
     // The segment count kept in a recording's own header (0 when it cannot be read).

@@ -1,4 +1,5 @@
 #include "station/capture_window_commands.h"
+#include "station/station_trap.h"
 
 #include "common/conversions.h"
 #include "common/error_handler.h"
@@ -33,16 +34,9 @@ namespace {
 const QString kForm = QStringLiteral(" of Form Form_capture_multi_file");
 CaptureWindowCommands *g_observerOwner = nullptr;
 
-// The built program reports a trapped failure and goes on; a development run stops loudly.
 template <class Body> void trapped(const QString &location, Body body)
 {
-    try {
-        body();
-    } catch (const KxvError &e) {
-        if (!globals::g_Compiled)
-            throw;
-        KXV_Error_Handler(e, 10, location);
-    }
+    trappedStep(location, body);
 }
 
 QString pixelsText(double twipsValue)
@@ -260,10 +254,12 @@ void CaptureWindowCommands::item_HDMI_performance_Click()
 }
 
 void CaptureWindowCommands::Hide_HDMI_performance()
-{
+try {
     m_item_HDMI_performance->setChecked(false);
     if (m_performance)
         m_performance->hide();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Hide_HDMI_performance of Sub Form_capture_multi_file"));
 }
 
 void CaptureWindowCommands::Fill_MinMax()

@@ -9,8 +9,10 @@
 #include "platform/dialogs.h"
 #include "station/capture_station.h"
 #include "station/station_links.h"
+#include "station/station_trap.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace station {
 
@@ -21,7 +23,12 @@ constexpr int kContact = 0, kArm = 1, kStartButton = 2, kCaptureSwitch = 5;
 QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 } // namespace
 
-ControlBoxHandler::ControlBoxHandler(CaptureStation &station) : m_station(station) {}
+ControlBoxHandler::ControlBoxHandler(CaptureStation &station) : m_station(station)
+{
+    m_quietTimer = std::make_unique<QTimer>();
+    m_quietTimer->setSingleShot(true);
+    QObject::connect(m_quietTimer.get(), &QTimer::timeout, m_quietTimer.get(), [this] { Quiet_Time_Ended(); });
+}
 
 ControlBoxHandler::~ControlBoxHandler() { Close(); }
 
@@ -29,6 +36,8 @@ void ControlBoxHandler::Open(std::unique_ptr<platform::ControlBox> box)
 {
     Close();
     m_Load_Mill = platform::timeGetTime();
+    m_quietTimer->start(kQuietMs);
+    m_attachedBefore = false;
     Trace_Line(QStringLiteral("Before Set obj_Phidget = New PhidgetInterfaceKit"));
     m_box = std::move(box);
     if (!m_box)
@@ -51,6 +60,12 @@ void ControlBoxHandler::Close()
     m_box->disconnect();
     m_box.reset();
     m_queue.clear();
+    m_quietTimer->stop();
+}
+
+bool ControlBoxHandler::quietTimerActive() const
+{
+    return m_quietTimer->isActive();
 }
 
 bool ControlBoxHandler::quiet(uint32_t now) const
@@ -101,14 +116,15 @@ void ControlBoxHandler::reconcileLevels()
     }
 }
 
-void ControlBoxHandler::handle(const Change &c)
+void ControlBoxHandler::handle(const Change &c, bool inQuietTime)
 {
-    m_seen.at(size_t(c.index)) = c.state;
     Trace_Items("*obj_phidget_OnInputChange, index = ", c.index, " NewState = ", boolText(c.state),
                 " p_Phidget_Attached = ", boolText(globals::p_Phidget_Attached));
     try {
-        if (quiet(platform::timeGetTime()))
+        // Ignored in a quiet time: the level stays unhandled, and the quiet time's end looks again.
+        if (!inQuietTime && quiet(platform::timeGetTime()))
             return;
+        m_seen.at(size_t(c.index)) = c.state;
         if (m_testPanelVisible) {
             Display_Control_Box();
             return;
@@ -160,6 +176,50 @@ void ControlBoxHandler::act(const Change &c)
     }
 }
 
+void ControlBoxHandler::Quiet_Time_Ended()
+{
+    if (!m_box || globals::g_Exiting)
+        return;
+    const uint32_t now = platform::timeGetTime();
+    if (quiet(now)) { // a later attach moved the end
+        uint32_t end = m_Load_Mill + uint32_t(kQuietMs);
+        if (m_Attach_Mill && platform::elapsedMs(end, *m_Attach_Mill + uint32_t(kQuietMs)) > 0)
+            end = *m_Attach_Mill + uint32_t(kQuietMs);
+        m_quietTimer->start(std::max<int32_t>(1, platform::elapsedMs(now, end)));
+        return;
+    }
+    compareCaptureSwitch(QStringLiteral("at the end of the quiet time"), false);
+}
+
+void ControlBoxHandler::compareCaptureSwitch(const QString &when, bool inQuietTime)
+{
+    if (!m_box || !m_box->attached() || m_testPanelVisible)
+        return;
+    if (m_In_Input_Change) {
+        // A handler is running (a message box is open): its end compares the levels.
+        return;
+    }
+    const bool present = m_box->inputState(kCaptureSwitch);
+    if (present == m_seen.at(kCaptureSwitch))
+        return;
+    // Only a change the segment has not followed yet is acted on.
+    if (present == m_station.capturing()) {
+        m_seen.at(kCaptureSwitch) = present;
+        return;
+    }
+    Write_Event_Log(QStringLiteral("Control box: capture switch ") + (present ? QStringLiteral("on") : QStringLiteral("off")) +
+                    QStringLiteral(" ") + when + QStringLiteral(", capture segment ") +
+                    (present ? QStringLiteral("started") : QStringLiteral("ended")));
+    m_In_Input_Change = true;
+    handle({kCaptureSwitch, present}, inQuietTime);
+    while (!m_queue.empty()) {
+        const Change c = m_queue.front();
+        m_queue.pop_front();
+        handle(c);
+    }
+    m_In_Input_Change = false;
+}
+
 // ---------------------------------------------------------------- attach and detach
 
 void ControlBoxHandler::setStatus(BoxStatusColour colour, const QString &toolTip)
@@ -180,9 +240,13 @@ void ControlBoxHandler::obj_phidget_OnAttach()
         globals::p_Phidget_Attached = true;
         globals::g_Phidget_Serial = QString::number(m_box->serialNumber());
         globals::g_Phidget_Library_Version = m_box->libraryVersion();
-        // What the box shows now is where it stands: only later changes act.
+        // What the box shows now is where it stands: only later changes act. The capture switch keeps
+        // the level last handled: a switch moved while the box was away is acted on below.
         for (int i = 0; i < platform::ControlBox::kInputs; ++i)
-            m_seen.at(size_t(i)) = m_box->inputState(i);
+            if (i != kCaptureSwitch || !m_attachedBefore)
+                m_seen.at(size_t(i)) = m_box->inputState(i);
+        m_attachedBefore = true;
+        m_quietTimer->start(kQuietMs);
         if (m_box->deviceType().contains(QStringLiteral("8/8/8"))) {
             globals::g_Phidget_Type_OK = true;
         } else {
@@ -201,6 +265,9 @@ void ControlBoxHandler::obj_phidget_OnAttach()
         setStatus(BoxStatusColour::Green, QStringLiteral("Control box attached, serial ") + globals::g_Phidget_Serial);
         Trace_Line(QStringLiteral("*obj_phidget_OnAttach end"));
         Update_Control_Box_Led();
+        // A segment whose switch was opened while the box was away ends now, not after the quiet time.
+        if (m_station.capturing() && m_seen.at(kCaptureSwitch) && !m_box->inputState(kCaptureSwitch))
+            compareCaptureSwitch(QStringLiteral("at attach"), true);
         Trace_Line(QStringLiteral("*obj_phidget_OnAttach extra end"));
     } catch (const KxvError &e) {
         if (!globals::g_Compiled)
@@ -214,21 +281,24 @@ void ControlBoxHandler::obj_phidget_OnDetach()
     if (globals::g_Exiting)
         return;
     Trace_Line(QStringLiteral("obj_phidget_OnDetach start"));
-    globals::p_Phidget_Attached = false;
-    globals::g_Phidget_Serial.clear();
-    Write_Event_Log(QStringLiteral("Control box detached"));
-    setStatus(BoxStatusColour::Black, QStringLiteral("Control box not connected"));
-    if (m_testPanelVisible)
-        Display_Control_Box();
-    else
-        Trace_Line(QStringLiteral("obj_phidget_OnDetach end"));
+    trappedStep(QStringLiteral("obj_phidget_OnDetach of Form Frm_capture_multi_file"), [this] {
+        globals::p_Phidget_Attached = false;
+        globals::g_Phidget_Serial.clear();
+        Write_Event_Log(QStringLiteral("Control box detached"));
+        setStatus(BoxStatusColour::Black, QStringLiteral("Control box not connected"));
+        if (m_testPanelVisible)
+            Display_Control_Box();
+        else
+            Trace_Line(QStringLiteral("obj_phidget_OnDetach end"));
+    });
 }
 
 void ControlBoxHandler::Update_Control_Box_Led()
 {
     if (!globals::p_Phidget_Attached || globals::g_Exiting || !m_box)
         return;
-    Set_Phidget_State(0, m_box->inputState(kContact));
+    trappedStep(QStringLiteral("Update_Control_Box_Led of Form Frm_capture_multi_file"),
+                [this] { Set_Phidget_State(0, m_box->inputState(kContact)); });
 }
 
 void ControlBoxHandler::Set_Phidget_State(int index, bool state)
@@ -251,7 +321,7 @@ void ControlBoxHandler::Check_Capture_Switch()
 // ---------------------------------------------------------------- test panel
 
 void ControlBoxHandler::Test_Control_Box_Click()
-{
+try {
     Trace_Line(QStringLiteral("*Test control box start"));
     m_testPanelVisible = !m_testPanelVisible;
     if (m_testPanelVisible)
@@ -259,6 +329,8 @@ void ControlBoxHandler::Test_Control_Box_Click()
     else
         refreshPanel();
     Trace_Line(QStringLiteral("*Test control box end"));
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("item_test_control_box_Click of Form Form_capture_multi_file"));
 }
 
 void ControlBoxHandler::refreshPanel()
@@ -269,18 +341,21 @@ void ControlBoxHandler::refreshPanel()
 
 BoxPanelView ControlBoxHandler::Display_Control_Box()
 {
-    BoxPanelView v;
-    v.attachedText = globals::p_Phidget_Attached ? QStringLiteral("Box attached") : QStringLiteral("Box not attached");
-    if (m_box) {
-        v.remoteOn = m_box->inputState(kContact);
-        v.armOn = m_box->inputState(kArm);
-        v.captureOn = m_box->inputState(kCaptureSwitch);
-        v.buttonOn = m_box->inputState(kStartButton);
-    }
-    v.ledLit = Draw_LED();
-    m_view = v;
-    refreshPanel();
-    return v;
+    trappedStep(QStringLiteral("Display_Control_box of Form Form_capture_multi_file"), [this] {
+        BoxPanelView v;
+        v.attachedText =
+            globals::p_Phidget_Attached ? QStringLiteral("Box attached") : QStringLiteral("Box not attached");
+        if (m_box) {
+            v.remoteOn = m_box->inputState(kContact);
+            v.armOn = m_box->inputState(kArm);
+            v.captureOn = m_box->inputState(kCaptureSwitch);
+            v.buttonOn = m_box->inputState(kStartButton);
+        }
+        v.ledLit = Draw_LED();
+        m_view = v;
+        refreshPanel();
+    });
+    return m_view;
 }
 
 void ControlBoxHandler::setLedPressed(bool pressed)
@@ -293,7 +368,7 @@ void ControlBoxHandler::setLedPressed(bool pressed)
 bool ControlBoxHandler::Draw_LED()
 {
     const bool lit = m_LED_Pressed || (m_box && m_box->inputState(kContact));
-    Set_Phidget_State(0, lit);
+    trappedStep(QStringLiteral("draw_LED of Form Form_capture_multi_file"), [&] { Set_Phidget_State(0, lit); });
     return lit;
 }
 

@@ -5,6 +5,8 @@
 // A change that arrives while another is being handled (a message box is open) is queued and
 // handled after it, in arrival order, never dropped; after each handler the arm and capture
 // switches are compared with the box's present state, so the station never acts on a stale level.
+// The capture switch's last handled level is kept apart from the box's present level: after an
+// attach and when a quiet time ends, a switch moved meanwhile starts or ends the segment.
 #include "platform/control_box.h"
 
 #include <QString>
@@ -15,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QTimer;
 
 namespace station {
 
@@ -58,6 +62,9 @@ public:
     void Set_Phidget_State(int index, bool state);
     // Each activation: warns when the capture switch is on.
     void Check_Capture_Switch();
+    // The quiet-time timer's end: a capture switch moved during the quiet time is acted on now.
+    void Quiet_Time_Ended();
+    bool quietTimerActive() const;
     void Handle_start_mouseup(int) {}
     void Check_Control_Box_Active() {}
 
@@ -83,7 +90,8 @@ private:
         int index;
         bool state;
     };
-    void handle(const Change &c);
+    void handle(const Change &c, bool inQuietTime = false);
+    void compareCaptureSwitch(const QString &when, bool inQuietTime);
     void act(const Change &c);
     void reconcileLevels();
     bool quiet(uint32_t now) const;
@@ -96,11 +104,13 @@ private:
     std::optional<uint32_t> m_Attach_Mill;
     bool m_Armed_Contact_State = false;
     bool m_In_Input_Change = false;
+    bool m_attachedBefore = false; // the first attach after Open takes the switch as it stands
     bool m_LED_Pressed = false;
     bool m_testPanelVisible = false;
     std::deque<Change> m_queue;
     // The level of each input as the handler last saw it (acted on or ignored).
     std::array<bool, platform::ControlBox::kInputs> m_seen{};
+    std::unique_ptr<QTimer> m_quietTimer;
     BoxStatus m_status;
     BoxPanelView m_view;
 };

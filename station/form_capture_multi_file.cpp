@@ -1,4 +1,5 @@
 #include "station/form_capture_multi_file.h"
+#include "station/station_trap.h"
 
 #include "common/error_handler.h"
 #include "common/globals.h"
@@ -29,6 +30,8 @@
 #include <QSignalBlocker>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QShortcut>
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
@@ -104,6 +107,7 @@ Form_capture_multi_file::Form_capture_multi_file()
     for (int i = 0; i < CaptureStation::kPanels; ++i)
         buildPanel(i);
     buildMenus();
+    buildEscapeKey();
     m_controlBoxPanel = new station::ControlBoxPanel(*central, m_controlBox, *m_menu_form, m_item_view_last);
     m_startLinkPanel = new station::StartLinkPanel(*this, m_startLink, *m_Frame_Remote, *m_Label_tcp_status,
                                                    *m_menu_debug, m_menu_specials);
@@ -243,6 +247,16 @@ void Form_capture_multi_file::buildPanel(int index)
             [this, index] { m_station.Command_Finish_Click(index, Ctrl_Down(), Alt_Down()); });
 }
 
+void Form_capture_multi_file::buildEscapeKey()
+{
+    // One abort question per press of Escape; a held key repeats nothing, and Escape that closes a
+    // menu or a message box never reaches this window.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    escape->setAutoRepeat(false);
+    connect(escape, &QShortcut::activated, this, [this] { m_station.Escape_Pressed(); });
+}
+
 void Form_capture_multi_file::buildMenus()
 {
     m_menu_form = menuBar()->addMenu(QStringLiteral("Form"));
@@ -328,7 +342,8 @@ bool Form_capture_multi_file::eventFilter(QObject *watched, QEvent *event)
             if (watched == pc.startMark) {
                 // Ctrl + click: the start heat alone; a plain click does nothing.
                 if (Ctrl_Down() || (static_cast<QMouseEvent *>(event)->modifiers() & Qt::ControlModifier))
-                    m_station.Set_Active_Heat_Start(int16_t(i));
+                    station::trappedStep(QStringLiteral("Label_active_start_Click of Sub Form_capture_multi_file"),
+                                         [&] { m_station.Set_Active_Heat_Start(int16_t(i)); });
             } else {
                 m_station.Set_Active_heat(int16_t(i));
             }
@@ -369,7 +384,7 @@ bool Form_capture_multi_file::captureButtonEvent(QEvent *event)
 }
 
 void Form_capture_multi_file::formLoad()
-{
+try {
     Trace_Line(QStringLiteral("*Form_capture_multi_file Form_Load, begin"));
     Do_Sleep(500, true);
     m_hiddenMenus = station::HiddenMenus::atLoad(globals::g_Compiled);
@@ -395,18 +410,26 @@ void Form_capture_multi_file::formLoad()
         showPanel(i);
     showActiveHeats();
     m_Timer1->start();
+} catch (const KxvError &e) {
+    station::reportFailure(e, QStringLiteral("Form_Load of Form Form_capture_multi_file"));
 }
 
 bool Form_capture_multi_file::formQueryUnload()
-{
+try {
     Trace_Line(QStringLiteral("*Form_QueryUnload Form_capture_multi_file, begin"));
     m_station.endOpenSegment();
+    Trace_Line(QStringLiteral("*Form_QueryUnload obj_Capture_HDMI = Nothing"));
     m_station.Terminate_obj_Capture_HDMI();
     m_controlBox.Close();
+    Trace_Line(QStringLiteral("*Form_QueryUnload obj_Capture_File_Handler = Nothing"));
+    m_station.fileHandler().Close_File();
     m_Timer1->stop();
     Store_Form_Pos(kFormName, twips::fromPixels(x()), twips::fromPixels(y()), 0, 0);
     m_startLink.Stop_Winsock_listen();
     Trace_Line(QStringLiteral("*Form_QueryUnload Form_capture_multi_file, end"));
+    return true;
+} catch (const KxvError &e) {
+    station::reportFailure(e, QStringLiteral("Form_QueryUnload of Form Form_capture_multi_file"));
     return true;
 }
 
@@ -446,23 +469,28 @@ void Form_capture_multi_file::Form_Activate()
     if (m_inActivation)
         return;
     m_inActivation = true;
-    const bool started = m_station.Activate();
-    m_inActivation = false;
-    if (started) {
-        m_startLinkPanel->Check_TCP_Active();
-        m_Command_Video_Replay->setVisible(globals::g_Marathon_Mode);
-        m_controlBox.Check_Capture_Switch();
-    }
-    showCapture();
+    const auto activated = qScopeGuard([this] { m_inActivation = false; });
+    station::trappedStep(QStringLiteral("Form_Activate of Form Form_capture_multi_file"), [this] {
+        const bool started = m_station.Activate();
+        m_inActivation = false;
+        if (started) {
+            m_startLinkPanel->Check_TCP_Active();
+            m_Command_Video_Replay->setVisible(globals::g_Marathon_Mode);
+            m_controlBox.Check_Capture_Switch();
+        }
+        showCapture();
+    });
 }
 
 void Form_capture_multi_file::Arrange_Frames()
-{
+try {
     for (int i = 0; i < CaptureStation::kPanels; ++i) {
         m_panels.at(size_t(i)).frame->setTitle(station::panelCaption(i));
         m_station.Update_File_Size(i);
         showPanel(i);
     }
+} catch (const KxvError &e) {
+    station::reportFailure(e, QStringLiteral("Arrange_frames of Form Form_capture_multi_file"));
 }
 
 void Form_capture_multi_file::Load_Capture_frames()
@@ -480,11 +508,13 @@ void Form_capture_multi_file::Load_Capture_frames()
 }
 
 void Form_capture_multi_file::Load_Event_name()
-{
+try {
     const QString name = Single_Line_Text(Read_INI(QStringLiteral("Canoe"), QStringLiteral("event_name"),
                                                    globals::g_INI_Path, QStringLiteral("NOEVENT")));
     m_Text_Event_name->setText(name);
     globals::g_Event_Name = name;
+} catch (const KxvError &e) {
+    station::reportFailure(e, QStringLiteral("Load_Event_name of Sub Form_capture_multi_file"));
 }
 
 void Form_capture_multi_file::Lbl_capture_folder_Click()
@@ -494,9 +524,11 @@ void Form_capture_multi_file::Lbl_capture_folder_Click()
 }
 
 void Form_capture_multi_file::save_Event()
-{
+try {
     Write_INI(QStringLiteral("Canoe"), QStringLiteral("event_name"), m_Text_Event_name->text(), globals::g_INI_Path);
     Load_Event_name();
+} catch (const KxvError &e) {
+    station::reportFailure(e, QStringLiteral("save_event of Form Form_capture_multi_file"));
 }
 
 void Form_capture_multi_file::showPanel(int index)

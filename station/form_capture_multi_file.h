@@ -112,6 +112,7 @@ private:
     void buildPanel(int index);
     void buildStationControls();
     void buildMenus();
+    void buildEscapeKey();
     void showPanel(int index);
     void showActiveHeats();
     void showCapture();

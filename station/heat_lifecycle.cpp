@@ -14,6 +14,7 @@
 #include "lanes/lane_model.h"
 #include "station/active_heats.h"
 #include "station/capture_station.h"
+#include "videofile/recording_sync.h"
 #include "station/heat_file_name.h"
 #include "station/start_clock.h"
 #include "station/station_links.h"
@@ -250,7 +251,7 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
     ++globals::g_Started_Heats_Count;
 }
 
-void CaptureStation::Handle_Abort(int index)
+void CaptureStation::Handle_Abort(int index, bool fromLink)
 {
     if (!validPanel(index))
         return;
@@ -259,7 +260,7 @@ void CaptureStation::Handle_Abort(int index)
         message(QStringLiteral("Heat not started!"));
         return;
     }
-    if (!(links().startLinkConnected && links().startLinkConnected())) {
+    if (!fromLink) {
         const int answer = platform::dialogs().messageBox(
             QStringLiteral("Aborting heat ") + h.heatId + QStringLiteral(" , are you sure?"),
             platform::vbOKCancel | platform::vbDefaultButton2, QStringLiteral("Strivela Aborting Heat"));
@@ -345,7 +346,9 @@ void CaptureStation::Clear_Heat(int index)
         const QFileInfo info(path);
         if (!info.exists())
             Write_Event_Log(QStringLiteral("Finish: recording not found: ") + path);
-        else if (info.size() > kLastFileMinBytes) {
+        else
+            recording_sync::requestPath(path); // the finished heat reaches the disk
+        if (info.exists() && info.size() > kLastFileMinBytes) {
             globals::g_Last_Captured_File = path;
             Write_INI(QStringLiteral("Canoe"), QStringLiteral("last_captured_file"), path, globals::g_INI_Path);
         }

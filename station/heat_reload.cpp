@@ -5,10 +5,13 @@
 #include "platform/dialogs.h"
 #include "station/active_heats.h"
 #include "station/capture_station.h"
+#include "header/cls_xml_header.h"
 #include "videofile/kx3_format.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <limits>
 
 namespace station {
 
@@ -79,6 +82,18 @@ bool CaptureStation::Reset_JPG_maxsize(const QString &path, int32_t size)
         buffer = size;
     if (buffer > 0)
         file.Set_JPG_Maxsize(buffer);
+    // Records beyond the header's count are a segment that never ended: it counts as one.
+    if (file.Num_Calculated_RGB_frames() > file.Num_Header_RGB_frames()) {
+        int16_t segments = 0;
+        try {
+            segments = file.header().Segments_no();
+        } catch (const KxvError &) {
+            segments = 0;
+        }
+        if (segments < std::numeric_limits<int16_t>::max())
+            file.header().Segments_no(int16_t(segments + 1));
+        Trace_Items("*Reset_JPG_maxsize: unended segment counted, segments = ", segments + 1);
+    }
     file.Write_KX3_header();
     file.Close_File();
     if (sample > kx3::kRecordOverhead) {

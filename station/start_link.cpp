@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "station/capture_station.h"
 #include "station/station_links.h"
+#include "station/station_trap.h"
 
 #include <QNetworkInterface>
 #include <QRegularExpression>
@@ -21,8 +22,11 @@
 namespace station {
 
 namespace {
-// Qt keeps no more than this of a peer's unread bytes; TCP holds the rest back.
-constexpr qint64 kReadBuffer = 64 * 1024;
+// While the link acts on an arrival (a message box may let events run), Qt keeps no more than
+// this of a peer's unread bytes and TCP holds the rest back. Between arrivals Qt takes everything
+// the system has received in one read, so a flood is scanned in one pass; the system's receive
+// buffer bounds that read.
+constexpr qint64 kReadBufferWhileActing = 64 * 1024;
 
 // A client on IPv4 reaches a dual-stack listener as ::ffff:a.b.c.d.
 QHostAddress plainAddress(const QHostAddress &address)
@@ -37,6 +41,13 @@ QString peerText(const QTcpSocket &socket)
     return plainAddress(socket.peerAddress()).toString() + QLatin1Char(':') + QString::number(socket.peerPort());
 }
 } // namespace
+
+quint16 StartLink::configuredPort()
+{
+    bool ok = false;
+    const int port = qEnvironmentVariableIntValue("STRIVELA_START_LINK_PORT", &ok);
+    return ok && port >= 0 && port <= 65535 ? quint16(port) : kPort;
+}
 
 StartLink::StartLink(CaptureStation &station, quint16 port) : m_station(station), m_port(port)
 {
@@ -137,47 +148,53 @@ QString StartLink::LocalIP() const
 
 void StartLink::item_tcp_Click()
 {
-    if (m_active) {
-        m_active = false;
-        Stop_Winsock_listen();
-        m_fromStartCreated = false; // the boxes keep their last text
-        Write_Event_Log(QStringLiteral("Start link switched off"));
-    } else {
-        m_active = true;
-        m_From_Start_Log.Set_Lines(kLogLines);
-        m_To_Start_Log.Set_Lines(kLogLines);
-        m_fromStartCreated = true;
-        Start_Winsock_Listen();
-    }
-    if (onStatusChanged)
-        onStatusChanged();
+    trappedStep(QStringLiteral("item_tcp_Click of Sub Form_capture_multi_file"), [&] {
+        if (m_active) {
+            m_active = false;
+            Stop_Winsock_listen();
+            m_fromStartCreated = false; // the boxes keep their last text
+            Write_Event_Log(QStringLiteral("Start link switched off"));
+        } else {
+            m_active = true;
+            m_From_Start_Log.Set_Lines(kLogLines);
+            m_To_Start_Log.Set_Lines(kLogLines);
+            m_fromStartCreated = true;
+            Start_Winsock_Listen();
+        }
+        if (onStatusChanged)
+            onStatusChanged();
+    });
 }
 
 void StartLink::Start_Winsock_Listen()
 {
-    m_listenRequested = true;
-    m_relisten->stop();
-    if (m_server->isListening())
-        return;
-    setAllowedPeers(Read_INI(QStringLiteral("Settings"), QStringLiteral("tcp_allowed_peers"), globals::g_INI_Path,
-                             QStringLiteral(" ")));
-    if (!m_server->listen(QHostAddress::Any, m_port)) {
-        Winsock1_Error(int(m_server->serverError()), m_server->errorString());
-        return;
-    }
-    m_errorShown = false;
-    Write_Event_Log(QStringLiteral("Start link listening on port ") + QString::number(m_server->serverPort()) +
-                    (m_allowAll ? QStringLiteral(", any peer") : QStringLiteral(", allowed peers only")));
-    setState(sckListening);
+    trappedStep(QStringLiteral("Start_Winsock_Listen of Sub Form_capture_multi_file"), [&] {
+        m_listenRequested = true;
+        m_relisten->stop();
+        if (m_server->isListening())
+            return;
+        setAllowedPeers(Read_INI(QStringLiteral("Settings"), QStringLiteral("tcp_allowed_peers"), globals::g_INI_Path,
+                                 QStringLiteral(" ")));
+        if (!m_server->listen(QHostAddress::Any, m_port)) {
+            Winsock1_Error(int(m_server->serverError()), m_server->errorString());
+            return;
+        }
+        m_errorShown = false;
+        Write_Event_Log(QStringLiteral("Start link listening on port ") + QString::number(m_server->serverPort()) +
+                        (m_allowAll ? QStringLiteral(", any peer") : QStringLiteral(", allowed peers only")));
+        setState(sckListening);
+    });
 }
 
 void StartLink::Stop_Winsock_listen()
 {
-    m_listenRequested = false;
-    m_relisten->stop();
-    dropClient();
-    m_server->close();
-    setState(sckClosed);
+    trappedStep(QStringLiteral("Stop_Winsock_listen of Sub Form_capture_multi_file"), [&] {
+        m_listenRequested = false;
+        m_relisten->stop();
+        dropClient();
+        m_server->close();
+        setState(sckClosed);
+    });
 }
 
 void StartLink::dropClient()
@@ -202,63 +219,80 @@ void StartLink::relistenLater()
 
 void StartLink::Winsock1_ConnectionRequest()
 {
-    while (QTcpSocket *client = m_server->nextPendingConnection()) {
-        const QString peer = peerText(*client);
-        if (!peerAllowed(client->peerAddress())) {
-            Write_Event_Log(QStringLiteral("Start link: connection from ") + peer + QStringLiteral(" refused"));
-            client->abort();
-            client->deleteLater();
-            continue;
+    trappedStep(QStringLiteral("Winsock1_ConnectionRequest of Sub Form_capture_multi_file"), [&] {
+        while (QTcpSocket *client = m_server->nextPendingConnection()) {
+            const QString peer = peerText(*client);
+            if (!peerAllowed(client->peerAddress())) {
+                Write_Event_Log(QStringLiteral("Start link: connection from ") + peer + QStringLiteral(" refused"));
+                client->abort();
+                client->deleteLater();
+                continue;
+            }
+            if (m_socket)
+                Write_Event_Log(QStringLiteral("Start link: ") + peerText(*m_socket) + QStringLiteral(" replaced"));
+            dropClient();
+            m_socket = client;
+            client->setReadBufferSize(0);
+            connect(client, &QTcpSocket::readyRead, this, [this] { Winsock1_DataArrival(); });
+            connect(client, &QTcpSocket::disconnected, this, [this, client] {
+                if (client == m_socket)
+                    Winsock1_Close();
+            });
+            connect(client, &QTcpSocket::errorOccurred, this, [this, client](QAbstractSocket::SocketError e) {
+                if (client == m_socket && e != QAbstractSocket::RemoteHostClosedError)
+                    Winsock1_Error(int(e), client->errorString());
+            });
+            Write_Event_Log(QStringLiteral("Start link: connected from ") + peer);
+            m_errorShown = false;
+            setState(sckConnected);
         }
-        if (m_socket)
-            Write_Event_Log(QStringLiteral("Start link: ") + peerText(*m_socket) + QStringLiteral(" replaced"));
-        dropClient();
-        m_socket = client;
-        client->setReadBufferSize(kReadBuffer);
-        connect(client, &QTcpSocket::readyRead, this, [this] { Winsock1_DataArrival(); });
-        connect(client, &QTcpSocket::disconnected, this, [this, client] {
-            if (client == m_socket)
-                Winsock1_Close();
-        });
-        connect(client, &QTcpSocket::errorOccurred, this, [this, client](QAbstractSocket::SocketError e) {
-            if (client == m_socket && e != QAbstractSocket::RemoteHostClosedError)
-                Winsock1_Error(int(e), client->errorString());
-        });
-        Write_Event_Log(QStringLiteral("Start link: connected from ") + peer);
-        m_errorShown = false;
-        setState(sckConnected);
-    }
+    });
 }
 
 void StartLink::Winsock1_Close()
 {
-    Trace_Line(QStringLiteral("Winsock1_Close"));
-    Write_Event_Log(QStringLiteral("Start link: client closed the connection"));
-    dropClient();
-    m_server->close();
-    setState(sckClosed);
-    relistenLater();
+    trappedStep(QStringLiteral("Winsock1_Close of Sub Form_capture_multi_file"), [&] {
+        Trace_Line(QStringLiteral("Winsock1_Close"));
+        Write_Event_Log(QStringLiteral("Start link: client closed the connection"));
+        dropClient();
+        m_server->close();
+        setState(sckClosed);
+        relistenLater();
+    });
 }
 
 void StartLink::Winsock1_Error(int number, const QString &description)
 {
-    dropClient();
-    m_server->close();
-    Write_Event_Log(QStringLiteral("Start link: WinSock error ") + QString::number(number) + QLatin1Char(' ') +
-                    description);
-    setState(sckError);
-    // Timer first: the message box below lets events run, and the link must come back meanwhile.
-    relistenLater();
-    if (!m_errorShown) {
-        m_errorShown = true;
-        platform::dialogs().messageBox(QStringLiteral("WinSock error") + QString::number(number) + description,
-                                       platform::vbOKOnly);
-    }
-    if (onStatusChanged)
-        onStatusChanged();
+    trappedStep(QStringLiteral("Winsock1_Error of Sub Form_capture_multi_file"), [&] {
+        dropClient();
+        m_server->close();
+        Write_Event_Log(QStringLiteral("Start link: WinSock error ") + QString::number(number) + QLatin1Char(' ') +
+                        description);
+        setState(sckError);
+        // Timer first: the message box below lets events run, and the link must come back meanwhile.
+        relistenLater();
+        if (!m_errorShown) {
+            m_errorShown = true;
+            platform::dialogs().messageBox(QStringLiteral("WinSock error") + QString::number(number) + description,
+                                           platform::vbOKOnly);
+        }
+        if (onStatusChanged)
+            onStatusChanged();
+    });
 }
 
 void StartLink::Winsock1_DataArrival()
+{
+    const QPointer<QTcpSocket> socket = m_socket;
+    if (!socket)
+        return;
+    socket->setReadBufferSize(kReadBufferWhileActing);
+    trappedStep(QStringLiteral("Winsock1_DataArrival of Sub Form_capture_multi_file"), [this] { actOnArrival(); });
+    if (socket)
+        socket->setReadBufferSize(0);
+}
+
+void StartLink::actOnArrival()
 {
     StartLinkCommands all;
     bool first = true;
@@ -289,7 +323,7 @@ void StartLink::Winsock1_DataArrival()
     if (all.start)
         m_station.Handle_Start_Event(heat, true);
     if (all.abort)
-        m_station.Handle_Abort(heat);
+        m_station.Handle_Abort(heat, true); // the link's own abort: no question
     if (all.ping)
         Handle_Ping();
     if (m_fromStartCreated) {
@@ -307,9 +341,11 @@ void StartLink::Winsock1_DataArrival()
 
 void StartLink::Winsock_Send(const QString &text)
 {
-    if (!connected())
-        return;
-    m_socket->write(platform::toCp1252(text + QLatin1Char('%')));
+    trappedStep(QStringLiteral("Winsock_Send of Sub Form_capture_multi_file"), [&] {
+        if (!connected())
+            return;
+        m_socket->write(platform::toCp1252(text + QLatin1Char('%')));
+    });
 }
 
 void StartLink::Handle_Ping()
@@ -330,9 +366,11 @@ bool StartLink::Command_send_Click(const QString &text)
 {
     if (!connected())
         return false;
-    const QString line = Time_Text() + QLatin1Char(' ') + text;
-    Winsock_Send(line + QLatin1Char('%'));
-    logSent(line);
+    trappedStep(QStringLiteral("Command_send_Click of Sub Form_capture_multi_file"), [&] {
+        const QString line = Time_Text() + QLatin1Char(' ') + text;
+        Winsock_Send(line + QLatin1Char('%'));
+        logSent(line);
+    });
     return true;
 }
 

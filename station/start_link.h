@@ -34,11 +34,14 @@ public:
     static constexpr quint16 kPort = 6002;
     static constexpr int kRelistenMs = 2000;
     static constexpr int16_t kLogLines = 10;
-    // Read per arrival; a flood is read in pieces of this size and never held whole.
-    static constexpr qint64 kReadChunk = 4096;
+    // What has arrived is scanned in pieces of this size; only the receiver's short tail is carried.
+    static constexpr qint64 kReadChunk = 64 * 1024;
     enum : int16_t { sckClosed = 0, sckListening = 2, sckConnected = 7, sckError = 9 };
 
-    explicit StartLink(CaptureStation &station, quint16 port = kPort);
+    // kPort, or the port STRIVELA_START_LINK_PORT names (tests: 0 = any free port).
+    static quint16 configuredPort();
+
+    explicit StartLink(CaptureStation &station, quint16 port = configuredPort());
     ~StartLink() override;
 
     // Fills the station's start-link hooks with this link (and empties them again when it goes).
@@ -78,6 +81,7 @@ public:
 private:
     void Winsock1_ConnectionRequest();
     void Winsock1_DataArrival();
+    void actOnArrival();
     void Winsock1_Close();
     void Winsock1_Error(int number, const QString &description);
     void dropClient();

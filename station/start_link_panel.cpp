@@ -4,6 +4,7 @@
 #include "common/trace.h"
 #include "common/twips.h"
 #include "station/start_link.h"
+#include "station/station_trap.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,16 +106,18 @@ void StartLinkPanel::item_tcp_Click()
 }
 
 void StartLinkPanel::Check_TCP_Active()
-{
+try {
     const int frame = twips::fromPixels(m_window.frameGeometry().height() - m_window.geometry().height());
     const int inner = Check_TCP_Active_Height(!m_Frame_Remote.isHidden(), frame);
     if (QWidget *central = m_window.centralWidget())
         central->setFixedHeight(twips::toPixels(inner));
     m_window.adjustSize();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Check_TCP_Active of Sub Form_capture_multi_file"));
 }
 
 void StartLinkPanel::Display_Lines(bool fromStart)
-{
+try {
     QPlainTextEdit *box = fromStart ? m_Text_from_client : m_Text_To_Client;
     const Class_rolling_text &log = fromStart ? m_link.fromStartLog() : m_link.toStartLog();
     box->setPlainText(log.allLines()); // peer text is never read as markup
@@ -125,16 +128,23 @@ void StartLinkPanel::Display_Lines(bool fromStart)
     // A hidden window cannot take the focus (the replay window is in front).
     if (m_window.isVisible())
         m_window.activateWindow();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Display_Lines of Sub Form_capture_multi_file"));
 }
 
 bool StartLinkPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && (watched == m_Text_from_client || watched == m_Text_To_Client)) {
         // The boxes are rewritten from their logs: typing into them is refused.
-        if (!static_cast<QKeyEvent *>(event)->text().isEmpty()) {
-            QApplication::beep();
+        bool refused = false;
+        trappedStep(QStringLiteral("Text_To_Client_KeyPress of Sub Form_capture_multi_file"), [&] {
+            if (!static_cast<QKeyEvent *>(event)->text().isEmpty()) {
+                QApplication::beep();
+                refused = true;
+            }
+        });
+        if (refused)
             return true;
-        }
     }
     if (watched == m_Text_to_send && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {

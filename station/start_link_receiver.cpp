@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace station {
 
@@ -24,9 +25,16 @@ StartLinkCommands StartLinkReceiver::receive(QByteArrayView bytes)
     QByteArray text;
     text.reserve(m_tail.size() + bytes.size());
     text += m_tail;
-    for (char c : bytes)
-        if (c != '%')
-            text += c;
+    // Whole runs between the terminators are copied at once: a flood is scanned at memory speed.
+    const char *from = bytes.data();
+    const char *const end = from + bytes.size();
+    while (from < end) {
+        const char *cut = static_cast<const char *>(std::memchr(from, '%', size_t(end - from)));
+        if (!cut)
+            cut = end;
+        text.append(from, cut - from);
+        from = cut + 1;
+    }
 
     StartLinkCommands out;
     qsizetype consumed = 0;
@@ -41,7 +49,7 @@ StartLinkCommands StartLinkReceiver::receive(QByteArrayView bytes)
     consumed = std::max(consumed, ring + 1);
 
     // Only the newly arrived part is logged; the carried tail was logged with its own arrival.
-    QByteArray fresh = text.mid(m_tail.size());
+    QByteArray fresh = text.mid(m_tail.size(), kMaxLogChars + 1);
     out.logCut = fresh.size() > kMaxLogChars;
     if (out.logCut)
         fresh.truncate(kMaxLogChars);

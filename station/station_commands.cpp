@@ -9,6 +9,7 @@
 #include "station/capture_station.h"
 #include "station/station_links.h"
 #include "station/station_sounds.h"
+#include "station/station_trap.h"
 
 namespace station {
 
@@ -44,7 +45,7 @@ void CaptureStation::Stop_Camera()
 }
 
 void CaptureStation::Pause_Camera(bool paused)
-{
+try {
     m_cameraPaused = paused;
     if (m_camera) {
         if (paused)
@@ -53,6 +54,8 @@ void CaptureStation::Pause_Camera(bool paused)
             m_camera->UnPause_Capture();
     }
     menuChecksChanged();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Item_pausecam_Click of Sub Form_capture_multi_file"));
 }
 
 void CaptureStation::Select_Video_Source()
@@ -69,7 +72,7 @@ bool CaptureStation::Found_Friendly()
 // ---------------------------------------------------------------- live preview
 
 void CaptureStation::item_preview_Click()
-{
+try {
     Trace_Line(QStringLiteral("item_preview_Click"));
     m_videoPreviewChecked = !m_videoPreviewChecked;
     if (m_videoPreviewChecked) {
@@ -80,6 +83,8 @@ void CaptureStation::item_preview_Click()
         links().hidePreview();
     }
     menuChecksChanged();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("item_preview_Click of Form Form_capture_multi_file"));
 }
 
 void CaptureStation::setVideoPreviewChecked(bool checked)
@@ -89,22 +94,26 @@ void CaptureStation::setVideoPreviewChecked(bool checked)
 }
 
 void CaptureStation::item_allow_preview_Click()
-{
+try {
     m_allowPreview = !m_allowPreview;
     menuChecksChanged();
     if (m_allowPreview)
         message(QStringLiteral("Please be aware that video preview is CPU intensive,\r\n"
                                "and when capturing can cause lost frames and possible timing errors!"));
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("item_allow_preview_Click of Sub Form_capture_multi_file"));
 }
 
 void CaptureStation::Hide_Video_preview()
-{
+try {
     if (m_allowPreview)
         return;
     if (links().hidePreview)
         links().hidePreview();
     m_videoPreviewChecked = false;
     menuChecksChanged();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Hide_Video_preview of Sub Form_capture_multi_file"));
 }
 
 // ---------------------------------------------------------------- sounds
@@ -118,48 +127,60 @@ void CaptureStation::Load_Sounds()
 }
 
 void CaptureStation::Do_Ring()
-{
+try {
     Load_Sounds();
     PlaySOUND(m_Ring_Sound, false);
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Do_Ring of Sub Form_capture_multi_file"));
 }
 
 void CaptureStation::Do_Fail()
-{
+try {
     Load_Sounds();
     PlaySOUND(m_Fail_Sound, false);
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Do_Fail of Sub Form_capture_multi_file"));
 }
 
 // ---------------------------------------------------------------- the 3-second timer
 
 void CaptureStation::Timer1_Timer()
-{
+try {
     Update_PC_Time();
     if (globals::g_Capturing)
         Update_Running_Fps();
     Update_TCP_Status();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Timer1_Timer of Sub Form_capture_multi_file"));
 }
 
 void CaptureStation::Update_PC_Time()
-{
+try {
     m_labels.pcTime = pcTimeText(time_text::now());
     labelsChanged();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Update_PC_Time of Sub Form_capture_multi_file"));
 }
 
 void CaptureStation::Update_Running_Fps()
-{
+try {
     if (globals::g_Exiting || !m_camera)
         return;
     showRunningFps(m_labels.runningFps, m_camera->Running_Fps());
     labelsChanged();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Update_Running_Fps of Sub Form_capture_multi_file"));
 }
 
 void CaptureStation::Update_TCP_Status()
-{
+try {
     // Off until the operator switches the start link on: the label keeps its text.
     if (!links().startLinkActive || !links().startLinkActive() || !links().startLinkStateText)
         return;
     m_labels.tcpStatus = links().startLinkStateText();
     labelsChanged();
+} catch (const KxvError &e) {
+    reportFailure(e, QStringLiteral("Update_TCP_Status of Sub Form_capture_multi_file"));
 }
 
 } // namespace station

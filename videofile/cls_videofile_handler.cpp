@@ -1,5 +1,6 @@
 // The video file object: its file, and creating, opening and closing a recording.
 #include "videofile/cls_videofile_handler.h"
+#include "videofile/recording_sync.h"
 
 #include "common/error_trap.h"
 
@@ -358,6 +359,7 @@ void cls_VideoFile_handler::Read_Top_Delimiter()
 
 void cls_VideoFile_handler::resetOpenState()
 {
+    m_Last_Sync_Mill.reset();
     m_file_suffix.clear();
     m_Width = m_Height = 0;
     m_Num_Frames = 0;

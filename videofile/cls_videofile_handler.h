@@ -13,12 +13,14 @@
 #include "videofile/shown_picture.h"
 
 #include <QString>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Cls_XML_header;
@@ -796,6 +798,8 @@ private:
     void dropFrame(const QString &why);
     // Writes the record at the append position from its head, the JPEG and the tail.
     bool writeRecord(const kx3::SampleRecord &record, const uint8_t *jpeg, const QString &location);
+    // At most once a second of the capture clock: the recording synced to the disk on the worker.
+    void syncWhileCapturing();
     void writeHeaderNow();
     bool rotateInto(const cDIBSection &source, const char *mismatchMessage);
     void report(const std::exception &e, int line, const QString &location, const QString &extra = {});
@@ -857,6 +861,8 @@ private:
     int32_t m_Actual_Sample_Size = 0;
     int16_t m_Num_RGB_Frames = 0;
     int16_t m_Header_Frames = 0;
+    std::optional<uint32_t> m_Last_Sync_Mill; // capture clock of the last periodic sync asked for
+    int64_t m_Sync_Failures_Seen = 0;
     int16_t m_Calculated_Frames = 0;
     bool m_Samplesize_Error = false;
     bool m_Numsamples_Error = false;

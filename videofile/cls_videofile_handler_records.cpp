@@ -7,9 +7,11 @@
 #include "common/time_text.h"
 #include "common/trace.h"
 #include "header/cls_xml_header.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "videofile/handler_helpers.h"
 #include "videofile/jpeg_codec.h"
+#include "videofile/recording_sync.h"
 
 #include <QPainter>
 
@@ -87,6 +89,20 @@ void cls_VideoFile_handler::Set_JPG_Maxsize(int32_t size)
     }
 }
 
+void cls_VideoFile_handler::syncWhileCapturing()
+{
+    const uint32_t now = platform::timeGetTime();
+    if (m_Last_Sync_Mill && platform::elapsedMs(*m_Last_Sync_Mill, now) < recording_sync::kIntervalMs)
+        return;
+    m_Last_Sync_Mill = now;
+    recording_sync::request(m_file.descriptor(), true);
+    const int64_t failures = recording_sync::failed();
+    if (failures > m_Sync_Failures_Seen) {
+        m_Sync_Failures_Seen = failures;
+        Write_Event_Log(QStringLiteral("Writing the recording to the disk failed (sync), file = ") + m_File_Name);
+    }
+}
+
 bool cls_VideoFile_handler::Append_Compressed_RGB_Frame(int32_t local, int32_t mill, int32_t delta, int16_t quality,
                                                         int32_t length, const uint8_t *jpeg, int32_t events)
 {
@@ -118,6 +134,7 @@ bool cls_VideoFile_handler::Append_Compressed_RGB_Frame(int32_t local, int32_t m
     if (!writeRecord(record, jpeg, kLocAppend))
         return false;
     ++m_RGB_frames_appended;
+    syncWhileCapturing();
     if (m_RGB_frames_appended == 1) {
         m_Measured_Sample_Size = int32_t(record.size());
         try {

@@ -17,6 +17,8 @@ public:
     bool open(const QString &path, Mode mode);
     void close();
     bool isOpen() const { return m_fd >= 0; }
+    // The open descriptor (-1 when closed), for a sync on another thread (it duplicates it).
+    int descriptor() const { return m_fd; }
 
     // Whole count or false (a short read is a failure).
     bool readAt(int64_t offset, void *data, int64_t count);

@@ -6,6 +6,7 @@
 #include "common/trace.h"
 #include "header/cls_xml_header.h"
 #include "videofile/handler_helpers.h"
+#include "videofile/recording_sync.h"
 
 namespace videofile {
 
@@ -64,6 +65,8 @@ void Kx3Recording::close()
         h.RGB_Compressed_min_Size(f.m_Smallest_JPG);
     }
     f.Write_KX3_header();
+    // The segment's end reaches the disk; the worker syncs, the file closes at once.
+    recording_sync::request(f.m_file.descriptor());
     f.m_RGB_frames_appended = 0;
     f.m_Segments_Num = newSegments;
     f.m_Num_RGB_Frames = total;

@@ -4,9 +4,11 @@
 #include "bench/common/plain_decode.h"
 #include "common/globals.h"
 #include "common/picture_box.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
+#include "videofile/recording_sync.h"
 
 #include <QApplication>
 #include <QFile>
@@ -200,8 +202,17 @@ std::vector<uint8_t> wholeRecord()
 }
 
 // Appending one 150 kB record through the object, beside the plain write of a record's bytes.
+// Arg 1: the capture clock steps 20 ms per frame (a 50 frames a second capture), so the recording
+// is synced to the disk every 50 frames on the worker; "syncs" counts them and "max_ms_program" is
+// the slowest frame call, whose budget is one frame interval.
 void BM_Append(benchmark::State &state)
 {
+    const bool captureClock = state.range(0) == 1;
+    platform::ManualClock clock(1000);
+    if (captureClock)
+        platform::setClock(&clock);
+    const int64_t syncsBefore = recording_sync::completed();
+    double maxMs = 0;
     const QByteArray &jpeg = appendJpeg();
     const auto *bytes = reinterpret_cast<const uint8_t *>(jpeg.constData());
     const std::vector<uint8_t> record = wholeRecord();
@@ -225,12 +236,19 @@ void BM_Append(benchmark::State &state)
         plainMs += msSince(t0);
         t0 = Clock::now();
         f.Append_Compressed_RGB_Frame(n, n, 40, 80, int32_t(jpeg.size()), bytes, n);
-        programMs += msSince(t0);
+        const double ms = msSince(t0);
+        programMs += ms;
+        maxMs = std::max(maxMs, ms);
+        clock.advance(20);
         ++n;
     }
     f.Close_File_clean();
+    recording_sync::waitIdle();
+    platform::setClock(nullptr);
     QFile::remove(path);
     reportRatio(state, programMs, plainMs);
+    state.counters["syncs"] = double(recording_sync::completed() - syncsBefore);
+    state.counters["max_ms_program"] = maxMs;
 }
 
 // The plain write alone, appending to the same kind of file in the same way.
@@ -271,7 +289,7 @@ BENCHMARK(BM_ReadDecode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReducedFrameDisplay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Append)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Append)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenRecording)->Arg(150000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -41,6 +41,23 @@ TEST_F(LaneSettings, NoLanesKeyGivesDiagonalMarkersAndKeepsLaneCount)
     EXPECT_TRUE(eventTexts().contains(QStringLiteral("Load_Lanes_from_ini: None")));
 }
 
+TEST_F(LaneSettings, LoadedSettingsNumberTheMarkersFromTheChosenFirstLane)
+{
+    struct Case {
+        const char *laneZero; // nullptr: never chosen
+        int first;
+    } cases[] = {{nullptr, 1}, {"False", 1}, {"True", 0}};
+    for (const Case &c : cases) {
+        if (c.laneZero)
+            setCanoe(QStringLiteral("Lane_Zero"), QString::fromLatin1(c.laneZero));
+        LaneModel model;
+        model.Load_Lane_Settings(m_ini, false);
+        ASSERT_EQ(model.lanes.Count(), 16);
+        for (int k = 1; k <= 16; ++k)
+            EXPECT_EQ(model.lanes.Item(k).Lane_number(), c.first + k - 1) << (c.laneZero ? c.laneZero : "none");
+    }
+}
+
 TEST_F(LaneSettings, LanesTextsAlwaysGiveSixteenMarkers)
 {
     struct Case {

@@ -3,11 +3,19 @@
 #include "platform/control_box.h"
 #include "platform/ini_file.h"
 
+#include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 using namespace platform;
 
@@ -110,6 +118,40 @@ TEST(SimulatedControlBoxTest, DrivenThroughItsSocketInTheDataFolder)
     // A client that sends no line end is closed before it can fill memory.
     EXPECT_EQ(ask(QByteArray(4000, 'x')), "error line too long\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }, 3000));
+}
+
+// What `echo state | socat - UNIX-CONNECT:...` does: one line, then the end of its input.
+TEST(SimulatedControlBoxTest, ReplyReachesAClientThatHalfClosedAfterItsLine)
+{
+    QTemporaryDir dir;
+    SimulatedControlBox box;
+    ASSERT_TRUE(box.startControlChannel(dir.path()));
+    box.attach();
+    for (const QByteArray &line : {QByteArray("state\n"), QByteArray("input 5 1\n")}) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(box.controlChannelPath());
+        ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        ASSERT_EQ(::write(fd, line.constData(), size_t(line.size())), line.size());
+        ::shutdown(fd, SHUT_WR);
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        QByteArray reply;
+        (void)QTest::qWaitFor([&] {
+            char buffer[256];
+            const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+            if (n > 0)
+                reply.append(buffer, n);
+            return reply.endsWith('\n') || n == 0;
+        }, 3000);
+        ::close(fd);
+        EXPECT_EQ(reply, line.startsWith("state") ? QByteArray("attached 1 inputs 00000000 outputs 00000000 serial 100001\n")
+                                                  : QByteArray("ok\n"));
+    }
+    EXPECT_TRUE(box.inputState(5));
 }
 
 TEST(GpioLineTest, SettingsTextsToChipAndOffset)

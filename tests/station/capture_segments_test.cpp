@@ -1,5 +1,10 @@
 #include "tests/station/station_fixture.h"
 #include "videofile/kx3_format.h"
+#include "videofile/recording_sync.h"
+
+#include <QFile>
+#include <mutex>
+#include <sys/stat.h>
 
 #include <QFileInfo>
 
@@ -260,4 +265,47 @@ TEST_F(StationTest, EachPanelShowsItsOwnRecordingsSegments)
     st->Handle_Capture_End(1);
     EXPECT_TRUE(st->panel(1).fileSizeText.startsWith(QStringLiteral("0/"))) << st->panel(1).fileSizeText.toStdString();
     EXPECT_TRUE(st->panel(0).fileSizeText.startsWith(QStringLiteral("2/")));
+}
+
+TEST_F(StationTest, RecordingIsSyncedEverySecondOfCaptureAtSegmentEndAndAtFinish)
+{
+    // Every sync names the recording it was asked for, by its file identity.
+    std::mutex mutex;
+    std::vector<std::pair<dev_t, ino_t>> synced;
+    recording_sync::setSyncCall([&](int fd) {
+        struct stat s {};
+        ::fstat(fd, &s);
+        const std::lock_guard lock(mutex);
+        synced.emplace_back(s.st_dev, s.st_ino);
+        return 0;
+    });
+    auto syncs = [&] {
+        recording_sync::waitIdle();
+        const std::lock_guard lock(mutex);
+        return synced;
+    };
+    newFile(0, QStringLiteral("5"));
+    st->Handle_Start_Event(0, false);
+    const QString path = st->panel(0).fileLabel;
+    struct stat file {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &file), 0);
+    const std::pair<dev_t, ino_t> recording{file.st_dev, file.st_ino};
+    const size_t before = syncs().size();
+
+    st->Handle_Capture_Start(0);
+    for (int i = 0; i < 150; ++i) { // 3 seconds at 50 frames a second, the worker keeping up
+        frames(1);
+        recording_sync::waitIdle();
+    }
+    const size_t capturing = syncs().size() - before;
+    EXPECT_GE(capturing, 3u);
+    EXPECT_LE(capturing, 4u);
+    st->Handle_Capture_End(0);
+    EXPECT_EQ(syncs().size() - before, capturing + 1);
+    st->Command_Finish_Click(0);
+    const auto all = syncs();
+    EXPECT_EQ(all.size() - before, capturing + 2);
+    for (size_t i = before; i < all.size(); ++i)
+        EXPECT_EQ(all[i], recording) << i;
+    recording_sync::setSyncCall({});
 }

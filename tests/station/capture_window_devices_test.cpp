@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLocalSocket>
 #include <QPlainTextEdit>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 namespace {
@@ -112,6 +113,9 @@ TEST_F(CaptureWindowDevicesTest, TestPanelShowsTheBoxAndTheLedLightsTheBox)
 
 TEST_F(CaptureWindowDevicesTest, ActivateTcpShowsTheRemotePanelAndTalksPlainText)
 {
+    // The standard port taken (another program, another test): this window's link listens all the same.
+    QTcpServer blocker;
+    (void)blocker.listen(QHostAddress::Any, station::StartLink::kPort);
     station::StartLinkPanel &link = form->startLinkPanel();
     const int before = form->centralWidget()->height();
     link.item_tcp().trigger();
@@ -123,7 +127,8 @@ TEST_F(CaptureWindowDevicesTest, ActivateTcpShowsTheRemotePanelAndTalksPlainText
     EXPECT_FALSE(link.Label_local_ip().text().isEmpty());
 
     QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, station::StartLink::kPort);
+    client.connectToHost(QHostAddress::LocalHost, form->startLink().port());
+    EXPECT_NE(form->startLink().port(), station::StartLink::kPort);
     ASSERT_TRUE(client.waitForConnected(3000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->startLink().connected(); }, 3000));
     client.write("<b>bold</b>%\n");

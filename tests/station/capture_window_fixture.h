@@ -15,6 +15,8 @@ class CaptureWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The start link on a free port of its own: test programs run side by side.
+        qputenv("STRIVELA_START_LINK_PORT", "0");
         station_test::useSyntheticCamera();
         station_test::setGlobals(dataDir.path());
         const QString folder = QDir(dataDir.path()).filePath(QStringLiteral("capture"));

@@ -154,6 +154,8 @@ TEST_F(CaptureWindowTest, VideoPreviewIsUncheckedByNewFileUnlessAllowedWhileCapt
 TEST_F(CaptureWindowTest, EscAbortsTheActiveStartHeatOnTheNextFrameUnlessAButtonIsHeld)
 {
     platform::keyState().install();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClicks(pc(0).heatId, QStringLiteral("7"));
     QTest::mouseClick(pc(0).newFile, Qt::LeftButton);
     QTest::mouseClick(pc(0).start, Qt::LeftButton);
@@ -215,4 +217,30 @@ TEST_F(CaptureWindowTest, LoadCaptureFramesStacksThePanels40TwipsApart)
     form->Load_Capture_frames();
     for (int i = 1; i < 3; ++i)
         EXPECT_EQ(pc(i).frame->y(), pc(i - 1).frame->geometry().bottom() + 1 + twips::toPixels(40)) << i;
+}
+
+TEST_F(CaptureWindowTest, OneEscapeAsksOnceEvenWhenItsReleaseIsLost)
+{
+    platform::keyState().install();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // No heat started: one press, one "Heat not started!", however long the key seems held.
+    QTest::keyPress(form.get(), Qt::Key_Escape);
+    frames(20); // the release never comes (a menu or box took it)
+    EXPECT_EQ(dialogs.questions().size(), 1u);
+    ASSERT_FALSE(dialogs.questions().empty());
+    EXPECT_EQ(dialogs.questions().back().text, QStringLiteral("Heat not started!"));
+
+    QTest::keyClicks(pc(0).heatId, QStringLiteral("7"));
+    QTest::mouseClick(pc(0).newFile, Qt::LeftButton);
+    QTest::mouseClick(pc(0).start, Qt::LeftButton);
+    ASSERT_GT(form->station().panel(0).startPcMill, 0);
+    const auto asked = dialogs.questions().size();
+    dialogs.answerMessage(platform::vbCancel);
+    QTest::keyPress(form.get(), Qt::Key_Escape, Qt::NoModifier);
+    frames(20);
+    ASSERT_EQ(dialogs.questions().size(), asked + 1);
+    EXPECT_EQ(dialogs.questions().back().text, QStringLiteral("Aborting heat 7 , are you sure?"));
+    EXPECT_GT(form->station().panel(0).startPcMill, 0);
+    platform::keyState().clear();
 }

@@ -1,8 +1,13 @@
 // The station's control box: a simulated box scripted in-process on the manual clock.
 #include "common/globals.h"
 #include "station/control_box_handler.h"
+#include "common/error_handler.h"
+#include "common/kxv_error.h"
 #include "tests/station/station_fixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using platform::SimulatedControlBox;
@@ -60,6 +65,12 @@ protected:
         box->setInput(kStartButton, true);
         box->setInput(kStartButton, false);
         ASSERT_GT(st->panel(0).startPcMill, 0);
+    }
+
+    QString eventLog() const
+    {
+        QFile f(QDir(dataDir.path()).filePath(globals::kEventLogFileName));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
 
     DialogsWithHook hooked;
@@ -168,20 +179,80 @@ TEST_F(ControlBoxTest, AStartArrivingWhileAMessageBoxIsOpenIsNotLost)
     EXPECT_GT(st->panel(1).startPcMill, 0);
 }
 
-TEST_F(ControlBoxTest, DetachKeepsTheSegmentUntilTheSwitchIsHandledAgain)
+TEST_F(ControlBoxTest, SwitchOpenedWhileDetachedEndsTheSegmentAtAttach)
 {
     started();
     box->setInput(kCaptureSwitch, true);
+    frames(3);
     box->detach();
     frames(3);
     EXPECT_TRUE(st->capturing());
     box->setInput(kCaptureSwitch, false); // no event while detached
     box->attach();
-    EXPECT_TRUE(st->capturing());
+    EXPECT_FALSE(st->capturing());
+    EXPECT_EQ(st->panel(0).segments, 1);
+    EXPECT_TRUE(eventLog().contains("Control box: capture switch off at attach, capture segment ended"))
+        << eventLog().toStdString();
+
+    // The next heat's capture goes into its own recording, not into the first one.
     clock.advance(ControlBoxHandler::kQuietMs);
+    const qint64 firstSize = QFileInfo(st->panel(0).recordingPath()).size();
+    newFile(1, QStringLiteral("6"));
+    st->Set_Active_heat(1);
+    box->setInput(kStartButton, true);
+    box->setInput(kStartButton, false);
+    ASSERT_GT(st->panel(1).startPcMill, 0);
     box->setInput(kCaptureSwitch, true);
+    frames(4);
+    box->setInput(kCaptureSwitch, false);
+    EXPECT_EQ(st->panel(1).segments, 1);
+    EXPECT_EQ(st->framesWritten(), 4);
+    EXPECT_EQ(QFileInfo(st->panel(0).recordingPath()).size(), firstSize);
+}
+
+TEST_F(ControlBoxTest, SwitchClosedInTheQuietTimeStartsTheSegmentWhenItEnds)
+{
+    started();
+    box->detach();
+    box->attach();
+    EXPECT_TRUE(handler->quietTimerActive());
+    clock.advance(1000);
+    box->setInput(kCaptureSwitch, true);
+    EXPECT_FALSE(st->capturing());
+    clock.advance(3000);
+    handler->Quiet_Time_Ended(); // early: waits on
+    EXPECT_FALSE(st->capturing());
+    EXPECT_TRUE(handler->quietTimerActive());
+    clock.advance(1000);
+    handler->Quiet_Time_Ended();
+    EXPECT_TRUE(st->capturing());
+    EXPECT_TRUE(eventLog().contains("Control box: capture switch on at the end of the quiet time, capture segment started"))
+        << eventLog().toStdString();
+    frames(5);
     box->setInput(kCaptureSwitch, false);
     EXPECT_FALSE(st->capturing());
+    EXPECT_EQ(st->framesWritten(), 5);
+}
+
+TEST_F(ControlBoxTest, SwitchLeftAsItWasAcrossADetachChangesNothing)
+{
+    started();
+    // Unplugged and plugged in again, the quiet time waited out.
+    const auto replug = [this] {
+        box->detach();
+        box->attach();
+        clock.advance(ControlBoxHandler::kQuietMs);
+        handler->Quiet_Time_Ended();
+    };
+    box->setInput(kCaptureSwitch, true);
+    replug();
+    EXPECT_TRUE(st->capturing());
+    frames(3);
+    box->setInput(kCaptureSwitch, false);
+    replug();
+    EXPECT_FALSE(st->capturing());
+    EXPECT_EQ(st->panel(0).segments, 1);
+    EXPECT_TRUE(asked().isEmpty()) << asked().join('|').toStdString();
 }
 
 TEST_F(ControlBoxTest, TestPanelOnlyShowsTheInputs)
@@ -234,4 +305,24 @@ TEST_F(ControlBoxTest, CaptureSwitchOnAtActivationWarns)
     handler->Check_Capture_Switch();
     ASSERT_EQ(asked().size(), before + 1);
     EXPECT_EQ(asked().last(), "NB: Capture switch is in On position!");
+}
+
+TEST_F(ControlBoxTest, FailuresGoToTheErrorHandlerWithTheirLocationTexts)
+{
+    globals::g_Compiled = true;
+    QStringList reports;
+    error_handler::setReportSink([&](const QString &, int, const QString &where) { reports << where; });
+    const auto fail = [] { throw KxvError(5, QStringLiteral("Invalid procedure call or argument")); };
+
+    handler->onStatusChanged = fail;
+    box->detach();
+    handler->onStatusChanged = nullptr;
+    box->attach();
+    handler->Test_Control_Box_Click(); // the panel shows (a refresh that fails)
+    handler->onPanelChanged = fail;
+    handler->Display_Control_Box();
+    handler->onPanelChanged = nullptr;
+    error_handler::setReportSink({});
+    EXPECT_EQ(reports, (QStringList{"obj_phidget_OnDetach of Form Frm_capture_multi_file",
+                                    "Display_Control_box of Form Form_capture_multi_file"}));
 }

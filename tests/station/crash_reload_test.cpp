@@ -1,5 +1,6 @@
 // Kill the program while it captures, start again, reload the heat: every complete record counts.
 #include "tests/station/station_fixture.h"
+#include "header/cls_xml_header.h"
 #include "videofile/kx3_format.h"
 
 #include <QFileInfo>
@@ -51,6 +52,8 @@ TEST_F(StationTest, KilledWhileCapturingTheReloadedHeatKeepsEveryCompleteFrame)
     const int frames = f.Num_Header_RGB_frames();
     EXPECT_GE(frames, written); // every frame reported written is in the recording
     EXPECT_FALSE(f.RGB_Numsamples_error());
+    EXPECT_EQ(f.header().Segments_no(), 1); // the segment the kill cut short
+    EXPECT_EQ(st->panel(0).segments, 1);
     EXPECT_EQ(QFileInfo(path).size(), kx3::kHeaderBlockSize + int64_t(frames) * f.Read_RGB_Sample_size());
     int32_t previous = 0;
     for (int16_t n = 1; n <= frames; ++n) {

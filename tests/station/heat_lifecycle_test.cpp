@@ -294,8 +294,8 @@ TEST_F(StationTest, StartLinkReportsCarryTheTimeOfDayAndTheHeatsState)
     const qsizetype shown = messages().size();
     st->Handle_Start_Event(0, true);
     EXPECT_EQ(messages().size(), shown); // over a connected link the (m1) goes back as a reply only
-    st->Handle_Abort(0);
-    EXPECT_EQ(messages().size(), shown); // and the abort asks nothing
+    st->Handle_Abort(0, true);
+    EXPECT_EQ(messages().size(), shown); // and the link's own abort asks nothing
 
     const QStringList expected = {
         QStringLiteral("10:11:12Strivela Active Heat/No ID/Not Initiated"),

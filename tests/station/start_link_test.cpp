@@ -1,6 +1,8 @@
 // The start link over loopback: a client speaking the wire protocol, byte for byte.
 #include "common/event_log.h"
+#include "common/error_handler.h"
 #include "common/globals.h"
+#include "common/kxv_error.h"
 #include "common/ini_access.h"
 #include "station/start_link.h"
 #include "tests/station/sound_recorder.h"
@@ -322,4 +324,46 @@ TEST_F(StartLinkTest, PeersOutsideTheAllowedListAreRefusedAndLogged)
         EXPECT_EQ(link->peerAllowed(QHostAddress(QString::fromLatin1(k.address))), k.allowed) << k.address;
     link->setAllowedPeers({});
     EXPECT_TRUE(link->peerAllowed(QHostAddress(QStringLiteral("203.0.113.9"))));
+}
+
+TEST_F(StartLinkTest, OperatorAbortAsksAlsoWhileTheStartIsConnected)
+{
+    initiated();
+    StartClient c;
+    connect(c);
+    c.send("Strivela Start");
+    EXPECT_EQ(c.receive(), "10:11:12 Heat /5 /Started!%");
+    dialogs.answerMessage(platform::vbCancel);
+    st->Handle_Abort(0); // Escape at the finish
+    ASSERT_EQ(messages(), QStringList{"Aborting heat 5 , are you sure?"});
+    EXPECT_GT(st->panel(0).startPcMill, 0); // cancelled: the start is kept
+    c.send("Strivela Abort");
+    EXPECT_EQ(c.receive(), "10:11:12 Heat /5 /Aborted!%");
+    EXPECT_EQ(messages().size(), 1); // the link's own abort asks nothing
+}
+
+TEST_F(StartLinkTest, FailuresInsideTheLinkGoToTheErrorHandlerWithTheirLocationTexts)
+{
+    globals::g_Compiled = true;
+    QStringList reports;
+    error_handler::setReportSink([&](const QString &, int, const QString &where) { reports << where; });
+    const auto fail = [] { throw KxvError(5, QStringLiteral("Invalid procedure call or argument")); };
+
+    link->item_tcp_Click(); // off
+    link->onStatusChanged = fail;
+    link->item_tcp_Click(); // on: listening, then the status refresh fails
+    link->onStatusChanged = nullptr;
+    StartClient c;
+    connect(c);
+    link->onFromStartChanged = fail;
+    c.send("hello");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() >= 3; }, 3000));
+    link->onFromStartChanged = nullptr;
+    station::links().startLinkStateText = [&]() -> QString { throw KxvError(5, QStringLiteral("x")); };
+    st->Update_TCP_Status();
+    error_handler::setReportSink({});
+    const QString sub = QStringLiteral(" of Sub Form_capture_multi_file");
+    EXPECT_EQ(reports, (QStringList{"Start_Winsock_Listen" + sub, "item_tcp_Click" + sub,
+                                    "Winsock1_DataArrival" + sub, "Update_TCP_Status" + sub}));
+    EXPECT_TRUE(link->connected()); // the link goes on
 }
