@@ -73,6 +73,7 @@ bool WindowRegistry::unload(QWidget *window)
     if (!entry->lifecycle->formQueryUnload())
         return false;
     entry->unloading = true;
+    entry->shownAtUnload = window->isVisible();
     window->hide();
     finishUnload(window);
     return true;
@@ -87,14 +88,23 @@ int WindowRegistry::unloadAll()
     return refused;
 }
 
+bool WindowRegistry::shownWhenUnloadBegan(const QWidget *window) const
+{
+    return window != nullptr && m_unloadingShown.contains(window);
+}
+
 void WindowRegistry::finishUnload(QWidget *window)
 {
     Entry *entry = entryOf(window);
     if (entry == nullptr)
         return;
     FormLifecycle *lifecycle = entry->lifecycle;
+    const bool shown = entry->shownAtUnload;
     forget(window);
+    if (shown)
+        m_unloadingShown.append(window);
     lifecycle->formUnload();
+    m_unloadingShown.removeAll(window);
     window->removeEventFilter(this);
     window->deleteLater();
     if (m_entries.empty() && m_onEmpty)
@@ -125,6 +135,7 @@ bool WindowRegistry::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     entry->unloading = true;
+    entry->shownAtUnload = widget->isVisible();
     QTimer::singleShot(0, this, [this, p = QPointer<QWidget>(widget)] {
         if (p)
             finishUnload(p);

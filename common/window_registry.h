@@ -64,6 +64,10 @@ public:
     // Unloads every window that agrees; returns how many stayed loaded.
     int unloadAll();
 
+    // During a window's unload step: whether it was on screen when its unload began (the registry
+    // hides it first). False for a window that is not unloading.
+    bool shownWhenUnloadBegan(const QWidget *window) const;
+
     // What happens when the last window has unloaded (default: the application quits).
     void setOnEmpty(std::function<void()> onEmpty);
 
@@ -77,6 +81,7 @@ private:
         FormLifecycle *lifecycle = nullptr;
         bool unloading = false;
         quint64 loadOrder = 0;
+        bool shownAtUnload = false;
     };
     void add(std::type_index key, QWidget *widget, FormLifecycle *lifecycle);
     Entry *entryOf(QWidget *widget);
@@ -86,6 +91,7 @@ private:
     std::map<std::type_index, Entry> m_entries;
     std::function<void()> m_onEmpty;
     quint64 m_loadCount = 0;
+    QList<const QWidget *> m_unloadingShown; // windows in their unload step that were on screen
 };
 
 // The window of class W, loaded on first use.

@@ -49,6 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         marathon::MarathonHeatFile again(path);
         if (!again.Load_Marathon_file().ok)
             std::abort(); // a file saved as a success must read again
+        // ... and read back equal (line breaks as XML reads them: CR LF and CR become LF).
+        auto lines = [](QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')); };
+        auto read = [&](const marathon::MarathonHeatFile &f, int heat, marathon::HeatField field) {
+            try {
+                return lines(f.value(heat, field));
+            } catch (const KxvError &) {
+                return QStringLiteral("<none>");
+            }
+        };
+        for (int heat = 1; heat <= marathon::kHeatCount; ++heat)
+            for (auto field : {marathon::HeatField::Num, marathon::HeatField::Name, marathon::HeatField::HighCompetitor,
+                               marathon::HeatField::Start})
+                if (read(file, heat, field) != read(again, heat, field))
+                    std::abort();
     }
     return 0;
 }

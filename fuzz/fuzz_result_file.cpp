@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         (void)doc.Count_Competitor_Nodes();
         QString file;
-        int16_t frame = 0;
+        int32_t frame = 0;
         doc.Read_Competitor_node(QStringLiteral("1"), QStringLiteral("1"), file, frame);
     } catch (const KxvError &) {
         // a missing competitor or a value that is no number: the caller's error

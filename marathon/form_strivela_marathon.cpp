@@ -15,6 +15,7 @@
 #include "common/window_helpers.h"
 #include "common/window_positions.h"
 #include "marathon/marathon_links.h"
+#include "marathon/older_result_files.h"
 #include "platform/dialogs.h"
 
 #include <QApplication>
@@ -152,7 +153,7 @@ void Form_Strivela_marathon::buildControls()
             b->installEventFilter(this);
             return b;
         };
-        row.heat = box("Text_heat", 120, 615, QStringLiteral("text"));
+        row.heat = box("Text_heat", 120, 615, QString());
         row.name = box("Text_heat_name", 840, 2800, QString());
         row.start = box("Text_start", 3720, 1095, QStringLiteral("00:00:00"));
         row.competitor = box("Text_competitor", 5040, 500, QString());
@@ -201,7 +202,11 @@ void Form_Strivela_marathon::buildMenus()
     connect(form->addAction(QStringLiteral("Create marathon file")), &QAction::triggered, this,
             [this] { Create_Marathon_File(); });
     QAction *rename = form->addAction(QStringLiteral("Rename marathon result file"));
+    rename->setObjectName(QStringLiteral("item_rename_result_file"));
     rename->setVisible(false);
+    connect(rename, &QAction::triggered, this, [] {
+        message(marathon::renameCsvResultFile(globals::g_Data_Folder, time_text::now().date()).message);
+    });
     connect(form->addAction(QStringLiteral("Copy recent xml file from front office")), &QAction::triggered, this,
             [this] { Copy_XML_file(); });
 
@@ -229,7 +234,12 @@ void Form_Strivela_marathon::buildMenus()
         else
             message(why);
     });
+    connect(m_menuDebug->addAction(QStringLiteral("End")), &QAction::triggered, this, [this] { item_end_Click(); });
     m_menuDebug->addAction(QStringLiteral("add elements"));
+    connect(m_menuDebug->addAction(QStringLiteral("Exit")), &QAction::triggered, this, [] {
+        if (const auto &exitProgram = marathon::links().exitProgram)
+            exitProgram();
+    });
     m_menuDebug->menuAction()->setVisible(!globals::g_Compiled);
 
     QMenu *heat = menuBar()->addMenu(QStringLiteral("Heat"));
@@ -275,9 +285,19 @@ void Form_Strivela_marathon::formUnload()
     const bool marathonRecording = marathon::links().marathonRecording && marathon::links().marathonRecording();
     if (!globals::g_Marathon_Mode && !marathonRecording)
         return;
-    if (isVisible())
+    // The registry has hidden it already: what counts is whether it was on screen.
+    if (WindowRegistry::instance().shownWhenUnloadBegan(this))
         Store_Form_Pos(kFormName, x() * twips::PerPixel, y() * twips::PerPixel, 0, 0);
     Save_Marathon_File();
+}
+
+void Form_Strivela_marathon::item_end_Click()
+{
+    // Unloads this window (its position and the heat file are stored), then the program ends
+    // without its shutdown routine.
+    WindowRegistry::instance().unload(this);
+    if (const auto &endProgram = marathon::links().endProgram)
+        endProgram();
 }
 
 void Form_Strivela_marathon::Set_Visible(bool visible)
@@ -600,8 +620,18 @@ void Form_Strivela_marathon::Text_heat_Click(int r, bool ctrl)
         if (l.redrawField)
             l.redrawField();
     }
-    if (globals::g_Marathon_Mode && l.showHeatInSetTime)
-        l.showHeatInSetTime(row(r).heat->text(), row(r).name->text(), row(r).start->text());
+    if (globals::g_Marathon_Mode && l.showHeatInSetTime) {
+        // The heat as the start list holds it, not as its boxes happen to show it.
+        const int heat = heatOfRow(r);
+        auto stored = [&](HeatField f) {
+            try {
+                return m_file.value(heat, f);
+            } catch (const KxvError &) {
+                return QString();
+            }
+        };
+        l.showHeatInSetTime(stored(HeatField::Num), stored(HeatField::Name), stored(HeatField::Start));
+    }
     if (m_pendingBoxStart)
         offerPendingStart(heatOfRow(r));
 }
@@ -689,8 +719,9 @@ void Form_Strivela_marathon::offerPendingStart(int heat)
 
 void Form_Strivela_marathon::load_FO_data_folder()
 {
+    // Until the operator picks the front office's folder, the program's own data folder.
     m_foFolder = Read_INI(QStringLiteral("Canoe"), QStringLiteral("fo_data_folder"), globals::g_INI_Path,
-                          QStringLiteral("C:\\"));
+                          globals::g_Data_Folder);
     Trace_Line(QStringLiteral("*Temp_folder = ") + m_foFolder);
     m_fodf->setText(m_foFolder);
     m_fodf->setToolTip(m_foFolder);

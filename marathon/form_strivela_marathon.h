@@ -82,6 +82,8 @@ public:
     QLabel &Label_fodf_status() const { return *m_fodfStatus; }
     QLabel &Label_lastmodified() const { return *m_lastModified; }
     void updateClock();
+    // Debug "End": unloads this window and ends the program at once.
+    void item_end_Click();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

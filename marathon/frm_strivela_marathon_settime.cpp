@@ -14,7 +14,9 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "replay/elapsed_time.h"
+#include "replay/replay_navigation.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,6 +31,7 @@ const QString kFormName = QStringLiteral("Frm_Strivela_Marathon_settime");
 constexpr Qt::WindowFlags kSetTimeFlags =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 constexpr int32_t kQuietMs = 2000;
+constexpr int kPathFileAccessError = 75;
 
 void message(const QString &text) { platform::dialogs().messageBox(text, platform::vbOKOnly); }
 
@@ -101,6 +104,7 @@ void Frm_Strivela_Marathon_settime::formLoad()
     for (QLabel *l : {m_heatName, m_heatId, m_start, m_heatTime, m_elapsed})
         l->clear();
     m_results = marathon::MarathonResultFile(globals::g_Data_Folder);
+    m_olderXml = marathon::OlderMarathonXml(QDir(globals::g_Data_Folder).filePath(QStringLiteral("marathon_results.xml")));
     int32_t left = x() * twips::PerPixel, top = y() * twips::PerPixel, w = 0, h = 0;
     if (Get_Form_Pos(kFormName, left, top, w, h, false))
         move(twips::toPixels(left), twips::toPixels(top));
@@ -121,7 +125,8 @@ void Frm_Strivela_Marathon_settime::formUnload()
     if (!m_loaded)
         return;
     judging::marathonSetTimeLink() = {};
-    if (isVisible())
+    // The registry has hidden it already: what counts is whether it was on screen.
+    if (WindowRegistry::instance().shownWhenUnloadBegan(this))
         Store_Form_Pos(kFormName, x() * twips::PerPixel, y() * twips::PerPixel, 0, 0);
 }
 
@@ -171,20 +176,25 @@ void Frm_Strivela_Marathon_settime::Set_Heattime_Local_mill(int32_t ms) { m_fram
 
 void Frm_Strivela_Marathon_settime::Update_Elapsed_Time()
 {
-    if (m_start->text().isEmpty() || !m_frameTimeOfDay)
+    if (m_heat.start.isEmpty() || !m_frameTimeOfDay)
         return;
-    if (const auto elapsed = marathon::elapsedFromStart(m_start->text(), *m_frameTimeOfDay))
+    if (const auto elapsed = marathon::elapsedFromStart(m_heat.start, *m_frameTimeOfDay))
         m_elapsed->setText(Display_Mill_Time(*elapsed, false));
 }
 
 void Frm_Strivela_Marathon_settime::setHeat(const QString &id, const QString &name, const QString &start)
 {
+    m_heat = {id, name, start};
     m_heatId->setText(id);
     m_heatName->setText(name);
     m_start->setText(start);
 }
 
-void Frm_Strivela_Marathon_settime::Set_Heat_Start_Time(const QString &text) { m_start->setText(text); }
+void Frm_Strivela_Marathon_settime::Set_Heat_Start_Time(const QString &text)
+{
+    m_heat.start = text;
+    m_start->setText(text);
+}
 
 void Frm_Strivela_Marathon_settime::Update_Num_Entries()
 {
@@ -193,11 +203,28 @@ void Frm_Strivela_Marathon_settime::Update_Num_Entries()
 
 // ---- entries -------------------------------------------------------------------------------
 
-marathon::MarathonEntry Frm_Strivela_Marathon_settime::currentEntry(const QString &elapsed) const
+std::optional<marathon::MarathonEntry> Frm_Strivela_Marathon_settime::entryOnDisplay()
 {
     const auto &l = marathon::links();
-    return {m_heatId->text(), m_heatName->text(), m_start->text(), m_competitor->text(),
-            elapsed,          linkText(l.recordingPath), linkText(l.frameNumberText)};
+    const int32_t field = l.displayedField ? l.displayedField() : 0;
+    const bool recordingOpen = l.recordingOpen && l.recordingOpen();
+    if (!recordingOpen || field <= 0 || !m_frameTimeOfDay) {
+        message(QStringLiteral("No replay field shown!"));
+        return std::nullopt;
+    }
+    // The time is worked out now from the heat and field on display, never taken from an older label.
+    const std::optional<int32_t> elapsed = marathon::elapsedFromStart(m_heat.start, *m_frameTimeOfDay);
+    if (!elapsed) {
+        message(QStringLiteral("No start time for heat ") + m_heat.id + QLatin1Char('!'));
+        return std::nullopt;
+    }
+    return marathon::MarathonEntry{m_heat.id,
+                                   m_heat.name,
+                                   m_heat.start,
+                                   m_competitor->text(),
+                                   Display_Mill_Time(*elapsed, false),
+                                   linkText(l.recordingPath),
+                                   replay::frameNumberText(field)};
 }
 
 void Frm_Strivela_Marathon_settime::Command_XML_Click()
@@ -209,29 +236,25 @@ void Frm_Strivela_Marathon_settime::Command_XML_Click()
         message(QStringLiteral("No competitor entered!"));
         return;
     }
-    // The time is worked out now from the heat and field on display, never taken from an older label.
-    if (m_heatId->text().isEmpty()) {
+    if (m_heat.id.isEmpty()) {
         message(QStringLiteral("No heat selected!"));
         return;
     }
-    const std::optional<int32_t> elapsed =
-        m_frameTimeOfDay ? marathon::elapsedFromStart(m_start->text(), *m_frameTimeOfDay) : std::nullopt;
-    if (!elapsed) {
-        message(m_frameTimeOfDay ? QStringLiteral("No start time for heat ") + m_heatId->text() + QLatin1Char('!')
-                                 : QStringLiteral("No replay field shown!"));
+    const std::optional<marathon::MarathonEntry> entry = entryOnDisplay();
+    if (!entry)
         return;
-    }
     const auto &l = marathon::links();
     if (l.replayVisible && l.replayVisible() && l.sliderFocus)
         l.sliderFocus();
-    m_elapsed->setText(Display_Mill_Time(*elapsed, false));
-    if (const auto earlier = m_results.earlierEntry(m_heatId->text(), m_competitor->text())) {
+    m_elapsed->setText(entry->elapsed);
+    if (const auto earlier = m_results.earlierEntry(entry->heatId, entry->competitor)) {
         m_earlier = *earlier;
+        m_pending = *entry;
         Handle_Duplicate_Entry();
         return;
     }
     try {
-        m_results.Add_Marathon_XML(currentEntry(m_elapsed->text()));
+        m_results.Add_Marathon_XML(*entry);
     } catch (const KxvError &e) {
         KXV_Error_Handler(e, 6, QStringLiteral("Command_XML_Click of Form ") + kFormName);
         return;
@@ -244,18 +267,19 @@ void Frm_Strivela_Marathon_settime::Handle_Duplicate_Entry() { m_dual->exec(); }
 
 bool Frm_Strivela_Marathon_settime::Override_Result()
 {
-    const bool ok = m_results.Override_Result(currentEntry(m_elapsed->text()));
+    // The passing entered, whatever field the dialog's show buttons have put on display since.
+    const bool ok = m_results.Override_Result(m_pending);
     if (ok)
-        Write_Event_Log(QStringLiteral("Marathon entry overridden: heat ") + m_heatId->text() + QStringLiteral(" competitor ")
-                        + m_competitor->text() + QStringLiteral(" ") + m_elapsed->text());
+        Write_Event_Log(QStringLiteral("Marathon entry overridden: heat ") + m_pending.heatId
+                        + QStringLiteral(" competitor ") + m_pending.competitor + QStringLiteral(" ") + m_pending.elapsed);
     return ok;
 }
 
 void Frm_Strivela_Marathon_settime::See_Previous()
 {
     const auto &l = marathon::links();
-    m_saved.videoFile = linkText(l.recordingPath);
-    m_saved.videoFrame = int16_t(linkText(l.frameNumberText).toInt());
+    m_saved.videoFile = m_pending.videoFile;
+    m_saved.videoFrame = m_pending.videoFrame.toInt();
     if (l.openRecording && !m_earlier.videoFile.isEmpty())
         l.openRecording(m_earlier.videoFile);
     if (l.showFrame)
@@ -271,6 +295,68 @@ void Frm_Strivela_Marathon_settime::See_Current()
         l.openRecording(m_saved.videoFile);
     if (l.showFrame)
         l.showFrame(m_saved.videoFrame);
+}
+
+// ---- older result files --------------------------------------------------------------------
+
+std::optional<marathon::OlderResultLine> Frm_Strivela_Marathon_settime::olderLineOnDisplay()
+{
+    const auto &l = marathon::links();
+    if (m_competitor->text().isEmpty()) {
+        message(QStringLiteral("No competitor entered!"));
+        return std::nullopt;
+    }
+    if (!(l.recordingOpen && l.recordingOpen())) {
+        message(QStringLiteral("No file open!"));
+        return std::nullopt;
+    }
+    const std::optional<int32_t> elapsed =
+        m_frameTimeOfDay ? marathon::elapsedFromStart(m_heat.start, *m_frameTimeOfDay) : std::nullopt;
+    return marathon::OlderResultLine{m_heat.id,
+                                     m_heat.name,
+                                     m_competitor->text(),
+                                     elapsed ? Display_Mill_Time(*elapsed, false) : QString(),
+                                     linkText(l.recordingPath),
+                                     l.displayedField ? l.displayedField() : 0,
+                                     Time_Text()};
+}
+
+void Frm_Strivela_Marathon_settime::Append_Marathon_CSV_Line()
+{
+    const std::optional<marathon::OlderResultLine> line = olderLineOnDisplay();
+    if (!line)
+        return;
+    QString why;
+    const QString path = QDir(globals::g_Data_Folder).filePath(QStringLiteral("marathon_results.csv"));
+    if (!marathon::append_Marathon_result(path, marathon::csvLine(*line), &why))
+        KXV_Error_Handler(why, kPathFileAccessError, 0, QStringLiteral("append_Marathon_result of Module Module_Strivela"));
+    const auto &l = marathon::links();
+    if (l.replayVisible && l.replayVisible() && l.sliderFocus)
+        l.sliderFocus();
+}
+
+void Frm_Strivela_Marathon_settime::Initiate_Marathon_DOM()
+{
+    m_olderXml.Initiate_Marathon_DOM(globals::g_Event_Name, globals::g_Computer_Name, time_text::now());
+}
+
+void Frm_Strivela_Marathon_settime::Add_Marathon_Result()
+{
+    const std::optional<marathon::OlderResultLine> line = olderLineOnDisplay();
+    if (!line)
+        return;
+    QString why;
+    if (!m_olderXml.Add_Marathon_Result(*line, globals::g_Event_Name, globals::g_Computer_Name, time_text::now(), &why))
+        message(QStringLiteral("Saving ") + m_olderXml.path() + QStringLiteral(" failed: ") + why);
+}
+
+bool Frm_Strivela_Marathon_settime::Serialize_Marathon_DOM()
+{
+    QString why;
+    if (m_olderXml.Serialize_Marathon_DOM(&why))
+        return true;
+    message(QStringLiteral("Saving ") + m_olderXml.path() + QStringLiteral(" failed: ") + why);
+    return false;
 }
 
 void Frm_Strivela_Marathon_settime::Command_find_heat_Click()

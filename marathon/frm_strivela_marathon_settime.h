@@ -4,6 +4,7 @@
 // window kept above the window that shows it. One instance: form<Frm_Strivela_Marathon_settime>().
 #include "common/window_registry.h"
 #include "marathon/marathon_result_file.h"
+#include "marathon/older_result_files.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -36,6 +37,7 @@ public:
     // The heat window's selected heat: Heat ID, name and start time.
     void setHeat(const QString &id, const QString &name, const QString &start);
     void Set_Heat_Start_Time(const QString &text);
+    const marathon::SelectedHeat &selectedHeat() const { return m_heat; }
 
     void Command_XML_Click();        // "Set time"
     void Command_find_heat_Click();  // "Find Heat"
@@ -44,6 +46,14 @@ public:
     void See_Previous();
     void See_Current();
     void Update_Num_Entries();
+    // Kept from the older program: nothing calls it and it does nothing.
+    void Find_Previous_Entry() {}
+    // The older result files, which no command writes: a line of "marathon_results.csv" and an
+    // element of "marathon_results.xml" for the passing on display.
+    void Append_Marathon_CSV_Line();
+    void Add_Marathon_Result();
+    void Initiate_Marathon_DOM();
+    bool Serialize_Marathon_DOM();
 
     QLabel &Lbl_heatID() const { return *m_heatId; }
     QLabel &Lbl_heatname() const { return *m_heatName; }
@@ -60,14 +70,22 @@ protected:
 
 private:
     void setOwner(QWidget *owner);
-    marathon::MarathonEntry currentEntry(const QString &elapsed) const;
+    // The passing on display as an entry: heat and start as selected, the field shown and its time.
+    // Nothing (and the operator told why) when no field is shown or the heat has no start.
+    std::optional<marathon::MarathonEntry> entryOnDisplay();
+    // The passing on display for the older files; nothing (and the operator told) without one.
+    std::optional<marathon::OlderResultLine> olderLineOnDisplay();
     void Handle_Duplicate_Entry();
 
     marathon::MarathonResultFile m_results;
+    marathon::SelectedHeat m_heat;
     std::optional<int32_t> m_frameTimeOfDay;
     std::optional<uint32_t> m_lastAccepted; // multimedia clock of the last accepted entry
+    // The passing being entered when the duplicate dialog opened; the dialog may show other fields.
+    marathon::MarathonEntry m_pending;
     marathon::EarlierEntry m_earlier;
     marathon::EarlierEntry m_saved;
+    marathon::OlderMarathonXml m_olderXml;
     bool m_loaded = false;
 
     QLabel *m_heatId = nullptr;

@@ -1,4 +1,5 @@
 #include "marathon/marathon_heat_file.h"
+#include "marathon/aside_name.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,13 +55,6 @@ qint64 wholeNumber(const QString &text)
     return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
 
-QString asideName(const QString &path)
-{
-    QString candidate = path + QStringLiteral(".bad");
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = path + QStringLiteral(".bad") + QString::number(n);
-    return candidate;
-}
 } // namespace
 
 QString Normalise_Start_Time(const QString &typed)
@@ -131,7 +125,7 @@ MarathonHeatFile::SaveOutcome MarathonHeatFile::Save_Marathon_File(QString *erro
         return SaveOutcome::NoFile;
     if (text.size() < 10)
         return SaveOutcome::EmptyDocument;
-    return writeFileAtomically(m_path, m_doc.toBytes(), error) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return m_doc.save(m_path, error) ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
 Node MarathonHeatFile::node(int heat, HeatField field) const

@@ -1,4 +1,5 @@
 #include "marathon/marathon_result_file.h"
+#include "marathon/aside_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,15 +11,6 @@
 namespace marathon {
 
 namespace {
-// A free name next to a file that cannot be used: path.bad, path.bad2, ...
-QString asideName(const QString &path)
-{
-    QString candidate = path + QStringLiteral(".bad");
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = path + QStringLiteral(".bad") + QString::number(n);
-    return candidate;
-}
-
 bool hasSkeleton(const Class_Strivela_result_XML &doc)
 {
     const auto &d = doc.document();

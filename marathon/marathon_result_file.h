@@ -26,10 +26,17 @@ struct MarathonEntry {
     QString videoFrame; // the replay's frame-number text
 };
 
-// An earlier entry of the same heat and competitor.
+// An earlier entry of the same heat and competitor, or a replay position to return to.
 struct EarlierEntry {
     QString videoFile;
-    int16_t videoFrame = 0;
+    int32_t videoFrame = 0;
+};
+
+// The heat picked in the heat window, as its start list holds it.
+struct SelectedHeat {
+    QString id;
+    QString name;
+    QString start;
 };
 
 class MarathonResultFile {

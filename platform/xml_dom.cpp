@@ -80,14 +80,16 @@ QString printNode(pugi::xml_node n) {
     return QString::fromStdString(out.str());
 }
 
-QString descendantText(pugi::xml_node root) {
-    QString text;
-    // Iterative walk: deep documents must not exhaust the stack.
+// Visits every node below root in document order until visit returns false; a subtree for
+// which descend returns false is skipped. Iterative: deep documents must not exhaust the stack.
+template <class Visit, class Descend>
+void walkBelow(pugi::xml_node root, Visit &&visit, Descend &&descend) {
     pugi::xml_node n = root.first_child();
     while (n) {
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
-            text += qstr(n.value());
-        if (n.first_child()) {
+        const bool into = descend(n);
+        if (into && !visit(n))
+            return;
+        if (into && n.first_child()) {
             n = n.first_child();
             continue;
         }
@@ -97,6 +99,18 @@ QString descendantText(pugi::xml_node root) {
             break;
         n = n.next_sibling();
     }
+}
+
+QString descendantText(pugi::xml_node root) {
+    QString text;
+    walkBelow(
+        root,
+        [&](pugi::xml_node n) {
+            if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+                text += qstr(n.value());
+            return true;
+        },
+        [](pugi::xml_node) { return true; });
     return text;
 }
 
@@ -107,9 +121,54 @@ bool namesLatin1(const QString &encoding) {
 }
 
 QString encodingFromBytes(const QByteArray &head) {
-    static const QRegularExpression re(QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    // A byte-order mark or a stray byte before the declaration still leaves it the declaration
+    // (the parser drops such text): the first markup decides.
+    static const QRegularExpression re(QStringLiteral("^[^<]*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
     const auto m = re.match(QString::fromLatin1(head.left(256)));
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+bool beyondLatin1(const char *utf8Text) {
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(utf8Text); *c; ++c)
+        if (*c >= 0xC4) // a lead byte of U+0100 or above
+            return true;
+    return false;
+}
+
+// The first node holding a character Latin-1 lacks where no character reference can stand: a
+// name, a comment, a processing instruction, a CDATA section. Null when there is none.
+pugi::xml_node unwritableInLatin1(pugi::xml_node root, pugi::xml_node skip) {
+    pugi::xml_node found;
+    walkBelow(
+        root,
+        [&](pugi::xml_node n) {
+            const pugi::xml_node_type t = n.type();
+            bool bad = beyondLatin1(n.name());
+            if (t == pugi::node_comment || t == pugi::node_pi || t == pugi::node_cdata || t == pugi::node_doctype
+                || t == pugi::node_declaration)
+                bad = bad || beyondLatin1(n.value());
+            for (pugi::xml_attribute a = n.first_attribute(); a && !bad; a = a.next_attribute())
+                bad = beyondLatin1(a.name()) || (t == pugi::node_declaration && beyondLatin1(a.value()));
+            if (bad)
+                found = n;
+            return !bad;
+        },
+        [&](pugi::xml_node n) { return n != skip; });
+    return found;
+}
+
+// Latin-1 bytes of the text; a character beyond Latin-1 becomes a character reference, which
+// reads back as that character in text and attribute values.
+QByteArray latin1WithReferences(const QString &text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const char32_t cp : text.toUcs4()) {
+        if (cp <= 0xFF)
+            bytes.append(char(cp));
+        else
+            bytes.append("&#" + QByteArray::number(uint(cp)) + ';');
+    }
+    return bytes;
 }
 
 } // namespace
@@ -460,6 +519,10 @@ QString Document::xml() const {
 }
 
 QByteArray Document::toBytes() const {
+    return encoded(nullptr).value_or(QByteArray());
+}
+
+std::optional<QByteArray> Document::encoded(QString *why) const {
     QString encoding;
     for (pugi::xml_node c = m_impl->doc.first_child(); c && c != m_impl->parking; c = c.next_sibling())
         if (c.type() == pugi::node_declaration) {
@@ -469,15 +532,17 @@ QByteArray Document::toBytes() const {
     const QString text = xml();
     if (!namesLatin1(encoding))
         return text.toUtf8();
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (QChar ch : text)
-        bytes.append(ch.unicode() > 0xFF ? '?' : char(ch.unicode()));
-    return bytes;
+    if (const pugi::xml_node bad = unwritableInLatin1(m_impl->doc, m_impl->parking)) {
+        if (why)
+            *why = QStringLiteral("The document names characters ISO-8859-1 cannot hold in ") + printNode(bad).left(80);
+        return std::nullopt;
+    }
+    return latin1WithReferences(text);
 }
 
 bool Document::save(const QString &path, QString *error) const {
-    return writeFileAtomically(path, toBytes(), error);
+    const std::optional<QByteArray> bytes = encoded(error);
+    return bytes && writeFileAtomically(path, *bytes, error);
 }
 
 Node Document::createElement(const QString &name) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
@@ -112,10 +113,13 @@ public:
     // The document's text: every top-level node followed by CR LF, no indentation.
     QString xml() const;
     // The same text as bytes in the encoding the declaration names
-    // (ISO-8859-1 when it names that, else UTF-8); characters that Latin-1
-    // cannot hold become "?".
+    // (ISO-8859-1 when it names that, else UTF-8). In ISO-8859-1 a character
+    // beyond it is written as a character reference; where none can stand (a
+    // name, comment, processing instruction) there are no bytes: nothing, and why.
+    std::optional<QByteArray> encoded(QString *why = nullptr) const;
+    // encoded(), or empty when there is none.
     QByteArray toBytes() const;
-    // Writes toBytes() to the file atomically; false with a reason on failure.
+    // Writes encoded() to the file atomically; false with a reason on failure.
     bool save(const QString &path, QString *error = nullptr) const;
 
     Node createElement(const QString &name);

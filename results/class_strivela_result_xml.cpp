@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <limits>
 
 #include "common/kxv_error.h"
 #include "common/time_text.h"
@@ -247,7 +248,7 @@ int16_t Class_Strivela_result_XML::Count_Competitor_Nodes() const
 }
 
 void Class_Strivela_result_XML::Read_Competitor_node(const QString &heatId, const QString &nbr, QString &videoFile,
-                                                     int16_t &videoFrame) const
+                                                     int32_t &videoFrame) const
 {
     videoFile.clear();
     videoFrame = 0;
@@ -263,10 +264,10 @@ void Class_Strivela_result_XML::Read_Competitor_node(const QString &heatId, cons
     if (!ok)
         throw KxvError(kxv_err::TypeMismatch, QStringLiteral("Type mismatch"));
     const double rounded = std::nearbyint(value); // ties to even
-    if (rounded < -32768.0 || rounded > 32767.0)
+    if (rounded < double(std::numeric_limits<int32_t>::min()) || rounded > double(std::numeric_limits<int32_t>::max()))
         throw KxvError(kxv_err::Overflow, QStringLiteral("Overflow"));
     videoFile = file.text();
-    videoFrame = static_cast<int16_t>(rounded);
+    videoFrame = static_cast<int32_t>(rounded);
 }
 
 bool Class_Strivela_result_XML::Override_Competitor_Node(const QString &heatId, const QString &nbr,

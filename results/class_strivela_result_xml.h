@@ -53,8 +53,8 @@ public:
 
     // Video reference of the first competitor `nbr` in result `heatId`; "" and 0
     // when there is none. Throws KxvError when a child is missing or the frame
-    // is not a 16-bit number.
-    void Read_Competitor_node(const QString &heatId, const QString &nbr, QString &videoFile, int16_t &videoFrame) const;
+    // is not a 32-bit number.
+    void Read_Competitor_node(const QString &heatId, const QString &nbr, QString &videoFile, int32_t &videoFrame) const;
 
     // Replaces elapsed time, video file and video frame of that competitor (all
     // three or none), then saves. On any failure shows "Override failed!" and

@@ -624,9 +624,9 @@ void wireMarathon()
             r->Slider_play_Scroll();
     };
     m.showFrame = [](int frame) { program_setup::replayWindow().setSliderValue(frame); };
-    m.frameNumberText = [replayLoaded] {
+    m.displayedField = [replayLoaded] {
         const Frm_kanot_2 *r = replayLoaded();
-        return r && r->displayedField() > 0 ? replay::frameNumberText(r->displayedField()) : QString();
+        return r ? std::max<int32_t>(r->displayedField(), 0) : 0;
     };
     m.recordingOpen = [] { return obj_KX3_Player().File_open(); };
     m.recordingPath = [] { return obj_KX3_Player().File_name(); };
@@ -643,6 +643,8 @@ void wireMarathon()
     m.recordingComputerName = headerText(&cls_VideoFile_handler::Computer_name);
     m.recordingEventName = headerText(&cls_VideoFile_handler::Event_name);
     m.showHeatInSetTime = marathon_windows::showHeatInSetTime;
+    m.exitProgram = [] { Strivela_exit(); };
+    m.endProgram = [] { shutdown::endNow(0); };
     m.marathonRecording = [] {
         cls_VideoFile_handler &file = obj_KX3_Player();
         return file.File_open() && Read_Or<QString>([&] { return file.Marathon_mode(); }, QString()) == QLatin1String("y");

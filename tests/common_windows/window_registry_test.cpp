@@ -10,6 +10,7 @@ namespace {
 struct Counts {
     int loads = 0, queries = 0, unloads = 0;
     bool allowUnload = true;
+    bool shownAtUnload = false; // as the registry told the unload step
 };
 
 class SampleWindow : public QWidget, public FormLifecycle {
@@ -22,7 +23,11 @@ public:
         ++counts.queries;
         return counts.allowUnload;
     }
-    void formUnload() override { ++counts.unloads; }
+    void formUnload() override
+    {
+        ++counts.unloads;
+        counts.shownAtUnload = WindowRegistry::instance().shownWhenUnloadBegan(this);
+    }
 };
 
 class OtherWindow : public QWidget, public FormLifecycle {
@@ -101,6 +106,31 @@ TEST_F(WindowRegistryTest, ProgramEndsOnlyWhenTheLastWindowUnloads)
     EXPECT_EQ(SampleWindow::counts.loads, 2);
     WindowRegistry::instance().unloadAll();
     runDeferred();
+}
+
+TEST_F(WindowRegistryTest, UnloadStepKnowsWhetherTheWindowWasOnScreen)
+{
+    // The registry hides a window before its unload step, which stores the position only when it
+    // was on screen: the step must still learn that it was.
+    struct Case {
+        const char *how;
+        bool shown;
+        bool byCloseBox;
+    };
+    for (const Case &c : {Case{"shown, unloaded", true, false}, Case{"hidden, unloaded", false, false},
+                          Case{"shown, close box", true, true}}) {
+        SampleWindow &w = form<SampleWindow>();
+        w.setVisible(c.shown);
+        if (c.byCloseBox)
+            w.close();
+        else
+            WindowRegistry::instance().unload(&w);
+        runDeferred();
+        EXPECT_EQ(SampleWindow::counts.unloads, 1) << c.how;
+        EXPECT_EQ(SampleWindow::counts.shownAtUnload, c.shown) << c.how;
+        EXPECT_FALSE(WindowRegistry::instance().shownWhenUnloadBegan(&w)) << c.how;
+        SampleWindow::counts = {};
+    }
 }
 
 class ThirdWindow : public QWidget, public FormLifecycle {

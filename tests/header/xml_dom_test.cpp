@@ -14,10 +14,10 @@ TEST(XmlDom, Latin1FileKeepsDeclarationAndCharacters) {
     root.appendChild(doc.createElement("e")).setText(QStringLiteral("caf\u00e9 \u20ac"));
     ASSERT_TRUE(doc.save(dir.file("a.xml")));
     const QByteArray bytes = strivela::test::readAll(dir.file("a.xml"));
-    EXPECT_TRUE(bytes.contains("caf\xe9 ?")); // one byte per character; the euro sign has no Latin-1 form
+    EXPECT_TRUE(bytes.contains("caf\xe9 &#8364;")); // one byte per character; the euro sign as a reference
     Document back;
     ASSERT_TRUE(back.loadFile(dir.file("a.xml")));
-    EXPECT_EQ(back.selectSingleNode("//e").text(), QStringLiteral("caf\u00e9 ?"));
+    EXPECT_EQ(back.selectSingleNode("//e").text(), QStringLiteral("caf\u00e9 \u20ac"));
     EXPECT_TRUE(back.xml().startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<!--note-->\r\n<r>"));
 }
 

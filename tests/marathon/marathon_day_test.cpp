@@ -20,6 +20,7 @@
 #include "common/globals.h"
 #include "common/ini_access.h"
 #include "common/time_text.h"
+#include "common/twips.h"
 #include "common/window_registry.h"
 #include "marathon/form_strivela_marathon.h"
 #include "marathon/frm_dualentry.h"
@@ -53,9 +54,9 @@ protected:
         error_handler::setReportSink([this](const QString &d, int, const QString &where) { reports << where + ": " + d; });
         time_text::setDateTimeSource([this] { return now; });
         auto &l = marathon::links();
-        l.recordingOpen = [] { return true; };
+        l.recordingOpen = [this] { return recordingOpen; };
         l.recordingPath = [] { return QStringLiteral("/cap/MARATHONHeat1.kx3"); };
-        l.frameNumberText = [this] { return frameText; };
+        l.displayedField = [this] { return recordingOpen ? field : 0; };
         l.recordingComputerName = [] { return QStringLiteral("CAPPC"); };
         l.recordingEventName = [] { return QStringLiteral("LAKE RACE"); };
         l.showFrame = [this](int frame) { shownFrames << frame; };
@@ -78,9 +79,9 @@ protected:
     }
 
     // The replay window shows a field with this time of day.
-    void showField(int32_t timeOfDay, const QString &frame)
+    void showField(int32_t timeOfDay, int32_t frame)
     {
-        frameText = frame;
+        field = frame;
         auto &link = judging::marathonSetTimeLink();
         link.setHeattimeCaption(QStringLiteral("field"));
         link.Set_Heattime_Local_mill(timeOfDay);
@@ -121,12 +122,49 @@ protected:
     {
         QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Command_XML")), Qt::LeftButton);
     }
+    // A start list with heats M1 (start 09:05:00) and M2 (10:00:00); both windows loaded and heat 1 selected.
+    Frm_Strivela_Marathon_settime &openDay()
+    {
+        marathon::MarathonHeatFile file(globals::g_Marathon_Paths.heatFile);
+        file.Create_Strivela_Marathon_File(now);
+        file.setPresent(true);
+        const QStringList heats[] = {{"M1", "Class 1", "50", "09:05:00"}, {"M2", "Class 2", "99", "10:00:00"}};
+        for (int heat = 1; heat <= 2; ++heat) {
+            int i = 0;
+            for (HeatField f : {HeatField::Num, HeatField::Name, HeatField::HighCompetitor, HeatField::Start})
+                file.setValue(heat, f, heats[heat - 1][i++]);
+        }
+        EXPECT_EQ(file.Save_Marathon_File(), marathon::MarathonHeatFile::SaveOutcome::Saved);
+        dialogs.addAnswer(QStringLiteral("OK")); // Created a new Marathon result file
+        form<Form_Strivela_marathon>().Show();
+        return form<Frm_Strivela_Marathon_settime>();
+    }
+    // The open result file's entries: "heat/competitor|elapsed|file|frame".
+    QStringList resultEntries() const
+    {
+        QXmlStreamReader xml(readAll(dir.file(QStringLiteral("StrivelaMarathon_Temp.xml"))));
+        QStringList entries;
+        QString heat;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("result"))
+                heat = xml.attributes().value(QStringLiteral("id")).toString();
+            else if (xml.name() == QLatin1String("competitor"))
+                entries << heat + QLatin1Char('/') + xml.attributes().value(QStringLiteral("nbr")).toString();
+            else if (!entries.isEmpty() && xml.name() != QLatin1String("heat"))
+                entries.last() += QLatin1Char('|') + xml.readElementText();
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        return entries;
+    }
 
     strivela::test::TempDataDir dir;
     platform::ScriptedDialogs dialogs;
     platform::ManualClock clock{100000};
     QDateTime now{QDate(2026, 6, 7), QTime(9, 58, 0)};
-    QString frameText = QStringLiteral("0000");
+    bool recordingOpen = true;
+    int32_t field = 0;
     QStringList reports;
     QList<int> shownFrames;
     QStringList opened;
@@ -140,7 +178,7 @@ TEST_F(MarathonDay, StartListStartsPassingTimesAndClosedResultFile)
     heats.show();
     EXPECT_EQ(asked(), QStringList{QStringLiteral("No Marathon XML file found!")});
     QTest::keyClicks(heats.row(1).heat, QStringLiteral("K"));
-    EXPECT_EQ(heats.row(1).heat->text(), QStringLiteral("text")) << "no file: typing is refused";
+    EXPECT_EQ(heats.row(1).heat->text(), QString()) << "no file: typing is refused";
 
     heats.Text_racename().setText(QStringLiteral("Lake race"));
     dialogs.addAnswer(QStringLiteral("OK")); // Created a new Marathon result file (set-time window loads)
@@ -213,7 +251,7 @@ TEST_F(MarathonDay, StartListStartsPassingTimesAndClosedResultFile)
     QTest::mouseClick(heats.row(1).heat, Qt::LeftButton);
     EXPECT_EQ(setTime.Lbl_heatID().text(), QStringLiteral("M1"));
     EXPECT_EQ(setTime.Label_starttime().text(), QStringLiteral("09:05:00"));
-    showField(hms(9, 35, 7) + 340, QStringLiteral("0120"));
+    showField(hms(9, 35, 7) + 340, 120);
     EXPECT_EQ(setTime.Label_elapsed().text(), QStringLiteral(" 30:07,34"));
     setTime.Text_kanoe_num().setText(QStringLiteral("12"));
     clickSetTime(setTime);
@@ -226,20 +264,20 @@ TEST_F(MarathonDay, StartListStartsPassingTimesAndClosedResultFile)
     setTime.Text_kanoe_num().setText(QStringLiteral("60"));
     QTest::mouseClick(setTime.findChild<QPushButton *>(QStringLiteral("Command_find_heat")), Qt::LeftButton);
     EXPECT_EQ(setTime.Lbl_heatID().text(), QStringLiteral("M2"));
-    showField(hms(10, 40, 0), QStringLiteral("0300"));
+    showField(hms(10, 40, 0), 300);
     clickSetTime(setTime);
     // Competitor 7 of heat 1 with the same field, and competitor 12 of heat 3 (another heat: no duplicate).
     clock.advance(2000);
     QTest::mouseClick(heats.row(3).heat, Qt::LeftButton);
     setTime.Text_kanoe_num().setText(QStringLiteral("12"));
-    showField(hms(10, 42, 30), QStringLiteral("0310"));
+    showField(hms(10, 42, 30), 310);
     clickSetTime(setTime);
     EXPECT_EQ(setTime.Label_num_competitors().text(), QStringLiteral("3 entries"));
 
     // Competitor 12 of heat 1 again: the duplicate dialog; first shows the earlier picture, then overrides.
     clock.advance(2000);
     QTest::mouseClick(heats.row(1).heat, Qt::LeftButton);
-    showField(hms(9, 35, 8), QStringLiteral("0121"));
+    showField(hms(9, 35, 8), 121);
     mark = dialogs.questions().size();
     dialogs.addAnswer(QStringLiteral("OK")); // New result saved
     QTimer::singleShot(0, [&] {
@@ -342,6 +380,173 @@ TEST_F(MarathonDay, StartListStartsPassingTimesAndClosedResultFile)
     EXPECT_EQ(eventName, QStringLiteral("Lake race"));
     EXPECT_EQ(rows, (QStringList{"M1,Class 1,50,09:05:00", "M2,Class 2,99,10:00:00", "M3,Class 3,150,10:02:30", ",,,"}));
     EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MarathonDay, OverrideStoresThePassingEnteredWhateverTheDialogShowed)
+{
+    Frm_Strivela_Marathon_settime &setTime = openDay();
+    // The replay: showing a field hands its time of day over, 40 ms a field from 09:00:00.
+    auto timeOf = [](int32_t f) { return hms(9, 0, 0) + f * 40; };
+    marathon::links().showFrame = [&](int frame) {
+        shownFrames << frame;
+        showField(timeOf(frame), frame);
+    };
+    setTime.Text_kanoe_num().setText(QStringLiteral("12"));
+    showField(timeOf(34000), 34000); // past 16 bits
+    clickSetTime(setTime);
+    ASSERT_EQ(resultEntries(), QStringList{"M1/12|17:40,00|/cap/MARATHONHeat1.kx3|34000"});
+
+    // Again at a later field: look at the earlier passing, come back, keep the earlier one.
+    clock.advance(2000);
+    showField(timeOf(34500), 34500);
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(&setTime.dualEntry().Command_show_old(), Qt::LeftButton);
+        QTest::mouseClick(&setTime.dualEntry().Command_show_current(), Qt::LeftButton);
+        QTest::mouseClick(&setTime.dualEntry().CancelButton(), Qt::LeftButton);
+    });
+    clickSetTime(setTime);
+    EXPECT_EQ(shownFrames, (QList<int>{34000, 34500}));
+
+    // Once more, and override while the earlier passing is on display: the passing entered is stored.
+    clock.advance(2000);
+    showField(timeOf(34600), 34600);
+    dialogs.addAnswer(QStringLiteral("OK")); // New result saved
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(&setTime.dualEntry().Command_show_old(), Qt::LeftButton);
+        QTest::mouseClick(&setTime.dualEntry().Override(), Qt::LeftButton);
+    });
+    clickSetTime(setTime);
+    EXPECT_EQ(shownFrames, (QList<int>{34000, 34500, 34000}));
+    EXPECT_EQ(resultEntries(), QStringList{"M1/12| 18:04,00|/cap/MARATHONHeat1.kx3|34600"});
+    EXPECT_EQ(dialogs.questions().back().text, QStringLiteral("New result saved"));
+    EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MarathonDay, SetTimeWithNoFieldShownIsRefused)
+{
+    Frm_Strivela_Marathon_settime &setTime = openDay();
+    setTime.Text_kanoe_num().setText(QStringLiteral("7"));
+    showField(hms(9, 10, 0), 100);
+    recordingOpen = false; // Close File: no recording, no field on display
+    const size_t mark = dialogs.questions().size();
+    dialogs.addAnswer(QStringLiteral("OK"));
+    clickSetTime(setTime);
+    EXPECT_EQ(asked(mark), QStringList{QStringLiteral("No replay field shown!")});
+    EXPECT_EQ(resultEntries(), QStringList());
+    EXPECT_EQ(setTime.Label_num_competitors().text(), QStringLiteral("0 entries"));
+
+    recordingOpen = true; // a recording opened again, its field shown
+    showField(hms(9, 10, 4), 101);
+    clickSetTime(setTime);
+    EXPECT_EQ(resultEntries(), QStringList{"M1/7|05:04,00|/cap/MARATHONHeat1.kx3|0101"});
+    EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MarathonDay, EntriesAreBuiltFromTheSelectedHeatAndTheFieldNotFromLabels)
+{
+    Frm_Strivela_Marathon_settime &setTime = openDay();
+    showField(hms(9, 35, 7) + 340, 120);
+    // Whatever the labels happen to show, the entry is the heat picked and the field on display.
+    setTime.Lbl_heatID().setText(QStringLiteral("X9"));
+    setTime.Lbl_heatname().setText(QStringLiteral("Other"));
+    setTime.Label_starttime().setText(QStringLiteral("08:00:00"));
+    setTime.Label_elapsed().setText(QStringLiteral("99:99,99"));
+    setTime.Text_kanoe_num().setText(QStringLiteral("12"));
+    clickSetTime(setTime);
+    EXPECT_EQ(resultEntries(), QStringList{"M1/12|30:07,34|/cap/MARATHONHeat1.kx3|0120"});
+    const QByteArray file = readAll(dir.file(QStringLiteral("StrivelaMarathon_Temp.xml")));
+    EXPECT_TRUE(file.contains("<heat id=\"M1\" name=\"Class 1\" start_time=\"09:05:00\"")) << file.toStdString();
+    EXPECT_EQ(setTime.Label_elapsed().text(), QStringLiteral(" 30:07,34"));
+}
+
+TEST_F(MarathonDay, HeatWindowStartsWithEmptyHeatIdsAndTheDataFolder)
+{
+    dialogs.addAnswer(QStringLiteral("OK")); // No Marathon XML file found!
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    for (int r = 1; r <= Form_Strivela_marathon::kRows; ++r)
+        EXPECT_EQ(heats.row(r).heat->text(), QString()) << r;
+    const QLabel *folder = heats.findChild<QLabel *>(QStringLiteral("Label_fodf"));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->text(), globals::g_Data_Folder);
+    dialogs.addAnswer(QStringLiteral("OK")); // No Marathon file! (smf), as it unloads
+    WindowRegistry::instance().unloadAll();
+    EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MarathonDay, BothWindowsStoreTheirPositionsWhenUnloadedOnScreen)
+{
+    for (const bool onScreen : {true, false}) {
+        Frm_Strivela_Marathon_settime &setTime = openDay();
+        Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+        setTime.Show(nullptr);
+        heats.move(40, 50);
+        setTime.move(60, 70);
+        if (!onScreen) {
+            heats.hide();
+            setTime.hide();
+        }
+        for (const char *name : {"Form_Strivela_marathon", "Frm_Strivela_Marathon_settime"})
+            Delete_INI_Key(QStringLiteral("windowpos"), QString::fromLatin1(name), globals::g_INI_Path);
+        WindowRegistry::instance().unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const std::pair<const char *, QPoint> expected[] = {{"Form_Strivela_marathon", QPoint(40, 50)},
+                                                            {"Frm_Strivela_Marathon_settime", QPoint(60, 70)}};
+        for (const auto &[name, at] : expected) {
+            const QString stored = Read_INI(QStringLiteral("windowpos"), QString::fromLatin1(name), globals::g_INI_Path);
+            const QString want = QStringLiteral("%1,%2,0,0").arg(at.x() * twips::PerPixel).arg(at.y() * twips::PerPixel);
+            EXPECT_EQ(stored == want, onScreen) << name << " " << stored.toStdString() << (onScreen ? " on screen" : " hidden");
+        }
+    }
+}
+
+TEST_F(MarathonDay, OlderResultWritersAndTheHeatWindowsDebugItems)
+{
+    Frm_Strivela_Marathon_settime &setTime = openDay();
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    globals::g_Event_Name = QStringLiteral("LAKE RACE");
+    size_t mark = dialogs.questions().size();
+    dialogs.addAnswer(QStringLiteral("OK"));
+    dialogs.addAnswer(QStringLiteral("OK"));
+    setTime.Append_Marathon_CSV_Line();
+    setTime.Text_kanoe_num().setText(QStringLiteral("12"));
+    recordingOpen = false;
+    setTime.Add_Marathon_Result();
+    EXPECT_EQ(asked(mark), (QStringList{QStringLiteral("No competitor entered!"), QStringLiteral("No file open!")}));
+
+    recordingOpen = true;
+    showField(hms(9, 35, 7) + 340, 120);
+    now = QDateTime(QDate(2026, 6, 7), QTime(9, 40, 0));
+    setTime.Append_Marathon_CSV_Line();
+    setTime.Add_Marathon_Result();
+    setTime.Find_Previous_Entry();
+    EXPECT_EQ(readAll(globals::g_Marathon_Paths.resultsCsv), QByteArray("M1,Class 1,12, 30:07,34,/cap/MARATHONHeat1.kx3,120,09:40:00\r\n"));
+    const QByteArray xml = readAll(globals::g_Marathon_Paths.resultsXml);
+    EXPECT_TRUE(xml.contains("<Marathon_results Event=\"LAKE RACE\"")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("heat_ID=\"M1\" heat_name=\"Class 1\" participant_nbr=\"12\" elapsed_time=\" 30:07,34\"")) << xml.toStdString();
+    EXPECT_EQ(resultEntries(), QStringList()) << "the operator's result file is not touched";
+
+    // The hidden "Rename marathon result file".
+    mark = dialogs.questions().size();
+    dialogs.addAnswer(QStringLiteral("OK"));
+    triggerMenu(heats, QStringLiteral("Form"), QStringLiteral("Rename marathon result file"));
+    ASSERT_EQ(asked(mark).size(), 1);
+    EXPECT_TRUE(asked(mark)[0].endsWith(dir.file(QStringLiteral("marathon_results2026_06_07.csv")))) << asked(mark)[0].toStdString();
+
+    // Debug "Exit" runs the shutdown routine; "End" unloads the window (its position stored) and ends at once.
+    int exits = 0, ends = 0;
+    marathon::links().exitProgram = [&] { ++exits; };
+    marathon::links().endProgram = [&] { ++ends; };
+    triggerMenu(heats, QStringLiteral("Debug"), QStringLiteral("Exit"));
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(ends, 0);
+    heats.move(30, 40);
+    Delete_INI_Key(QStringLiteral("windowpos"), QStringLiteral("Form_Strivela_marathon"), globals::g_INI_Path);
+    triggerMenu(heats, QStringLiteral("Debug"), QStringLiteral("End"));
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(WindowRegistry::instance().isLoaded<Form_Strivela_marathon>());
+    EXPECT_EQ(Read_INI(QStringLiteral("windowpos"), QStringLiteral("Form_Strivela_marathon"), globals::g_INI_Path),
+              QStringLiteral("%1,%2,0,0").arg(30 * twips::PerPixel).arg(40 * twips::PerPixel));
     EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/kxv_error.h"
 #include "marathon/marathon_heat_file.h"
+#include "platform/xml_dom.h"
 #include "tests/support/test_support.h"
 
 using marathon::HeatField;
@@ -101,6 +102,69 @@ TEST(MarathonHeatFile, ValuesRoundTripThroughTheFileInLatin1)
     EXPECT_EQ(again.value(2, HeatField::Num), QString());
     for (int heat : {0, 61, -1})
         EXPECT_THROW(again.setValue(heat, HeatField::Num, QStringLiteral("x")), KxvError) << heat;
+}
+
+TEST(MarathonHeatFile, NamesBeyondLatin1ReadBackWhole)
+{
+    TempDataDir dir;
+    const QString path = dir.file(QStringLiteral("marathon.xml"));
+    MarathonHeatFile file = newFile(path);
+    const QString name = QStringLiteral("\u0141o\u017a \U0001F6A3 \u00d6rebro");
+    file.setValue(4, HeatField::Name, name);
+    file.setEventName(QStringLiteral("Wie\u015b"));
+    ASSERT_EQ(file.Save_Marathon_File(), MarathonHeatFile::SaveOutcome::Saved);
+    const QByteArray bytes = readAll(path);
+    EXPECT_TRUE(bytes.contains("&#321;o&#378; &#128675; \xD6rebro")) << bytes.toStdString();
+
+    MarathonHeatFile again(path);
+    ASSERT_TRUE(again.Load_Marathon_file().ok);
+    EXPECT_EQ(again.value(4, HeatField::Name), name);
+    EXPECT_EQ(again.eventName(), QStringLiteral("Wie\u015b"));
+}
+
+TEST(MarathonHeatFile, DeclaredEncodingHoldsAfterAByteOrMarkOrAStrayByte)
+{
+    // A Latin-1 name in an element name and a text: read as Latin-1 whatever stands before the declaration.
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Strivela_marathon_file><event_name>\xD6rebro</event_name>"
+                            "<r\xE4kna/></Strivela_marathon_file>";
+    struct Case {
+        const char *what;
+        QByteArray before;
+    };
+    for (const Case &c : {Case{"nothing", ""}, Case{"a byte-order mark", "\xEF\xBB\xBF"}, Case{"a stray byte", "x"},
+                          Case{"a stray blank", " "}}) {
+        TempDataDir dir;
+        const QString path = dir.file(QStringLiteral("marathon.xml"));
+        MarathonHeatFile made = newFile(path);
+        made.setValue(1, HeatField::Name, QStringLiteral("\u00d6rebro"));
+        ASSERT_EQ(made.Save_Marathon_File(), MarathonHeatFile::SaveOutcome::Saved);
+        writeFile(path, c.before + readAll(path));
+
+        MarathonHeatFile file(path);
+        file.setPresent(true);
+        ASSERT_TRUE(file.Load_Marathon_file().ok) << c.what;
+        EXPECT_EQ(file.value(1, HeatField::Name), QStringLiteral("\u00d6rebro")) << c.what;
+
+        platform::xml::Document doc;
+        ASSERT_TRUE(doc.loadBytes(c.before + body)) << c.what;
+        EXPECT_EQ(doc.selectSingleNode(QStringLiteral("//event_name")).text(), QStringLiteral("\u00d6rebro")) << c.what;
+        EXPECT_FALSE(doc.selectSingleNode(QStringLiteral("//r\u00e4kna")).isNull()) << c.what;
+    }
+}
+
+TEST(MarathonHeatFile, ADocumentLatin1CannotHoldIsNotSavedAsASuccess)
+{
+    TempDataDir dir;
+    const QString path = dir.file(QStringLiteral("marathon.xml"));
+    newFile(path);
+    const QByteArray before = readAll(path);
+    platform::xml::Document doc;
+    ASSERT_TRUE(doc.loadBytes(before));
+    doc.documentElement().appendChild(doc.createElement(QStringLiteral("\u0141odz")));
+    QString why;
+    EXPECT_FALSE(doc.save(path, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(readAll(path), before) << "the file on disk stays as it was";
 }
 
 TEST(MarathonHeatFile, SaveGuardsKeepTheFileOnDisk)

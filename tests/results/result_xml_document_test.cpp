@@ -116,7 +116,7 @@ TEST_F(ResultXmlDocument, MarathonCompetitorReadOverrideAndReload)
     ASSERT_TRUE(doc.Serialize());
 
     QString file;
-    int16_t frame = -1;
+    int32_t frame = -1;
     doc.Read_Competitor_node(QStringLiteral("1"), QStringLiteral("17"), file, frame);
     EXPECT_EQ(file, QStringLiteral("/rec/a.kx3"));
     EXPECT_EQ(frame, 1234); // a tie goes to the even number
