@@ -145,12 +145,8 @@ QString fileSizeText(int32_t segments, int64_t bytes)
 
 QString startTimeText(int32_t startLocalMs)
 {
-    // Nine characters hold hours, minutes and seconds; before ten o'clock they would end in the
-    // comma of the cut-off hundredths, which is not shown.
-    QString text = Display_Mill_Time(startLocalMs, false).left(9);
-    if (text.endsWith(QLatin1Char(',')))
-        text.chop(1);
-    return text;
+    // The first nine characters: before ten o'clock they end in the comma of the hundredths.
+    return Display_Mill_Time(startLocalMs, false).left(9);
 }
 
 QString buildVersionText(const QString &version, bool built, const QDateTime &programFileDate)

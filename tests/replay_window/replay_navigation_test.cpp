@@ -108,8 +108,8 @@ TEST(ReplayNavigation, LabelTexts)
     EXPECT_EQ(fileSizeText(3, 20971520), QStringLiteral("3/20.0 MB"));
     EXPECT_EQ(fileSizeText(1, 1153434), QStringLiteral("1/1.1 MB"));
     EXPECT_EQ(startTimeText(36303250), QStringLiteral(" 10:05:03"));
-    EXPECT_EQ(startTimeText(32703250), QStringLiteral(" 9:05:03"));
-    EXPECT_EQ(startTimeText(6526120), QStringLiteral(" 1:48:46"));
+    EXPECT_EQ(startTimeText(32703250), QStringLiteral(" 9:05:03,"));
+    EXPECT_EQ(startTimeText(6526120), QStringLiteral(" 1:48:46,"));
     EXPECT_EQ(fieldLabelText(true), QStringLiteral("Video field"));
     EXPECT_EQ(fieldLabelText(false), QStringLiteral("Video frame"));
     EXPECT_EQ(replayCaption(false, {}, QStringLiteral("N/A")), QStringLiteral("Strivela Video Replay Regatta timing"));
