@@ -47,6 +47,16 @@ bool Judging::refuseWithoutRecording()
     return true;
 }
 
+bool Judging::refuseWithoutHeader()
+{
+    if (refuseWithoutRecording())
+        return true;
+    if (m_file.Has_XML_header())
+        return false;
+    platform::dialogs().messageBox(kNoHeader, platform::vbOKOnly);
+    return true;
+}
+
 AttachOutcome Judging::Attach_Time(int16_t lane, int32_t code, bool plus)
 {
     // Never write a header without an open recording: a closed object would recreate its old file.
@@ -211,7 +221,7 @@ bool Judging::Set_Top_Delimiter(double overlayY)
 
 void Judging::item_heat_start()
 {
-    if (refuseWithoutRecording())
+    if (refuseWithoutHeader())
         return;
     Run_Trapped(QStringLiteral("item_heat_start_Click of Form Frm_kanot_2"), [&] {
         m_file.setStart_PC_mill(1, 0); // the object's old heat start, which is always 0
@@ -221,7 +231,7 @@ void Judging::item_heat_start()
 
 void Judging::itemLocalheatstart()
 {
-    if (refuseWithoutRecording())
+    if (refuseWithoutHeader())
         return;
     Run_Trapped(QStringLiteral("itemLocalheatstart_Click of Form Frm_kanot_2"), [&] {
         m_file.setStart_local_mill(1, 38793000);
@@ -231,7 +241,7 @@ void Judging::itemLocalheatstart()
 
 void Judging::item_set_heat_id()
 {
-    if (refuseWithoutRecording())
+    if (refuseWithoutHeader())
         return;
     const QString answer = platform::dialogs().inputBox(QStringLiteral("Give Heat ID!"));
     Run_Trapped(QStringLiteral("item_set_heat_id_Click of Form Frm_kanot_2"), [&] {
@@ -243,7 +253,7 @@ void Judging::item_set_heat_id()
 
 void Judging::setEventAsked(const QString &prompt, const char *location)
 {
-    if (refuseWithoutRecording())
+    if (refuseWithoutHeader())
         return;
     const QString answer = platform::dialogs().inputBox(prompt);
     Run_Trapped(QString::fromLatin1(location), [&] {
@@ -261,7 +271,7 @@ void Judging::item_set_event_name()
 
 void Judging::item_update_event()
 {
-    if (refuseWithoutRecording())
+    if (refuseWithoutHeader())
         return;
     const QString answer = platform::dialogs().inputBox(QStringLiteral("Give event name"));
     Run_Trapped(QStringLiteral("item_update_event_Click of Form frm_kanot_2"), [&] { m_file.setEvent_name(answer); });
@@ -269,7 +279,7 @@ void Judging::item_update_event()
 
 void Judging::item_set_lanenums()
 {
-    if (refuseWithoutRecording())
+    if (refuseWithoutHeader())
         return;
     const QString answer = platform::dialogs().inputBox(QStringLiteral("Lane numbers"));
     bool ok = false;

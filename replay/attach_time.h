@@ -72,6 +72,8 @@ public:
 
 private:
     bool refuseWithoutRecording();
+    // Header edits need a recording that carries a header (DV, SDV and plain AVI carry none).
+    bool refuseWithoutHeader();
     // The model's correction, places and rows into the results window, markers and overlay.
     void showResults();
     void setEventAsked(const QString &prompt, const char *location);
@@ -89,6 +91,7 @@ Judging &judge();
 
 // Texts of the operator's messages.
 inline const QString kNoFileOpen = QStringLiteral("No file open!");
+inline const QString kNoHeader = QStringLiteral("This recording has no header!");
 inline const QString kUnreadFrame = QStringLiteral("This frame could not be read: no time attached!");
 inline const QString kNoFieldTime = QStringLiteral("The time of this field could not be calculated: no time attached!");
 inline const QString kNoLaneZero = QStringLiteral("This heat has no lane 0: no time attached!");

@@ -51,6 +51,17 @@ bool recordingOpen()
     return false;
 }
 
+// Header commands need a recording that carries a header.
+bool recordingWithHeader()
+{
+    if (!recordingOpen())
+        return false;
+    if (obj_KX3_Player().Has_XML_header())
+        return true;
+    message(QStringLiteral("This recording has no header!"));
+    return false;
+}
+
 int64_t steadyMs()
 {
     using namespace std::chrono;
@@ -157,7 +168,7 @@ void Frm_kanot_2::buildWindowCommandMenus()
     });
     add(m_menu_debug, QStringLiteral("item_lanes_visible_false"), QStringLiteral("Lanes Visible false"), [] {
         Run_Trapped("item_lanes_visible_false_Click of Form frm_kanot_2", [] {
-            if (!recordingOpen())
+            if (!recordingWithHeader())
                 return;
             obj_KX3_Player().setLanes_Visible(false);
             obj_KX3_Player().Write_XML_Header();
@@ -181,7 +192,7 @@ void Frm_kanot_2::buildWindowCommandMenus()
     add(m_menu_debug, QStringLiteral("item_display_jpeg_bench"), QStringLiteral("Display Jpeg Bench"), [] {
         Run_Trapped("item_display_jpeg_bench_Click of Form frm_kanot_2",
                     [] {
-                        if (recordingOpen())
+                        if (recordingWithHeader())
                             message(obj_KX3_Player().File_comment1());
                     });
     });

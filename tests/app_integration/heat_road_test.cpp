@@ -225,11 +225,11 @@ TEST_F(HeatRoadTest, OneHeatFromFirstStartToExit)
     const QString lane3Time = replay.lbl_elapsed_time().text();
     QTest::keyClick(&replay.Slider_play(), Qt::Key_3);
     ASSERT_NE(lane5Time, lane3Time);
-    // The start took the last frame before New file; 2.5 s + 10 s later the segment began, one frame
-    // each 20 ms: frame 20 is 12.9 s after the start, frame 40 13.3 s (to 40 ms, a tie to the even
-    // multiple: 13.28 s), each less the 200 ms video delay.
-    EXPECT_EQ(lane5Time, " 00:12,68");
-    EXPECT_EQ(lane3Time, " 00:13,08");
+    // The camera delivered nothing for 2.5 s before the start, so the start took the capture clock of
+    // its own moment; 10 s later the segment began, one frame each 20 ms: frame 20 is 10.4 s after
+    // the start, frame 40 10.8 s, each less the 200 ms video delay.
+    EXPECT_EQ(lane5Time, " 00:10,20");
+    EXPECT_EQ(lane3Time, " 00:10,60");
     EXPECT_EQ(resultRow(0), (QStringList{"1", "5", lane5Time}));
     EXPECT_EQ(resultRow(1), (QStringList{"2", "3", lane3Time}));
     EXPECT_EQ(resultRow(2), (QStringList{"", "", ""}));

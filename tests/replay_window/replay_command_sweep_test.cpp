@@ -223,11 +223,7 @@ std::vector<Command> commands(Frm_kanot_2 &w)
 
 // The kinds swept: every kind the window opens, but those listed here, which still report
 // errors while their fields are shown.
-const QStringList kNotYetSound = {
-    QStringLiteral("kx1_one_stream"), QStringLiteral("kx1_two_streams"), QStringLiteral("kx2"),
-    QStringLiteral("dv_pal"),         QStringLiteral("dv_ntsc"),         QStringLiteral("sdv"),
-    QStringLiteral("avi"),            QStringLiteral("avi_with_xml"),
-};
+const QStringList kNotYetSound = {};
 
 std::vector<int> sweptKinds()
 {

@@ -68,7 +68,7 @@ const Clip kClips[] = {
 };
 
 // Clips not yet played in real time.
-const QStringList kNotYetInTime = {QStringLiteral("avi")};
+const QStringList kNotYetInTime = {};
 
 std::vector<int> timedClips()
 {
