@@ -221,19 +221,11 @@ std::vector<Command> commands(Frm_kanot_2 &w)
     return list;
 }
 
-// The kinds swept: every kind the window opens, but those listed here, which still report
-// errors while their fields are shown.
-const QStringList kNotYetSound = {};
-
-std::vector<int> sweptKinds()
+// Every kind the window opens.
+int kindCount()
 {
     static const DvSource none;
-    std::vector<int> swept;
-    const std::vector<Kind> all = kinds(none);
-    for (int i = 0; i < int(all.size()); ++i)
-        if (!kNotYetSound.contains(QLatin1String(all[size_t(i)].name)))
-            swept.push_back(i);
-    return swept;
+    return int(kinds(none).size());
 }
 
 } // namespace
@@ -373,7 +365,7 @@ TEST_P(CommandSweep, EveryCommandLeavesTheProgramAndTheRecordingSound)
                               QFile::ReadOwner | QFile::WriteOwner);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CommandSweep, ::testing::ValuesIn(sweptKinds()), [](const auto &info) {
+INSTANTIATE_TEST_SUITE_P(Kinds, CommandSweep, ::testing::Range(0, kindCount()), [](const auto &info) {
     static const DvSource none;
     return std::string(kinds(none)[size_t(info.param)].name);
 });

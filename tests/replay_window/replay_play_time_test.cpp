@@ -67,18 +67,6 @@ const Clip kClips[] = {
     {"avi", "avi", [](const QString &d, const auto &pal, const auto &) { return wrapInAvi(d, join(pal)); }},
 };
 
-// Clips not yet played in real time.
-const QStringList kNotYetInTime = {};
-
-std::vector<int> timedClips()
-{
-    std::vector<int> timed;
-    for (int i = 0; i < int(std::size(kClips)); ++i)
-        if (!kNotYetInTime.contains(QLatin1String(kClips[i].name)))
-            timed.push_back(i);
-    return timed;
-}
-
 } // namespace
 
 class PlayTime : public ReplayWindowTest, public ::testing::WithParamInterface<int> {
@@ -138,5 +126,5 @@ TEST_P(PlayTime, TwentySecondClipPlaysInTwentySeconds)
     QFile::remove(path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PlayTime, ::testing::ValuesIn(timedClips()),
+INSTANTIATE_TEST_SUITE_P(Kinds, PlayTime, ::testing::Range(0, int(std::size(kClips))),
                          [](const auto &info) { return std::string(kClips[info.param].name); });
