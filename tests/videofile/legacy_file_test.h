@@ -38,4 +38,19 @@ protected:
     platform::ScriptedDialogs dialogs;
 };
 
+// The same, with three PAL DV frames made by ffmpeg.
+class PalDvFileTest : public LegacyFileTest {
+protected:
+    void SetUp() override
+    {
+        LegacyFileTest::SetUp();
+        pal = makeDv(dir.path(), 25, 3);
+        ASSERT_EQ(pal.size(), 3 * 144000) << "ffmpeg could not make the DV fixture";
+        palFrames = splitFrames(pal, 144000);
+    }
+
+    QByteArray pal;
+    std::vector<QByteArray> palFrames;
+};
+
 } // namespace legacy_fixtures

@@ -21,19 +21,7 @@ using namespace legacy_fixtures;
 
 namespace {
 
-class LegacyRecordings : public LegacyFileTest {
-protected:
-    void SetUp() override
-    {
-        LegacyFileTest::SetUp();
-        pal = makeDv(dir.path(), 25, 3);
-        ASSERT_EQ(pal.size(), 3 * 144000) << "ffmpeg could not make the DV fixture";
-        palFrames = splitFrames(pal, 144000);
-    }
-
-    QByteArray pal;
-    std::vector<QByteArray> palFrames;
-};
+using LegacyRecordings = PalDvFileTest;
 
 // Mean absolute difference between our picture and ffmpeg's own RGB of the same frame.
 double differenceToFfmpeg(const QString &dvPath, int frameIndex, const cDIBSection &bitmap)

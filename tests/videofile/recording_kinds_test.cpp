@@ -16,14 +16,11 @@ using Kind = videofile::RecordingKind;
 
 namespace {
 
-class RecordingKinds : public LegacyFileTest {
+class RecordingKinds : public PalDvFileTest {
 protected:
     void SetUp() override
     {
-        LegacyFileTest::SetUp();
-        pal = makeDv(dir.path(), 25, 3);
-        ASSERT_EQ(pal.size(), 3 * 144000) << "ffmpeg could not make the DV fixture";
-        palFrames = splitFrames(pal, 144000);
+        PalDvFileTest::SetUp();
         avi = wrapInAvi(dir.path(), pal);
         ASSERT_FALSE(avi.isEmpty()) << "ffmpeg could not make the AVI fixture";
     }
@@ -60,8 +57,6 @@ protected:
         return all;
     }
 
-    QByteArray pal;
-    std::vector<QByteArray> palFrames;
     QByteArray avi;
 };
 
