@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/capture_synthetic.h"
+#include "platform/clock.h"
 #include "tests/app_integration/program_runner.h"
 #include "tests/support/test_support.h"
 #include "videofile/cls_videofile_handler.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -241,4 +243,134 @@ TEST_F(ProgramHeatTest, AHeatStartedAndCapturedByTheControlBoxFromOutside)
     const QString log = eventLog();
     EXPECT_TRUE(log.contains("Control box attached, serial 100001")) << log.toStdString();
     EXPECT_TRUE(log.contains("Init. files = 1 Started heats = 1 Captured segments = 1")) << log.toStdString();
+}
+
+namespace {
+
+// Waits until the file's size has grown past `from` (or the program ended).
+bool grows(const QString &path, qint64 from, const ProgramRunner &run)
+{
+    return QTest::qWaitFor([&] { return fileSize(path) > from || !run.running(); }, 60000) && fileSize(path) > from;
+}
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.close();
+}
+
+} // namespace
+
+// A regatta's pace: the official judges heat 21 in the replay window while the start tower starts
+// heat 22 over the link; heat 22 is captured by the box's switch across a detach and attach of the
+// box, then judged and exported. Its times are the frames' true times after the start was sent.
+TEST_F(ProgramHeatTest, HeatNPlusOneStartedOverTheLinkWhileHeatNIsReplayedIsTimedRight)
+{
+    const QString started = QStringLiteral("link-start-sent");
+    const QString captured = QStringLiteral("box-capture-done");
+    ProgramRunner run(m_data);
+    ProgramRunOptions options;
+    options.answers = {"OK"};
+    options.steps = QStringList{
+        "Go!", "Video Capture", "item_tcp", "Text_Heat_ID=21", kWaitForRate, "New file", "Start",
+        "hold:Capture=2000", "Finish", "Text_Heat_ID=22", "New file",
+        // Heat 21 is shown for judging; the start tower starts heat 22 meanwhile.
+        "View last Finished heat", "key:Slider_play=End", "waitfor:" + started, "wait:1000",
+        "Video Capture", "waitfor:" + captured, "Finish",
+        // Heat 22 judged: lane 5 on the last field, lane 3 a page (five fields) earlier.
+        "View last Finished heat", "key:Slider_play=End", "key:Slider_play=5", "key:Slider_play=PgDown",
+        "key:Slider_play=3", "Cmd_export", "Exit"}.join(';');
+    ASSERT_TRUE(run.start(options));
+
+    // Heat 22's recording is made just before heat 21 is opened in the replay window (the steps
+    // follow each other about 300 ms apart); the start comes a few seconds into the replay. The
+    // start's own event-log line below shows the camera was stopped for the replay then.
+    QString recording;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        recording = recordingOf("22");
+        return (!recording.isEmpty() && !recordingOf("21").isEmpty()) || !run.running();
+    }, kRunTimeoutMs));
+    ASSERT_FALSE(recording.isEmpty()) << run.dialogLog().toStdString() << run.errors().toStdString();
+    QTest::qWait(5000);
+
+    // The start tower: connected to the link, it sends the start of heat 22.
+    QTcpSocket tower;
+    tower.connectToHost(QHostAddress::LocalHost, 6002);
+    ASSERT_TRUE(tower.waitForConnected(30000)) << tower.errorString().toStdString();
+    QByteArray heard;
+    const uint32_t startSent = platform::timeGetTime();
+    tower.write("Strivela Start%");
+    tower.flush();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        heard += tower.readAll();
+        return heard.contains("Heat /22 /Started!");
+    }, 30000)) << heard.toStdString();
+    tower.disconnectFromHost();
+    touch(QDir(m_data).filePath(started));
+
+    // Back in the capture window the box captures heat 22 by its switch, across a detach and attach.
+    QLocalSocket box;
+    box.connectToServer(QDir(m_data).filePath(platform::SimulatedControlBox::kSocketName));
+    ASSERT_TRUE(box.waitForConnected(30000)) << box.errorString().toStdString();
+    qint64 size = fileSize(recording);
+    EXPECT_EQ(boxCommand(box, "input 5 1"), "ok");
+    ASSERT_TRUE(grows(recording, size, run)) << run.errors().toStdString();
+    QTest::qWait(1000);
+    // The cable is pulled while capturing, the switch opened meanwhile, the cable plugged in again.
+    EXPECT_EQ(boxCommand(box, "detach"), "ok");
+    EXPECT_EQ(boxCommand(box, "input 5 0"), "ok");
+    EXPECT_EQ(boxCommand(box, "attach"), "ok");
+    // The segment ended with the attach; the switch closed at once after it records again.
+    EXPECT_EQ(boxCommand(box, "input 5 1"), "ok");
+    QTest::qWait(500);
+    size = fileSize(recording);
+    ASSERT_TRUE(grows(recording, size, run)) << run.errors().toStdString();
+    QTest::qWait(1000);
+    EXPECT_EQ(boxCommand(box, "input 5 0"), "ok");
+    box.disconnectFromServer();
+    touch(QDir(m_data).filePath(captured));
+
+    ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << run.errors().toStdString();
+    expectCleanRun(run);
+
+    cls_VideoFile_handler file;
+    file.setFile_name(recording);
+    file.Open_RGB_File();
+    ASSERT_TRUE(file.File_open());
+    EXPECT_EQ(file.Heat_ID(1), "22");
+    const int32_t start = file.Start_PC_Mill_time(1);
+    const int perFrame = file.RGB_interlaced_header() ? 2 : 1;
+    const int32_t frameMs = perFrame == 2 ? 40 : 20;
+    EXPECT_LE(std::abs(platform::elapsedMs(startSent, uint32_t(start))), frameMs) << "start " << start;
+    const int fields = file.Num_Header_RGB_frames() * perFrame;
+    ASSERT_GT(fields, 5);
+    const int32_t field5 = file.Heat_Goalfield(1, 5);
+    const int32_t field3 = file.Heat_Goalfield(1, 3);
+    EXPECT_EQ(field5, fields);
+    EXPECT_EQ(field3, fields - 5);
+    QStringList rows;
+    for (const auto &[lane, field] : {std::pair{3, field3}, std::pair{5, field5}}) {
+        const int32_t time = file.Heat_result(1, int16_t(lane));
+        file.Read_RGB_sample(int16_t((field + perFrame - 1) / perFrame), false);
+        const int32_t secondField = perFrame == 2 && field % 2 == 0 ? 20 : 0;
+        // The frame's true time after the start was sent, less the 200 ms video delay.
+        const int32_t trueTime = platform::elapsedMs(startSent, uint32_t(file.KX3_Capture_mill())) + secondField - 200;
+        EXPECT_LE(std::abs(time - trueTime), frameMs) << "lane " << lane << " time " << time << " true " << trueTime;
+        rows << QString::number(rows.size() + 1) + ";" + QString::number(lane) + ";" +
+                    Display_Mill_Time(time, false).trimmed() + ";";
+    }
+    file.Close_File();
+
+    // The exported times are the stored ones.
+    const QString csv = QString::fromLatin1(strivela::test::readAll(QDir(m_export).filePath("SV_Result_Heat22.csv")));
+    const QStringList lines = csv.split("\r\n");
+    const auto first = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(rows[0]); });
+    ASSERT_NE(first, lines.end()) << csv.toStdString();
+    ASSERT_NE(first + 1, lines.end()) << csv.toStdString();
+    EXPECT_TRUE(first[1].startsWith(rows[1])) << csv.toStdString();
+
+    const QString log = eventLog();
+    EXPECT_TRUE(log.contains("Start of Heat A, Heat ID 22: no recent camera frame")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Init. files = 2 Started heats = 2 Captured segments = 3")) << log.toStdString();
 }
