@@ -17,12 +17,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -247,18 +249,15 @@ TEST_F(ProgramHeatTest, AHeatStartedAndCapturedByTheControlBoxFromOutside)
 
 namespace {
 
-// Waits until the file's size has grown past `from` (or the program ended).
-bool grows(const QString &path, qint64 from, const ProgramRunner &run)
-{
-    return QTest::qWaitFor([&] { return fileSize(path) > from || !run.running(); }, 60000) && fileSize(path) > from;
-}
-
 void touch(const QString &path)
 {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.close();
 }
+
+// The replay window opens the last recording only from this size on.
+constexpr qint64 kOpenableBytes = 1048576;
 
 } // namespace
 
@@ -267,36 +266,54 @@ void touch(const QString &path)
 // box, then judged and exported. Its times are the frames' true times after the start was sent.
 TEST_F(ProgramHeatTest, HeatNPlusOneStartedOverTheLinkWhileHeatNIsReplayedIsTimedRight)
 {
-    const QString started = QStringLiteral("link-start-sent");
-    const QString captured = QStringLiteral("box-capture-done");
     ProgramRunner run(m_data);
     ProgramRunOptions options;
-    options.answers = {"OK"};
+    // "Empty file!": heat 22's new recording is the last one and holds no frames yet, so the replay
+    // window is shown with heat 21 still open.
+    options.answers = {"OK", "OK"};
+    options.environment = {{"STRIVELA_START_LINK_PORT", "0"}};
+    // The steps and the test hand over to each other through files in the data folder.
     options.steps = QStringList{
         "Go!", "Video Capture", "item_tcp", "Text_Heat_ID=21", kWaitForRate, "New file", "Start",
-        "hold:Capture=2000", "Finish", "Text_Heat_ID=22", "New file",
-        // Heat 21 is shown for judging; the start tower starts heat 22 meanwhile.
-        "View last Finished heat", "key:Slider_play=End", "waitfor:" + started, "wait:1000",
-        "Video Capture", "waitfor:" + captured, "Finish",
+        "hold:Capture=3000", "Finish",
+        // Heat 21 is shown for judging, then heat 22 is prepared in the capture window.
+        "View last Finished heat", "key:Slider_play=End", "Video Capture", kWaitForRate, "Text_Heat_ID=22",
+        "New file",
+        // Back to heat 21 in the replay window; the start tower starts heat 22 meanwhile.
+        "View last Finished heat", "key:Slider_play=Home", "mark:replay-shown", "waitfor:link-start-sent",
+        "Video Capture", "mark:capture-shown", "waitfor:box-capture-done", "Finish",
         // Heat 22 judged: lane 5 on the last field, lane 3 a page (five fields) earlier.
         "View last Finished heat", "key:Slider_play=End", "key:Slider_play=5", "key:Slider_play=PgDown",
         "key:Slider_play=3", "Cmd_export", "Exit"}.join(';');
     ASSERT_TRUE(run.start(options));
 
-    // Heat 22's recording is made just before heat 21 is opened in the replay window (the steps
-    // follow each other about 300 ms apart); the start comes a few seconds into the replay. The
-    // start's own event-log line below shows the camera was stopped for the replay then.
-    QString recording;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        recording = recordingOf("22");
-        return (!recording.isEmpty() && !recordingOf("21").isEmpty()) || !run.running();
-    }, kRunTimeoutMs));
-    ASSERT_FALSE(recording.isEmpty()) << run.dialogLog().toStdString() << run.errors().toStdString();
-    QTest::qWait(5000);
+    // What the run has said so far, for a wait that ran out.
+    const auto story = [&] {
+        return ("questions:\n" + run.dialogLog() + "stderr:\n" + run.errors() + "event log:\n" + eventLog())
+            .toStdString();
+    };
+    const auto waitFor = [&](const std::function<bool()> &condition) {
+        return QTest::qWaitFor([&] { return condition() || !run.running(); }, kRunTimeoutMs) && condition();
+    };
+    const auto marked = [&](const QString &name) { return QFileInfo::exists(QDir(m_data).filePath(name)); };
+
+    // The link listens on a free port, named in the event log.
+    static const QRegularExpression listening(QStringLiteral("Start link listening on port (\\d+)"));
+    quint16 port = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const QRegularExpressionMatch m = listening.match(eventLog());
+        port = m.hasMatch() ? quint16(m.captured(1).toUInt()) : 0;
+        return port != 0;
+    })) << story();
+
+    // Heat 22's recording is made, then heat 21 is shown again with the camera stopped.
+    ASSERT_TRUE(waitFor([&] { return marked("replay-shown"); })) << story();
+    const QString recording = recordingOf("22");
+    ASSERT_FALSE(recording.isEmpty()) << story();
 
     // The start tower: connected to the link, it sends the start of heat 22.
     QTcpSocket tower;
-    tower.connectToHost(QHostAddress::LocalHost, 6002);
+    tower.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(tower.waitForConnected(30000)) << tower.errorString().toStdString();
     QByteArray heard;
     const uint32_t startSent = platform::timeGetTime();
@@ -305,34 +322,39 @@ TEST_F(ProgramHeatTest, HeatNPlusOneStartedOverTheLinkWhileHeatNIsReplayedIsTime
     EXPECT_TRUE(QTest::qWaitFor([&] {
         heard += tower.readAll();
         return heard.contains("Heat /22 /Started!");
-    }, 30000)) << heard.toStdString();
+    }, 30000)) << heard.toStdString() << story();
     tower.disconnectFromHost();
-    touch(QDir(m_data).filePath(started));
+    touch(QDir(m_data).filePath("link-start-sent"));
 
     // Back in the capture window the box captures heat 22 by its switch, across a detach and attach.
+    ASSERT_TRUE(waitFor([&] { return marked("capture-shown"); })) << story();
     QLocalSocket box;
     box.connectToServer(QDir(m_data).filePath(platform::SimulatedControlBox::kSocketName));
     ASSERT_TRUE(box.waitForConnected(30000)) << box.errorString().toStdString();
+    // Each segment holds the replay window's least openable size on its own.
     qint64 size = fileSize(recording);
     EXPECT_EQ(boxCommand(box, "input 5 1"), "ok");
-    ASSERT_TRUE(grows(recording, size, run)) << run.errors().toStdString();
-    QTest::qWait(1000);
+    ASSERT_TRUE(waitFor([&] { return fileSize(recording) >= size + kOpenableBytes; })) << story();
     // The cable is pulled while capturing, the switch opened meanwhile, the cable plugged in again.
     EXPECT_EQ(boxCommand(box, "detach"), "ok");
     EXPECT_EQ(boxCommand(box, "input 5 0"), "ok");
     EXPECT_EQ(boxCommand(box, "attach"), "ok");
-    // The segment ended with the attach; the switch closed at once after it records again.
-    EXPECT_EQ(boxCommand(box, "input 5 1"), "ok");
-    QTest::qWait(500);
+    EXPECT_TRUE(eventLog().contains("Control box: capture switch off at attach, capture segment ended")) << story();
+    // The switch closed at once after the attach records once the quiet time is over.
     size = fileSize(recording);
-    ASSERT_TRUE(grows(recording, size, run)) << run.errors().toStdString();
-    QTest::qWait(1000);
+    EXPECT_EQ(boxCommand(box, "input 5 1"), "ok");
+    ASSERT_TRUE(waitFor([&] {
+        return eventLog().contains("Control box: capture switch on at the end of the quiet time, capture segment started");
+    })) << story();
+    ASSERT_TRUE(waitFor([&] { return fileSize(recording) >= size + kOpenableBytes; })) << story();
     EXPECT_EQ(boxCommand(box, "input 5 0"), "ok");
     box.disconnectFromServer();
-    touch(QDir(m_data).filePath(captured));
+    touch(QDir(m_data).filePath("box-capture-done"));
 
-    ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << run.errors().toStdString();
-    expectCleanRun(run);
+    ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << story();
+    EXPECT_EQ(run.exitCode(), 0) << story();
+    EXPECT_FALSE(run.errors().contains("operator step not found")) << story();
+    EXPECT_EQ(run.dialogLog(), "msgbox\tStrivela\tEmpty file!\tOK\n" + kExitQuestion);
 
     cls_VideoFile_handler file;
     file.setFile_name(recording);
