@@ -27,6 +27,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,61 @@ protected:
         return QString::fromLatin1(strivela::test::readAll(QDir(m_data).filePath(globals::kEventLogFileName)));
     }
 
+    // A heat judged by the steps: lane 5 on the last field, lane 3 a page (five fields) earlier.
+    struct JudgedLane {
+        int lane = 0;
+        int32_t field = 0;
+        int32_t time = 0;        // stored result
+        int32_t captureMill = 0; // the field's capture clock (a second field 20 ms after its frame)
+    };
+    struct JudgedHeat {
+        int32_t start = 0; // the stored start's capture clock
+        int32_t frameMs = 0;
+        std::vector<JudgedLane> lanes; // lane 3, then lane 5
+    };
+
+    static void readJudgedHeat(const QString &recording, const QString &id, JudgedHeat &heat)
+    {
+        cls_VideoFile_handler file;
+        file.setFile_name(recording);
+        file.Open_RGB_File();
+        ASSERT_TRUE(file.File_open()) << recording.toStdString();
+        EXPECT_EQ(file.Heat_ID(1), id);
+        heat.start = file.Start_PC_Mill_time(1);
+        // A camera measured at 45 f/s or less (limited to 25) gives a recording of two fields per frame.
+        const int perFrame = file.RGB_interlaced_header() ? 2 : 1;
+        heat.frameMs = perFrame == 2 ? 40 : 20;
+        const int fields = file.Num_Header_RGB_frames() * perFrame;
+        ASSERT_GT(fields, 5);
+        EXPECT_EQ(file.Heat_Goalfield(1, 5), fields);
+        EXPECT_EQ(file.Heat_Goalfield(1, 3), fields - 5);
+        for (const int lane : {3, 5}) {
+            JudgedLane judged{lane, file.Heat_Goalfield(1, int16_t(lane)), file.Heat_result(1, int16_t(lane)), 0};
+            file.Read_RGB_sample(int16_t((judged.field + perFrame - 1) / perFrame), false);
+            const int32_t secondField = perFrame == 2 && judged.field % 2 == 0 ? 20 : 0;
+            judged.captureMill = file.KX3_Capture_mill() + secondField;
+            heat.lanes.push_back(judged);
+        }
+        file.Close_File();
+    }
+
+    // The results, as exported: lane 3 first, lane 5 second, with the stored times.
+    void expectExported(const QString &id, const JudgedHeat &heat) const
+    {
+        const QString csv =
+            QString::fromLatin1(strivela::test::readAll(QDir(m_export).filePath("SV_Result_Heat" + id + ".csv")));
+        const QStringList rows = csv.split("\r\n");
+        QStringList expected;
+        for (const JudgedLane &judged : heat.lanes)
+            expected << QString::number(expected.size() + 1) + ";" + QString::number(judged.lane) + ";" +
+                            Display_Mill_Time(judged.time, false).trimmed() + ";";
+        ASSERT_EQ(expected.size(), 2);
+        const auto first = std::find_if(rows.begin(), rows.end(), [&](const QString &row) { return row.startsWith(expected[0]); });
+        ASSERT_NE(first, rows.end()) << csv.toStdString();
+        ASSERT_NE(first + 1, rows.end()) << csv.toStdString();
+        EXPECT_TRUE(first[1].startsWith(expected[1])) << csv.toStdString();
+    }
+
     static void expectCleanRun(const ProgramRunner &run)
     {
         EXPECT_EQ(run.exitCode(), 0) << run.errors().toStdString();
@@ -121,43 +177,15 @@ TEST_F(ProgramHeatTest, AHeatCapturedAndJudgedByOperatorStepsAlone)
     // The recording holds the heat, its start and the two judged lanes.
     const QString recording = recordingOf("7");
     ASSERT_FALSE(recording.isEmpty()) << QDir(m_capture).entryList().join('|').toStdString();
-    cls_VideoFile_handler file;
-    file.setFile_name(recording);
-    file.Open_RGB_File();
-    ASSERT_TRUE(file.File_open());
-    EXPECT_EQ(file.Heat_ID(1), "7");
-    const int32_t start = file.Start_PC_Mill_time(1);
-    EXPECT_GT(start, 0);
-    // A camera measured at 45 f/s or less (limited to 25) gives a recording of two fields per frame.
-    const int perFrame = file.RGB_interlaced_header() ? 2 : 1;
-    const int fields = file.Num_Header_RGB_frames() * perFrame;
-    ASSERT_GT(fields, 5);
-    const int32_t field5 = file.Heat_Goalfield(1, 5);
-    const int32_t field3 = file.Heat_Goalfield(1, 3);
-    EXPECT_EQ(field5, fields);
-    EXPECT_EQ(field3, fields - 5);
-    const int32_t time5 = file.Heat_result(1, 5);
-    const int32_t time3 = file.Heat_result(1, 3);
-    // Each time is its field's capture time after the start (a second field 20 ms after its frame),
-    // to 40 ms, less the 200 ms video delay.
-    for (const auto &[field, time] : {std::pair{field5, time5}, std::pair{field3, time3}}) {
-        file.Read_RGB_sample(int16_t((field + perFrame - 1) / perFrame), false);
-        const int32_t secondField = perFrame == 2 && field % 2 == 0 ? 20 : 0;
-        const int32_t afterStart = file.KX3_Capture_mill() + secondField - start;
-        EXPECT_LE(std::abs(time + 200 - afterStart), 20) << "field " << field << " time " << time;
-    }
-    EXPECT_LT(time3, time5);
-    file.Close_File();
-
-    // The results, as exported: lane 3 first, lane 5 second, with the stored times.
-    const QString csv = QString::fromLatin1(strivela::test::readAll(QDir(m_export).filePath("SV_Result_Heat7.csv")));
-    const QStringList rows = csv.split("\r\n");
-    const QString row1 = "1;3;" + Display_Mill_Time(time3, false).trimmed() + ";";
-    const QString row2 = "2;5;" + Display_Mill_Time(time5, false).trimmed() + ";";
-    const auto first = std::find_if(rows.begin(), rows.end(), [&](const QString &row) { return row.startsWith(row1); });
-    ASSERT_NE(first, rows.end()) << csv.toStdString();
-    ASSERT_NE(first + 1, rows.end()) << csv.toStdString();
-    EXPECT_TRUE(first[1].startsWith(row2)) << csv.toStdString();
+    JudgedHeat heat;
+    ASSERT_NO_FATAL_FAILURE(readJudgedHeat(recording, "7", heat));
+    EXPECT_GT(heat.start, 0);
+    // Each time is its field's capture time after the start, to 40 ms, less the 200 ms video delay.
+    for (const JudgedLane &judged : heat.lanes)
+        EXPECT_LE(std::abs(judged.time + 200 - (judged.captureMill - heat.start)), 20)
+            << "field " << judged.field << " time " << judged.time;
+    EXPECT_LT(heat.lanes[0].time, heat.lanes[1].time);
+    expectExported("7", heat);
 
     const QString log = eventLog();
     EXPECT_TRUE(log.contains("Init. files = 1 Started heats = 1 Captured segments = 1")) << log.toStdString();
@@ -356,41 +384,16 @@ TEST_F(ProgramHeatTest, HeatNPlusOneStartedOverTheLinkWhileHeatNIsReplayedIsTime
     EXPECT_FALSE(run.errors().contains("operator step not found")) << story();
     EXPECT_EQ(run.dialogLog(), "msgbox\tStrivela\tEmpty file!\tOK\n" + kExitQuestion);
 
-    cls_VideoFile_handler file;
-    file.setFile_name(recording);
-    file.Open_RGB_File();
-    ASSERT_TRUE(file.File_open());
-    EXPECT_EQ(file.Heat_ID(1), "22");
-    const int32_t start = file.Start_PC_Mill_time(1);
-    const int perFrame = file.RGB_interlaced_header() ? 2 : 1;
-    const int32_t frameMs = perFrame == 2 ? 40 : 20;
-    EXPECT_LE(std::abs(platform::elapsedMs(startSent, uint32_t(start))), frameMs) << "start " << start;
-    const int fields = file.Num_Header_RGB_frames() * perFrame;
-    ASSERT_GT(fields, 5);
-    const int32_t field5 = file.Heat_Goalfield(1, 5);
-    const int32_t field3 = file.Heat_Goalfield(1, 3);
-    EXPECT_EQ(field5, fields);
-    EXPECT_EQ(field3, fields - 5);
-    QStringList rows;
-    for (const auto &[lane, field] : {std::pair{3, field3}, std::pair{5, field5}}) {
-        const int32_t time = file.Heat_result(1, int16_t(lane));
-        file.Read_RGB_sample(int16_t((field + perFrame - 1) / perFrame), false);
-        const int32_t secondField = perFrame == 2 && field % 2 == 0 ? 20 : 0;
-        // The frame's true time after the start was sent, less the 200 ms video delay.
-        const int32_t trueTime = platform::elapsedMs(startSent, uint32_t(file.KX3_Capture_mill())) + secondField - 200;
-        EXPECT_LE(std::abs(time - trueTime), frameMs) << "lane " << lane << " time " << time << " true " << trueTime;
-        rows << QString::number(rows.size() + 1) + ";" + QString::number(lane) + ";" +
-                    Display_Mill_Time(time, false).trimmed() + ";";
+    JudgedHeat heat;
+    ASSERT_NO_FATAL_FAILURE(readJudgedHeat(recording, "22", heat));
+    EXPECT_LE(std::abs(platform::elapsedMs(startSent, uint32_t(heat.start))), heat.frameMs) << "start " << heat.start;
+    for (const JudgedLane &judged : heat.lanes) {
+        // The field's true time after the start was sent, less the 200 ms video delay.
+        const int32_t trueTime = platform::elapsedMs(startSent, uint32_t(judged.captureMill)) - 200;
+        EXPECT_LE(std::abs(judged.time - trueTime), heat.frameMs)
+            << "lane " << judged.lane << " time " << judged.time << " true " << trueTime;
     }
-    file.Close_File();
-
-    // The exported times are the stored ones.
-    const QString csv = QString::fromLatin1(strivela::test::readAll(QDir(m_export).filePath("SV_Result_Heat22.csv")));
-    const QStringList lines = csv.split("\r\n");
-    const auto first = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(rows[0]); });
-    ASSERT_NE(first, lines.end()) << csv.toStdString();
-    ASSERT_NE(first + 1, lines.end()) << csv.toStdString();
-    EXPECT_TRUE(first[1].startsWith(rows[1])) << csv.toStdString();
+    expectExported("22", heat);
 
     const QString log = eventLog();
     EXPECT_TRUE(log.contains("Start of Heat A, Heat ID 22: no recent camera frame")) << log.toStdString();
