@@ -54,6 +54,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -341,6 +342,19 @@ bool waitForFileStep(const QString &name, const QStringList &rest)
     return true;
 }
 
+// "mark:name": an empty file of that name is written into the data folder, so a test driving the
+// program from outside knows the steps before it are done.
+bool markStep(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String("."))
+        return false;
+    QFile file(QDir(platform::dataDir()).filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    return true;
+}
+
 // Runs step; the steps after it follow once it returns, or once it has opened a modal window
 // (they then run inside that window's event loop, and may answer it).
 void runStepThenGoOn(const std::function<bool()> &step, const QString &text, const QStringList &rest)
@@ -384,6 +398,8 @@ void runNextStep(QStringList steps, int delayMs)
             if (waitForFileStep(step.mid(8), steps))
                 return;
             found = false;
+        } else if (step.startsWith(QLatin1String("mark:"))) {
+            found = markStep(step.mid(5));
         } else if (step.startsWith(QLatin1String("hold:"))) {
             const QString what = step.mid(5);
             const qsizetype eq = what.lastIndexOf(QLatin1Char('='));
