@@ -4,7 +4,9 @@
 // program fills this once at start-up; tests install their own. An empty member does nothing.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 // The legacy start window's quality option captions in index order, and the step that selects
 // option i (which runs that option's own step).
@@ -32,6 +34,17 @@ struct AppHooks {
     std::function<void()> loadSettings{};
     // The initial quality read at start-up selects one of these; empty captions = no such window.
     QualityOptions qualityOptions{};
+    // The control-box library's version text; nullopt when the library cannot be loaded.
+    // Empty = the simulated box's library (version 2.1.8).
+    std::function<std::optional<QString>()> controlBoxLibraryVersion{};
+    // Ends the process at once (see shutdown::endNow); empty = flush the output and exit.
+    std::function<void(int exitCode)> endNow{};
+    // The settings window's reach into the capture station, the live preview and the source
+    // selection (see capture_station_link); empty = the stand-ins kept there.
+    std::function<void(bool rotate)> setCaptureRotate{};                // Form_capture_multi_file.Set_Capture_Rotate
+    std::function<void(int16_t width, int16_t height)> setDisplayCrop{}; // Frm_fullscreen.Set_Display_Crop
+    std::function<void()> setObjCaptureCrop{};                          // Form_capture_multi_file.Set_OBJ_Capture_Crop
+    std::function<void()> showSelectVideo{};                            // Form_select_Video, shown without waiting
 };
 
 const AppHooks &appHooks();

@@ -25,7 +25,6 @@
 namespace initialization {
 
 namespace {
-std::function<std::optional<QString>()> s_controlBoxVersion;
 std::optional<QStringList> s_missing;
 
 const QString kSimulatedControlBoxLibrary =
@@ -158,15 +157,10 @@ void runSteps(int &line)
 }
 } // namespace
 
-void setControlBoxLibraryVersion(std::function<std::optional<QString>()> source)
-{
-    s_controlBoxVersion = std::move(source);
-}
-
 std::optional<QString> controlBoxLibraryVersion()
 {
-    if (s_controlBoxVersion)
-        return s_controlBoxVersion();
+    if (const auto &version = appHooks().controlBoxLibraryVersion)
+        return version();
     return kSimulatedControlBoxLibrary;
 }
 

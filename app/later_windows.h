@@ -1,8 +1,8 @@
 #pragma once
-// What the start-up and the exit need of windows that live on higher floors (replay window, capture
-// station, live preview, marathon windows) and of the program-wide video file object. Those windows
-// register themselves here when the program is put together (main); until one is registered, the
-// start-up runs without it and says so in the trace.
+// What the start-up and the exit need of the windows of the floors below (replay window, capture
+// station, live preview, marathon windows) and of the program-wide video file object. The program
+// fills these when it is put together (app/main); while one is empty, the start-up runs without it
+// and says so in the trace.
 #include <QString>
 #include <functional>
 

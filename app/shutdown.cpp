@@ -1,4 +1,5 @@
 #include "app/shutdown.h"
+#include "app/app_hooks.h"
 
 #include "common/error_trap.h"
 
@@ -25,7 +26,6 @@ namespace shutdown {
 
 namespace {
 bool s_ended = false;
-std::function<void(int)> s_end;
 
 void sleepThenLetEvents(int rounds, int sliceMs)
 {
@@ -74,8 +74,8 @@ QStringList exitLines()
 void endNow(int exitCode)
 {
     s_ended = true;
-    if (s_end) {
-        s_end(exitCode);
+    if (const auto &end = appHooks().endNow) {
+        end(exitCode);
         return;
     }
     std::fflush(stdout);
@@ -83,7 +83,6 @@ void endNow(int exitCode)
     std::_Exit(exitCode);
 }
 
-void setEndNow(std::function<void(int)> end) { s_end = std::move(end); }
 bool programEnded() { return s_ended; }
 void resetProgramEnded() { s_ended = false; }
 

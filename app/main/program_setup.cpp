@@ -27,6 +27,7 @@
 #include "capture/form_select_video.h"
 #include "capture/source_selection.h"
 #include "marathon/form_strivela_marathon.h"
+#include "marathon/frm_strivela_marathon_settime.h"
 #include "marathon/marathon_links.h"
 #include "marathon/marathon_windows.h"
 #include "platform/capture_source.h"
@@ -96,38 +97,6 @@ void bringUp(QWidget &window)
 
 // The measurements of the shell that the replay window's "Specials" menu offers; added once, and
 // only where the window does not offer them itself.
-void addSpecialsCommands(Frm_kanot_2 &replay)
-{
-    QMenu *specials = replay.findChild<QMenu *>(QStringLiteral("menu_specials"));
-    if (!specials)
-        return;
-    auto offers = [specials](const QString &caption) {
-        for (const QAction *action : specials->actions())
-            if (plainCaption(action->text()) == caption)
-                return true;
-        return false;
-    };
-    if (!offers(QStringLiteral("Calibrate clock"))) {
-        QAction *calibrate = specials->addAction(QStringLiteral("Calibrate clock"));
-        calibrate->setObjectName(QStringLiteral("item_calibrate_clock"));
-        QObject::connect(calibrate, &QAction::triggered, &replay, [&replay] {
-            auto *window = replay.findChild<Form_calibrate *>();
-            if (!window)
-                window = new Form_calibrate(&replay);
-            bringUp(*window);
-        });
-    }
-    if (!offers(QStringLiteral("Disk performance"))) {
-        QAction *disk = specials->addAction(QStringLiteral("Disk performance"));
-        disk->setObjectName(QStringLiteral("item_disk_performance"));
-        QObject::connect(disk, &QAction::triggered, &replay, [] {
-            const QString speed = Class_disk_mem_perf().DiskPerf();
-            if (!speed.isEmpty()) // a failure has been told already
-                platform::dialogs().messageBox(speed);
-        });
-    }
-}
-
 // Judging, results window, capture station and exit joined to a freshly loaded replay window.
 void joinReplay(Frm_kanot_2 &replay)
 {
@@ -142,6 +111,10 @@ void joinReplay(Frm_kanot_2 &replay)
     hooks.exitProgram = [] { Strivela_exit(); };
     hooks.registerFileAssociation = [] { return Associate_File_Extension(); };
     hooks.showMarathonWindows = [] { Show_Marathon_Windows(true); };
+    hooks.marathonFieldShown = [](const QString &caption, int32_t timeOfDay) {
+        if (auto *setTime = registry().ifLoaded<Frm_Strivela_Marathon_settime>())
+            setTime->showFieldTime(caption, timeOfDay);
+    };
     hooks.showAbout = [] { Do_about(); };
     hooks.fullScreen = [](QWidget *window) { SetFormFullScreen(window); };
     hooks.restartProgram = [] {
@@ -153,7 +126,20 @@ void joinReplay(Frm_kanot_2 &replay)
         startup.show();
         startup.Restart_program();
     };
-    addSpecialsCommands(replay);
+    QPointer<Frm_kanot_2> window(&replay);
+    hooks.calibrateClock = [window] {
+        if (!window)
+            return;
+        auto *calibrate = window->findChild<Form_calibrate *>();
+        if (!calibrate)
+            calibrate = new Form_calibrate(window);
+        bringUp(*calibrate);
+    };
+    hooks.diskPerformance = [] {
+        const QString speed = Class_disk_mem_perf().DiskPerf();
+        if (!speed.isEmpty()) // a failure has been told already
+            platform::dialogs().messageBox(speed);
+    };
     connectAutotestStation();
 }
 
@@ -188,8 +174,7 @@ void showCaptureStation()
     Trace_Line(QStringLiteral("item_video_capture_Click"));
     Frm_kanot_2 &replay = replayWindow();
     // The replay window's own "Close File": recording closed, results and heat data emptied.
-    if (QAction *close = replay.findChild<QAction *>(QStringLiteral("item_close")))
-        close->trigger();
+    replay.closeFileCommand();
     replay.hide();
     if (Frm_results *results = registry().ifLoaded<Frm_results>())
         results->hide();
@@ -428,11 +413,7 @@ void wireShell()
                 JPEG_bench_to_mess();
                 JPEG_BENCH_to_MSGBOX();
             },
-        .showSpecialsMenu =
-            [] {
-                if (QMenu *specials = program_setup::replayWindow().findChild<QMenu *>(QStringLiteral("menu_specials")))
-                    specials->menuAction()->setVisible(true);
-            },
+        .showSpecialsMenu = [] { program_setup::replayWindow().showSpecialsMenu(); },
         .displaySettings =
             [] {
                 if (auto *startup = WindowRegistry::instance().ifLoaded<Form_HDMI_marathon_Startup>())
@@ -440,6 +421,11 @@ void wireShell()
             },
         .loadSettings = [] { form<Form_Strivela_settings>().Load_Strivela_Settings(); },
         .qualityOptions = Form_Strivela_Full_Startup::qualityOptions(),
+        .controlBoxLibraryVersion = [] { return std::optional<QString>(platform::controlBoxLibraryVersion()); },
+        .setCaptureRotate = [](bool rotate) { program_setup::stationWindow().station().Set_Capture_Rotate(rotate); },
+        .setDisplayCrop = [](int16_t width, int16_t height) { form<Frm_fullscreen>().Set_Display_Crop(width, height); },
+        .setObjCaptureCrop = [] { program_setup::stationWindow().station().Set_OBJ_Capture_Crop(); },
+        .showSelectVideo = [] { program_setup::bringUp(form<Form_select_Video>()); },
     });
     installCommonHooks({
         .exitProgram = [] { shutdown::endNow(0); },
@@ -497,13 +483,6 @@ void wireReplay()
 // exit and a capture fault reach it here.
 void wireCaptureStation()
 {
-    capture_station_link::setHooks({
-        [](bool rotate) { program_setup::stationWindow().station().Set_Capture_Rotate(rotate); },
-        [](int16_t width, int16_t height) { form<Frm_fullscreen>().Set_Display_Crop(width, height); },
-        [] { program_setup::stationWindow().station().Set_OBJ_Capture_Crop(); },
-        [] { program_setup::bringUp(form<Form_select_Video>()); },
-    });
-
     auto &station = later_windows::captureStation();
     if (!station.show)
         station.show = [] { program_setup::bringUp(program_setup::stationWindow()); };
@@ -594,11 +573,10 @@ void wireCaptureStation()
         if (windows.setSetTimeVisible)
             windows.setSetTimeVisible(false, nullptr);
     };
-    station::CommandLinks &commands = station::commandLinks();
-    commands.showAutotest = [] { program_setup::bringUp(form<Form_Autotest>()); };
-    commands.showAbout = [] { Do_about(); };
-    commands.exitProgram = [] { Strivela_exit(); };
-    commands.cpuUsage = [] { return Read_CPU_Usage(); };
+    links.showAutotest = [] { program_setup::bringUp(form<Form_Autotest>()); };
+    links.showAbout = [] { Do_about(); };
+    links.exitProgram = [] { Strivela_exit(); };
+    links.cpuUsage = [] { return Read_CPU_Usage(); };
     // The start link fills its own links when the capture window makes it.
     links.verifyControlBoxLibrary = [] { return Verify_Phidgets(); };
     links.marathonHeatWindowVisible = [] {
@@ -606,7 +584,6 @@ void wireCaptureStation()
         return w != nullptr && w->Visible();
     };
     links.startFromBox = [] { form<Form_Strivela_marathon>().Start_From_box(); };
-    initialization::setControlBoxLibraryVersion([] { return std::optional<QString>(platform::controlBoxLibraryVersion()); });
 }
 
 // The marathon windows' view of the replay window and the open recording.

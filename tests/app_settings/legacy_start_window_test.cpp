@@ -172,8 +172,8 @@ TEST_F(LegacyStartWindow, CheckWindowLeadsToAStartWindowWhenTheControlBoxLibrary
     int startShown = 0;
     AppHooks hooks = appHooks();
     hooks.showStartWindow = [&] { ++startShown; };
+    hooks.controlBoxLibraryVersion = [] { return std::optional<QString>(QStringLiteral("2.1.8.20170607")); };
     installAppHooks(hooks);
-    initialization::setControlBoxLibraryVersion([] { return std::optional<QString>(QStringLiteral("2.1.8.20170607")); });
     auto &check = form<Form_check_software>();
     EXPECT_EQ(check.windowTitle(), QStringLiteral("Form1"));
     EXPECT_EQ(startShown, 1);
@@ -182,7 +182,6 @@ TEST_F(LegacyStartWindow, CheckWindowLeadsToAStartWindowWhenTheControlBoxLibrary
         QCoreApplication::processEvents();
     EXPECT_FALSE(WindowRegistry::instance().isLoaded<Form_check_software>()); // it unloads itself
     installAppHooks({});
-    initialization::setControlBoxLibraryVersion({});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/app_startup/program_test_state.h"
+#include "app/app_hooks.h"
 
 #include "app/capture_station_link.h"
 #include "common/globals.h"
@@ -22,7 +23,7 @@ void enterProgramState(const QString &dataDir, platform::ScriptedDialogs &dialog
     globals::resetToDefaults();
     later_windows::clearAll();
     station::resetLinks();
-    capture_station_link::resetHooks();
+    installAppHooks({});
     platform::setDataDirOverride(dataDir);
     platform::setDialogs(&dialogs);
     platform::setClock(&clock);
@@ -46,10 +47,10 @@ void leaveProgramState()
     platform::setClock(nullptr);
     platform::setDialogs(nullptr);
     platform::setDataDirOverride({});
-    shutdown::setEndNow({});
+    installAppHooks({});
     shutdown::resetProgramEnded();
     station::resetLinks();
-    capture_station_link::resetHooks();
+    installAppHooks({});
     later_windows::clearAll();
     globals::resetToDefaults();
 }

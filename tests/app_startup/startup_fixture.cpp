@@ -1,4 +1,5 @@
 #include "tests/app_startup/startup_fixture.h"
+#include "tests/support/app_hooks_change.h"
 #include "tests/app_startup/program_test_state.h"
 
 #include "common/globals.h"
@@ -23,9 +24,11 @@ void StartupTest::SetUp()
     WindowRegistry::instance().setOnEmpty([] {});
     Wire_Program();
     initialization::setMissingLibraries({});
-    initialization::setControlBoxLibraryVersion({});
     later_windows::captureStation().foundFriendly = [] { return globals::m_saved_Friendly_name == "HDMI stick"; };
-    shutdown::setEndNow([this](int code) { m_endedWith = code; });
+    strivela::test::changeAppHooks([this](AppHooks &h) {
+        h.controlBoxLibraryVersion = {};
+        h.endNow = [this](int code) { m_endedWith = code; };
+    });
     Form_HDMI_marathon_Startup::setAnimate(false);
 }
 

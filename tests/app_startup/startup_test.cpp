@@ -1,5 +1,6 @@
 // A first start in an empty data folder, the start lines of the event log and the parameters panel.
 #include "tests/app_startup/startup_fixture.h"
+#include "tests/support/app_hooks_change.h"
 
 #include "common/globals.h"
 #include "common/ini_access.h"
@@ -91,7 +92,7 @@ TEST_F(StartupTest, SavedSettingsThatAreNoNumbersFallBackWithALogLine)
 TEST_F(StartupTest, ControlBoxLibraryOfAnotherVersionEndsTheProgram)
 {
     writeIni({});
-    initialization::setControlBoxLibraryVersion([] { return QString("Phidget COM Library 2.1.8 only"); });
+strivela::test::changeAppHooks([](AppHooks &h) { h.controlBoxLibraryVersion = [] { return QString("Phidget COM Library 2.1.8 only"); }; });
     m_dialogs.addAnswer("OK");
     m_dialogs.addAnswer("OK");
     loadStartup();
