@@ -89,4 +89,14 @@ struct ReplayHooks {
         std::function<void()> setupLanes;
         std::function<void()> testLine;
     } autoDetect;
+
+    // The capture station's part in the autotest window's "File Capture".
+    struct AutotestStation {
+        std::function<void(const QString &)> setHeatId; // Heat ID of panel A
+        std::function<void()> autoNew;
+        std::function<void()> autoStart;
+        std::function<void()> autoCaptureStart;
+        std::function<void()> autoCaptureEnd;
+        std::function<void()> autoFinish;
+    } autotestStation;
 };

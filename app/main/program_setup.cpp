@@ -2,7 +2,6 @@
 
 #include "app/about_box.h"
 #include "app/app_hooks.h"
-#include "app/autotest_station_link.h"
 #include "app/capture_station_link.h"
 #include "common/common_hooks.h"
 #include "common/error_handler.h"
@@ -140,7 +139,13 @@ void joinReplay(Frm_kanot_2 &replay)
         if (!speed.isEmpty()) // a failure has been told already
             platform::dialogs().messageBox(speed);
     };
-    connectAutotestStation();
+    ReplayHooks::AutotestStation &autotest = hooks.autotestStation;
+    autotest.setHeatId = [](const QString &id) { stationWindow().panelControls(0).heatId->setText(id); };
+    autotest.autoNew = [] { stationWindow().station().Auto_New(); };
+    autotest.autoStart = [] { stationWindow().station().Auto_Start(); };
+    autotest.autoCaptureStart = [] { stationWindow().station().Auto_Capture_start(); };
+    autotest.autoCaptureEnd = [] { stationWindow().station().Auto_Capture_end(); };
+    autotest.autoFinish = [] { stationWindow().station().Auto_finish(); };
 }
 
 } // namespace
