@@ -13,7 +13,6 @@
 #include "common/trace_activation.h"
 #include "common/window_helpers.h"
 #include "common/window_registry.h"
-#include "app/later_windows.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 
@@ -99,7 +98,7 @@ void Stop_All_Captures()
     Trace_Line(QStringLiteral("***Stop_all_captures***"));
     globals::g_Capturing = false;
     try {
-        if (auto &stop = later_windows::captureStation().stopCapture)
+        if (auto &stop = appHooks().captureStation.stopCapture)
             stop();
     } catch (...) {
         Drop_Error("stopping must never stop the caller: a missing or released camera is fine");
@@ -131,7 +130,7 @@ void Strivela_exit()
         }
         line = 50;
         globals::g_Exiting = true;
-        if (auto &terminate = later_windows::captureStation().terminateCamera)
+        if (auto &terminate = appHooks().captureStation.terminateCamera)
             terminate();
         line = 60;
         if (globals::g_Capturing) {

@@ -14,7 +14,6 @@
 #include "app/file_list_routines.h"
 #include "app/form_check_software.h"
 #include "app/initialization.h"
-#include "app/later_windows.h"
 #include "app/legacy_start_window.h"
 #include "app/performance.h"
 #include "app/settings_window.h"
@@ -441,7 +440,7 @@ void wireShell()
 // What the start-up and the exit ask of the replay window and the program-wide video file object.
 void wireReplay()
 {
-    auto &replay = later_windows::replay();
+    auto &replay = appHooksToChange().replay;
     if (!replay.loadHidden)
         replay.loadHidden = [] { program_setup::replayWindow(); };
     if (!replay.show)
@@ -471,7 +470,7 @@ void wireReplay()
     // The properties and file timing windows print on the default printer.
     recording_print::printTarget() = printing::recordingPrintTarget();
 
-    auto &player = later_windows::programPlayer();
+    auto &player = appHooksToChange().programPlayer;
     if (!player.setIdString)
         player.setIdString = [](const QString &id) { obj_KX3_Player().setID_string(id); };
 
@@ -488,7 +487,7 @@ void wireReplay()
 // exit and a capture fault reach it here.
 void wireCaptureStation()
 {
-    auto &station = later_windows::captureStation();
+    auto &station = appHooksToChange().captureStation;
     if (!station.show)
         station.show = [] { program_setup::bringUp(program_setup::stationWindow()); };
     if (!station.terminateCamera)
@@ -572,7 +571,7 @@ void wireCaptureStation()
     };
     // Marathon mode: the heat window shown, the set-time window hidden; sprint mode: both hidden.
     links.arrangeMarathonWindows = [](bool marathon) {
-        auto &windows = later_windows::marathon();
+        auto &windows = appHooksToChange().marathon;
         if (windows.setHeatWindowVisible)
             windows.setHeatWindowVisible(marathon);
         if (windows.setSetTimeVisible)
@@ -641,7 +640,7 @@ void Wire_Program()
     wireReplay();
     wireCaptureStation();
 
-    auto &marathon = later_windows::marathon();
+    auto &marathon = appHooksToChange().marathon;
     if (!marathon.setHeatWindowVisible)
         marathon.setHeatWindowVisible = marathon_windows::setHeatWindowVisible;
     if (!marathon.setSetTimeVisible)

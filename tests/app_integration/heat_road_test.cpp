@@ -9,7 +9,7 @@
 #include "common/time_text.h"
 #include "common/window_registry.h"
 #include "app/initialization.h"
-#include "app/later_windows.h"
+#include "app/app_hooks.h"
 #include "app/main/program_setup.h"
 #include "app/settings_window.h"
 #include "app/shutdown.h"

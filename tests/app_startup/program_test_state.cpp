@@ -5,7 +5,6 @@
 #include "common/globals.h"
 #include "common/time_text.h"
 #include "common/window_registry.h"
-#include "app/later_windows.h"
 #include "app/shutdown.h"
 #include "platform/data_dir.h"
 #include "platform/key_state.h"
@@ -21,7 +20,7 @@ void enterProgramState(const QString &dataDir, platform::ScriptedDialogs &dialog
                        const QDateTime &now)
 {
     globals::resetToDefaults();
-    later_windows::clearAll();
+    installAppHooks({});
     station::resetLinks();
     installAppHooks({});
     platform::setDataDirOverride(dataDir);
@@ -51,7 +50,7 @@ void leaveProgramState()
     shutdown::resetProgramEnded();
     station::resetLinks();
     installAppHooks({});
-    later_windows::clearAll();
+    installAppHooks({});
     globals::resetToDefaults();
 }
 

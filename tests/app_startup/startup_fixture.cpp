@@ -7,7 +7,7 @@
 #include "common/time_text.h"
 #include "common/window_registry.h"
 #include "app/initialization.h"
-#include "app/later_windows.h"
+#include "app/app_hooks.h"
 #include "app/main/program_setup.h"
 #include "app/shutdown.h"
 #include "app/startup_window.h"
@@ -24,7 +24,7 @@ void StartupTest::SetUp()
     WindowRegistry::instance().setOnEmpty([] {});
     Wire_Program();
     initialization::setMissingLibraries({});
-    later_windows::captureStation().foundFriendly = [] { return globals::m_saved_Friendly_name == "HDMI stick"; };
+    appHooksToChange().captureStation.foundFriendly = [] { return globals::m_saved_Friendly_name == "HDMI stick"; };
     strivela::test::changeAppHooks([this](AppHooks &h) {
         h.controlBoxLibraryVersion = {};
         h.endNow = [this](int code) { m_endedWith = code; };

@@ -6,7 +6,7 @@
 #include "common/ini_access.h"
 #include "common/window_registry.h"
 #include "app/initialization.h"
-#include "app/later_windows.h"
+#include "app/app_hooks.h"
 #include "app/settings_window.h"
 #include "app/shutdown.h"
 #include "app/startup_window.h"
@@ -153,7 +153,7 @@ TEST_F(StartupTest, GoShowsTheReplayWindowAndMarathonWindowsInMarathonMode)
         SetUp();
         writeIni({QStringLiteral("settings/operatingmode=%1").arg(QLatin1String(c.mode))});
         QStringList calls;
-        auto &replay = later_windows::replay();
+        auto &replay = appHooksToChange().replay;
         replay.show = [&] { calls << "show"; };
         replay.setMarathonStartSize = [&] { calls << "size"; };
         replay.activateMarathon = [&] { calls << "marathon"; };
