@@ -186,7 +186,8 @@ TEST_F(SettingsWindow, ModeChoiceIsSavedAndAnUnknownModeChangesNothing)
     click(option("mode", 1));
     EXPECT_EQ(iniValue("settings", "operatingmode"), "Marathon");
     EXPECT_TRUE(globals::g_Marathon_Mode);
-    click(option("quality", 3));
+    QRadioButton *ninety = option("quality", 3);
+    QTest::mouseClick(ninety, Qt::LeftButton, {}, QPoint(4, ninety->height() / 2)); // on the indicator
     EXPECT_EQ(iniValue("settings", "initial_q"), "90");
 }
 
