@@ -27,6 +27,7 @@
 
 namespace {
 const QString kLocation = QStringLiteral(" of Form Form_Strivela_Full_Startup");
+const QStringList kQualityCaptions = {QStringLiteral("70"), QStringLiteral("80"), QStringLiteral("85"), QStringLiteral("90")};
 QString ini() { return globals::g_INI_Path; }
 } // namespace
 
@@ -73,6 +74,7 @@ Form_Strivela_Full_Startup::Form_Strivela_Full_Startup()
     auto *preset = new QGroupBox(QStringLiteral("Preset Crop"), m_cameraOptions);
     auto *presetLayout = new QVBoxLayout(preset);
     const QStringList cropCaptions = {"332*756", "332*880", "440*1080", "400*1400", "600*1600", "440*1080"};
+    m_customCrop = cropCaptions[5];
     for (int i = 0; i < 6; ++i) {
         m_crop[i] = new QRadioButton(cropCaptions[i], preset);
         m_crop[i]->setObjectName(QStringLiteral("Option_crop_%1").arg(i));
@@ -93,9 +95,8 @@ Form_Strivela_Full_Startup::Form_Strivela_Full_Startup()
     auto *quality = new QGroupBox(QStringLiteral("Initial JPG quality"), this);
     quality->setObjectName(QStringLiteral("Frame_initial_quality"));
     auto *qualityLayout = new QVBoxLayout(quality);
-    const QStringList qualityCaptions = {"70", "80", "85", "90"};
     for (int i = 0; i < 4; ++i) {
-        m_quality[i] = new QRadioButton(qualityCaptions[i], quality);
+        m_quality[i] = new QRadioButton(kQualityCaptions[i], quality);
         m_quality[i]->setObjectName(QStringLiteral("Option_quality_%1").arg(i));
         qualityLayout->addWidget(m_quality[i]);
     }
@@ -206,16 +207,13 @@ void Form_Strivela_Full_Startup::Option_quality_Click(int16_t index)
 {
     if (index < 0 || index >= int16_t(m_quality.size()))
         return;
-    Write_INI(QStringLiteral("settings"), QStringLiteral("initial_q"), m_quality[index]->text(), ini());
+    Write_INI(QStringLiteral("settings"), QStringLiteral("initial_q"), kQualityCaptions[index], ini());
     Load_Initial_Quality();
 }
 
 QStringList Form_Strivela_Full_Startup::qualityCaptions() const
 {
-    QStringList captions;
-    for (const QRadioButton *option : m_quality)
-        captions << option->text();
-    return captions;
+    return kQualityCaptions;
 }
 
 bool Form_Strivela_Full_Startup::isQualitySelected(int index) const
@@ -297,8 +295,9 @@ void Form_Strivela_Full_Startup::Command_Go_Click()
 
 void Form_Strivela_Full_Startup::Command_custom_Click()
 {
-    if (const std::optional<QString> text = crop_settings::askCustomCrop(m_crop[5]->text())) {
-        m_crop[5]->setText(*text);
+    if (const std::optional<QString> text = crop_settings::askCustomCrop(m_customCrop)) {
+        m_customCrop = *text;
+        m_crop[5]->setText(m_customCrop);
         Write_INI(QStringLiteral("settings"), QStringLiteral("customcrop"), *text, ini());
     }
 }

@@ -47,6 +47,7 @@ private:
 
     std::array<QRadioButton *, 4> m_quality{};
     std::array<QRadioButton *, 6> m_crop{};
+    QString m_customCrop; // the custom crop option's size, shown as its caption
     std::array<QRadioButton *, 3> m_captureType{}; // indexes 1 and 2
     QGroupBox *m_cameraOptions = nullptr;
     QLabel *m_circle = nullptr;

@@ -52,6 +52,7 @@ Form_Strivela_settings::Form_Strivela_settings()
 {
     setObjectName(QStringLiteral("Form_Strivela_settings"));
     setWindowTitle(QStringLiteral("Strivela settings"));
+    m_customCrop = crop_settings::kDefaultCustomCrop;
     buildControls();
 }
 
@@ -84,7 +85,7 @@ void Form_Strivela_settings::buildControls()
     const QStringList &presets = crop_settings::presetCaptions();
     for (int i = 0; i < 8; ++i) {
         QWidget *parent = i <= 4 ? portrait : i <= 6 ? landscape : custom;
-        const QString caption = i < crop_settings::kCustomIndex ? presets[i] : crop_settings::kDefaultCustomCrop;
+        const QString caption = i < crop_settings::kCustomIndex ? presets[i] : m_customCrop;
         m_cropOptions[i] = makeOption(caption, QStringLiteral("Option_crop_%1").arg(i), parent);
         m_cropGroup->addButton(m_cropOptions[i], i);
         (i <= 4 ? portraitLayout : i <= 6 ? landscapeLayout : customLayout)->addWidget(m_cropOptions[i]);
@@ -177,7 +178,8 @@ void Form_Strivela_settings::Load_Strivela_Settings()
                             .arg(custom, crop_settings::kDefaultCustomCrop));
         custom = crop_settings::kDefaultCustomCrop;
     }
-    m_cropOptions[crop_settings::kCustomIndex]->setText(custom);
+    m_customCrop = custom;
+    m_cropOptions[crop_settings::kCustomIndex]->setText(m_customCrop);
 
     const QString indexText = Read_INI(QStringLiteral("settings"), QStringLiteral("cropsizeindex"), ini(),
                                        QString::number(crop_settings::kDefaultIndex));
@@ -195,7 +197,7 @@ void Form_Strivela_settings::Load_Strivela_Settings()
     m_Operating_Mode = Read_INI(QStringLiteral("settings"), QStringLiteral("operatingmode"), ini(),
                                 QStringLiteral("Sprint"));
     for (int i = 0; i < 2; ++i) {
-        if (m_modeOptions[i]->text() == m_Operating_Mode) {
+        if (kModeCaptions[i] == m_Operating_Mode) {
             Option_mode_Click(i);
             m_modeOptions[i]->setChecked(true);
         }
@@ -213,7 +215,9 @@ void Form_Strivela_settings::selectCrop(int index)
 
 QString Form_Strivela_settings::cropCaption(int index) const
 {
-    return index >= 0 && index < int(m_cropOptions.size()) ? m_cropOptions[index]->text() : QString();
+    if (index == crop_settings::kCustomIndex)
+        return m_customCrop;
+    return index >= 0 && index < crop_settings::kCustomIndex ? crop_settings::presetCaptions()[index] : QString();
 }
 
 bool Form_Strivela_settings::needsRotatedCamera() const { return !m_rotatedLabel->isHidden(); }
@@ -262,22 +266,23 @@ void Form_Strivela_settings::Set_Capture_Rotated(bool flag) { capture_station_li
 
 void Form_Strivela_settings::Option_mode_Click(int index)
 {
-    const QString caption = m_modeOptions[index]->text();
+    const QString caption = kModeCaptions[index];
     Write_INI(QStringLiteral("settings"), QStringLiteral("operatingmode"), caption, ini());
     globals::g_Marathon_Mode = caption == QStringLiteral("Marathon");
 }
 
 void Form_Strivela_settings::Option_quality_Click(int index)
 {
-    Write_INI(QStringLiteral("settings"), QStringLiteral("initial_q"), m_qualityOptions[index]->text(), ini());
+    Write_INI(QStringLiteral("settings"), QStringLiteral("initial_q"), kQualityCaptions[index], ini());
     Load_Initial_Quality();
 }
 
 void Form_Strivela_settings::Command_custom_Click()
 {
     QRadioButton *custom = m_cropOptions[crop_settings::kCustomIndex];
-    if (const std::optional<QString> text = crop_settings::askCustomCrop(custom->text())) {
-        custom->setText(*text);
+    if (const std::optional<QString> text = crop_settings::askCustomCrop(m_customCrop)) {
+        m_customCrop = *text;
+        custom->setText(m_customCrop);
         Write_INI(QStringLiteral("settings"), QStringLiteral("customcrop"), *text, ini());
     }
 }

@@ -62,6 +62,7 @@ private:
 
     int16_t m_Crop_Index = 2;
     QString m_Operating_Mode;
+    QString m_customCrop; // the custom crop option's size, shown as its caption
     std::array<QRadioButton *, 8> m_cropOptions{};
     std::array<QRadioButton *, 2> m_modeOptions{};
     std::array<QRadioButton *, 4> m_qualityOptions{};

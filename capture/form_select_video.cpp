@@ -168,11 +168,14 @@ void Form_select_Video::Do_Select()
 void Form_select_Video::rowClicked(QTreeWidgetItem* row)
 {
     if (row) {
-        m_friendly->setText(row->text(1));
+        // The list's row holds the choice; the labels only show it.
+        const QString friendlyName = row->text(1);
+        const QString formatNumber = row->text(2);
+        m_friendly->setText(friendlyName);
         m_source->setText(row->text(0));
-        m_propertyNum->setText(row->text(2));
+        m_propertyNum->setText(formatNumber);
         m_property->setText(row->text(3));
-        Save_Source_Choice(m_friendly->text(), m_propertyNum->text());
+        Save_Source_Choice(friendlyName, formatNumber);
         m_Row_Chosen = true;
     }
     QCoreApplication::processEvents();

@@ -157,7 +157,6 @@ void KXV_error_form::setReport(const QStringList &lines)
 }
 
 QStringList KXV_error_form::reportLines() const { return error_report::linesUpToFirstEmpty(m_textArray); }
-QString KXV_error_form::reportLabelText() const { return m_errLbl->text(); }
 QString KXV_error_form::comment() const { return m_comments->toPlainText(); }
 void KXV_error_form::setComment(const QString &text) { m_comments->setPlainText(text); }
 

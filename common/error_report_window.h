@@ -24,7 +24,6 @@ public:
     const QStringList &textArray() const { return m_textArray; }
     // The report lines up to the first empty one.
     QStringList reportLines() const;
-    QString reportLabelText() const;
     QString comment() const;
     void setComment(const QString &text);
 

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int before = file.entries();
     const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data), int(std::min<size_t>(size, 6)));
     const marathon::MarathonEntry entry{text, text, QStringLiteral("10:00:00"), text, QStringLiteral("01:00,00"),
-                                        QStringLiteral("/cap/a.kx3"), QStringLiteral("0001")};
+                                        QStringLiteral("/cap/a.kx3"), 1};
     if (file.earlierEntry(entry.heatId, entry.competitor))
         file.Override_Result(entry);
     else if (file.Add_Marathon_XML(entry) && file.entries() != before + 1)

@@ -394,7 +394,7 @@ void Form_Strivela_marathon::Save_Marathon_File()
 
 void Form_Strivela_marathon::Copy_XML_file()
 {
-    const QString status = m_fodfStatus->text();
+    const QString status = m_foFolderStatus;
     if (status.isEmpty() || status.contains(QStringLiteral("Not ready"))) {
         message(QStringLiteral("Folder not ready"));
         return;
@@ -728,7 +728,11 @@ void Form_Strivela_marathon::load_FO_data_folder()
     Update_FOD_folder_Remote();
 }
 
-void Form_Strivela_marathon::Update_FOD_folder_Remote() { m_fodfStatus->setText(folderStatus(m_foFolder)); }
+void Form_Strivela_marathon::Update_FOD_folder_Remote()
+{
+    m_foFolderStatus = folderStatus(m_foFolder);
+    m_fodfStatus->setText(m_foFolderStatus);
+}
 
 // ---- events --------------------------------------------------------------------------------
 

@@ -113,6 +113,7 @@ private:
     int m_rowOffset = 1;
     std::set<int> m_highlighted; // heat numbers
     QString m_foFolder;
+    QString m_foFolderStatus; // shown in Label_fodf_status; "Not ready!" or how the folder is reached
     std::optional<QString> m_pendingBoxStart;
 
     std::array<Row, kRows> m_rows{};

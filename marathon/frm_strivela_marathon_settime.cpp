@@ -14,7 +14,6 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "replay/elapsed_time.h"
-#include "replay/replay_navigation.h"
 
 #include <QDir>
 #include <QEvent>
@@ -229,7 +228,7 @@ std::optional<marathon::MarathonEntry> Frm_Strivela_Marathon_settime::entryOnDis
                                    m_competitor->text(),
                                    Display_Mill_Time(*elapsed, false),
                                    linkText(l.recordingPath),
-                                   replay::frameNumberText(field)};
+                                   field};
 }
 
 void Frm_Strivela_Marathon_settime::Command_XML_Click()
@@ -284,7 +283,7 @@ void Frm_Strivela_Marathon_settime::See_Previous()
 {
     const auto &l = marathon::links();
     m_saved.videoFile = m_pending.videoFile;
-    m_saved.videoFrame = m_pending.videoFrame.toInt();
+    m_saved.videoFrame = m_pending.videoField;
     if (l.openRecording && !m_earlier.videoFile.isEmpty())
         l.openRecording(m_earlier.videoFile);
     if (l.showFrame)

@@ -7,6 +7,7 @@
 
 #include "common/globals.h"
 #include "common/kxv_error.h"
+#include "replay/replay_navigation.h"
 
 namespace marathon {
 
@@ -128,13 +129,15 @@ bool MarathonResultFile::Add_Marathon_XML(const MarathonEntry &e)
 {
     m_doc.Create_Heat_node(e.heatId, e.heatName, e.startTime.trimmed());
     m_doc.Create_Result_Node(e.heatId);
-    m_doc.Create_Competitor_Node(e.heatId, e.competitor, e.elapsed.trimmed(), {}, {}, e.videoFile, e.videoFrame);
+    m_doc.Create_Competitor_Node(e.heatId, e.competitor, e.elapsed.trimmed(), {}, {}, e.videoFile,
+                                 replay::frameNumberText(e.videoField));
     return m_doc.Serialize();
 }
 
 bool MarathonResultFile::Override_Result(const MarathonEntry &e)
 {
-    return m_doc.Override_Competitor_Node(e.heatId, e.competitor, e.elapsed, {}, {}, e.videoFile, e.videoFrame);
+    return m_doc.Override_Competitor_Node(e.heatId, e.competitor, e.elapsed, {}, {}, e.videoFile,
+                                          replay::frameNumberText(e.videoField));
 }
 
 MarathonResultFile::CloseOutcome MarathonResultFile::close(const QString &captureHost, const QString &backofficeHost,

@@ -23,7 +23,7 @@ struct MarathonEntry {
     QString competitor;
     QString elapsed;    // the elapsed text
     QString videoFile;  // full path of the recording
-    QString videoFrame; // the replay's frame-number text
+    int32_t videoField = 0; // the replay's field on display, written with at least four digits
 };
 
 // An earlier entry of the same heat and competitor, or a replay position to return to.

@@ -80,8 +80,8 @@ QFont boldFont(const QString &family = {}, double points = 0)
 
 } // namespace
 
-LabelUpDown::LabelUpDown(QLabel *buddy, int maximum, QWidget *parent)
-    : QWidget(parent), m_buddy(buddy), m_maximum(maximum)
+LabelUpDown::LabelUpDown(QString *level, QLabel *buddy, int maximum, QWidget *parent)
+    : QWidget(parent), m_level(level), m_buddy(buddy), m_maximum(maximum)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,9 +100,10 @@ LabelUpDown::LabelUpDown(QLabel *buddy, int maximum, QWidget *parent)
 
 void LabelUpDown::stepBy(int steps)
 {
-    const std::optional<int32_t> now = levelOfText(m_buddy->text());
+    const std::optional<int32_t> now = levelOfText(*m_level);
     const int value = std::clamp(now.value_or(0) + steps, 0, m_maximum);
-    m_buddy->setText(QString::number(value));
+    *m_level = QString::number(value);
+    m_buddy->setText(*m_level);
 }
 
 Form_Auto_detect::Form_Auto_detect()
@@ -188,26 +189,27 @@ void Form_Auto_detect::buildControls()
         use->setObjectName(QStringLiteral("Check_use_%1").arg(k));
         use->setChecked(true);
     }
-    m_Label_hue_min = label(m_Frame_Triggers, QStringLiteral("Label_hue_min"), QStringLiteral("40"),
+    TriggerLevelTexts &t = m_levelTexts;
+    m_Label_hue_min = label(m_Frame_Triggers, QStringLiteral("Label_hue_min"), t.hueMin,
                             twips::rect(600, 600, 480, 255), true);
-    m_Label_hue_max = label(m_Frame_Triggers, QStringLiteral("Label_hue_max"), QStringLiteral("88"),
+    m_Label_hue_max = label(m_Frame_Triggers, QStringLiteral("Label_hue_max"), t.hueMax,
                             twips::rect(1560, 600, 480, 255), true);
-    m_Label_Sat_min = label(m_Frame_Triggers, QStringLiteral("Label_Sat_min"), QStringLiteral("40"),
+    m_Label_Sat_min = label(m_Frame_Triggers, QStringLiteral("Label_Sat_min"), t.satMin,
                             twips::rect(600, 960, 480, 255), true);
-    m_Label_lum_min = label(m_Frame_Triggers, QStringLiteral("Label_lum_min"), QStringLiteral("50"),
+    m_Label_lum_min = label(m_Frame_Triggers, QStringLiteral("Label_lum_min"), t.lumMin,
                             twips::rect(600, 1320, 465, 255), true);
-    m_Label_lum_max = label(m_Frame_Triggers, QStringLiteral("Label_lum_max"), QStringLiteral("123"),
+    m_Label_lum_max = label(m_Frame_Triggers, QStringLiteral("Label_lum_max"), t.lumMax,
                             twips::rect(1560, 1320, 435, 255), true);
-    auto upDown = [this](QLabel *buddy, const char *name, int maximum, int left, int top) {
-        auto *u = new LabelUpDown(buddy, maximum, m_Frame_Triggers);
+    auto upDown = [this](QString *level, QLabel *buddy, const char *name, int maximum, int left, int top) {
+        auto *u = new LabelUpDown(level, buddy, maximum, m_Frame_Triggers);
         u->setObjectName(QString::fromLatin1(name));
         u->setGeometry(twips::rect(left, top, 255, 270));
     };
-    upDown(m_Label_hue_min, "UpDown_hue_min", 150, 1200, 600);
-    upDown(m_Label_hue_max, "UpDownHue_max", 360, 2040, 600);
-    upDown(m_Label_Sat_min, "UpDown_sat", 100, 1200, 960);
-    upDown(m_Label_lum_min, "UpDown_lum_min", 100, 1200, 1320);
-    upDown(m_Label_lum_max, "UpDownLum_max", 150, 2040, 1320);
+    upDown(&t.hueMin, m_Label_hue_min, "UpDown_hue_min", 150, 1200, 600);
+    upDown(&t.hueMax, m_Label_hue_max, "UpDownHue_max", 360, 2040, 600);
+    upDown(&t.satMin, m_Label_Sat_min, "UpDown_sat", 100, 1200, 960);
+    upDown(&t.lumMin, m_Label_lum_min, "UpDown_lum_min", 100, 1200, 1320);
+    upDown(&t.lumMax, m_Label_lum_max, "UpDownLum_max", 150, 2040, 1320);
     m_Shape_Trigger_Circle = new ShapeCircle(m_Frame_Triggers, true, m_triggerColour, 1);
     m_Shape_Trigger_Circle->setObjectName(QStringLiteral("Shape_Trigger_Circle"));
     m_Shape_Trigger_Circle->setGeometry(twips::rect(3600, 720, 492, 492));
@@ -387,16 +389,11 @@ void Form_Auto_detect::Clear_labels()
             l->clear();
 }
 
-TriggerLevelTexts Form_Auto_detect::levelTexts() const
-{
-    return {m_Label_hue_min->text(), m_Label_hue_max->text(), m_Label_lum_min->text(), m_Label_lum_max->text(),
-            m_Label_Sat_min->text()};
-}
-
 void Form_Auto_detect::Load_Trigger_levels()
 {
     const QString text = Read_INI(QStringLiteral("settings"), kLevelsKey, globals::g_INI_Path, QStringLiteral("N/A"));
-    const TriggerLevelTexts t = Parse_Trigger_Levels(text, levelTexts());
+    m_levelTexts = Parse_Trigger_Levels(text, m_levelTexts);
+    const TriggerLevelTexts &t = m_levelTexts;
     m_Label_hue_min->setText(t.hueMin);
     m_Label_hue_max->setText(t.hueMax);
     m_Label_lum_min->setText(t.lumMin);

@@ -1,6 +1,6 @@
 #pragma once
 // "Boat AutoDetect": the control panel of the automatic boat detection. Holds the five trigger
-// levels in its labels (kept in the settings file), shows the per-lane counters of the last
+// levels (kept in the settings file) and shows them in its labels, shows the per-lane counters of the last
 // test, the goal-line statistics and the colour under the mouse, and draws the hue range on a
 // colour wheel. The detection itself lives in AutoDetection; this window only shows and asks.
 #include "common/window_registry.h"
@@ -31,14 +31,15 @@ struct AutoDetectCommands {
     std::function<QPointF()> lastMouse;   // Picture_large_Last_X, Picture_large_Last_Y
 };
 
-// A label's up-down: steps its number by 1 between 0 and a maximum.
+// A level's up-down: steps the level by 1 between 0 and a maximum and shows it in its label.
 class LabelUpDown : public QWidget {
 public:
-    LabelUpDown(QLabel *buddy, int maximum, QWidget *parent);
+    LabelUpDown(QString *level, QLabel *buddy, int maximum, QWidget *parent);
     void stepBy(int steps);
     int maximum() const { return m_maximum; }
 
 private:
+    QString *m_level;
     QLabel *m_buddy;
     int m_maximum;
 };
@@ -65,7 +66,7 @@ public:
     void item_show_debug_info_Click();
 
     // The levels as the labels show them now.
-    TriggerLevelTexts levelTexts() const;
+    const TriggerLevelTexts &levelTexts() const { return m_levelTexts; }
     TriggerLevels levels() const { return levelsOf(levelTexts()); }
     HslTriple Pixel_to_HSL(uint32_t myPixel);
     // The trigger test of one colour; mMove also shows the colour and its triple.
@@ -110,6 +111,7 @@ private:
     QLabel *m_Label_Sat_min = nullptr;
     QLabel *m_Label_lum_min = nullptr;
     QLabel *m_Label_lum_max = nullptr;
+    TriggerLevelTexts m_levelTexts; // shown in the five labels above
     QWidget *m_Shape_Trigger_Circle = nullptr;
     std::array<QLabel *, 10> m_Label_Left_hits{};
     std::array<QLabel *, 10> m_Label_lane_trigger{};

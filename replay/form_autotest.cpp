@@ -100,7 +100,8 @@ QLabel &Form_Autotest::Label_read_folder() const { return *m_Label_read_folder; 
 
 void Form_Autotest::formLoad()
 {
-    m_Label_read_folder->setText(Read_INI(QStringLiteral("Canoe"), kFolderKey, globals::g_INI_Path, QStringLiteral("N/A")));
+    m_readFolder = Read_INI(QStringLiteral("Canoe"), kFolderKey, globals::g_INI_Path, QStringLiteral("N/A"));
+    m_Label_read_folder->setText(m_readFolder);
 }
 
 bool Form_Autotest::eventFilter(QObject *watched, QEvent *event)
@@ -123,11 +124,12 @@ void Form_Autotest::setCircle(const QColor &colour)
 
 void Form_Autotest::Label_read_folder_Click()
 {
-    const QString start = ParsePath(m_Label_read_folder->text(), 16);
+    const QString start = ParsePath(m_readFolder, 16);
     const QString answer = platform::dialogs().chooseFolder(QStringLiteral("Test folder"), start);
     if (!answer.isEmpty())
         Write_INI(QStringLiteral("Canoe"), kFolderKey, answer, globals::g_INI_Path);
-    m_Label_read_folder->setText(answer);
+    m_readFolder = answer;
+    m_Label_read_folder->setText(m_readFolder);
 }
 
 void Form_Autotest::Update_Files_played()
@@ -171,7 +173,7 @@ std::optional<autotest::FileChecks> Form_Autotest::checkFile(const QString &path
 void Form_Autotest::Command_Play_all_Click()
 {
     m_abort = false;
-    const QString folder = m_Label_read_folder->text();
+    const QString folder = m_readFolder;
     const QStringList files = autotest::folderFiles(folder);
     m_counts.playedThisRun = 0;
     m_counts.folderCount = 0;

@@ -47,6 +47,7 @@ private:
     void setCircle(const QColor &colour);
 
     ClickLabel *m_Label_read_folder = nullptr;
+    QString m_readFolder; // shown in Label_read_folder
     QPushButton *m_Command_Play_all = nullptr;
     QPushButton *m_Command_abort = nullptr;
     QLabel *m_Shape_circle_abort = nullptr;

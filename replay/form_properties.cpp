@@ -48,7 +48,8 @@ Form_properties::Form_properties() : QWidget(nullptr, Qt::Window)
 
 void Form_properties::showProperties(const QString &fileName, const QString &properties)
 {
-    m_Label_FileName->setText(fileName);
+    m_fileName = fileName;
+    m_Label_FileName->setText(m_fileName);
     m_Text_properties->setPlainText(properties);
     show();
     m_Command_OK->setFocus();
@@ -62,7 +63,7 @@ void Form_properties::Command_Print_Click()
     progress.Set_Percent(25);
     Do_Sleep(200, true);
     const recording_print::TextPrintout printout =
-        recording_print::propertiesPrintout(m_Label_FileName->text(), m_Text_properties->toPlainText(), time_text::now());
+        recording_print::propertiesPrintout(m_fileName, m_Text_properties->toPlainText(), time_text::now());
     progress.Set_Percent(50);
     Do_Sleep(200, true);
     recording_print::print(printout);

@@ -23,6 +23,7 @@ public:
 
 private:
     QLabel *m_Label_FileName = nullptr;
+    QString m_fileName; // shown in Label_FileName
     QPlainTextEdit *m_Text_properties = nullptr;
     QPushButton *m_Command_OK = nullptr;
     QPushButton *m_Command_Print = nullptr;

@@ -1,6 +1,5 @@
 #include "replay/frame_export.h"
 
-#include "common/conversions.h"
 #include "platform/atomic_file.h"
 #include "replay/place_helpers.h"
 #include "videofile/cdibsection.h"
@@ -13,11 +12,11 @@
 
 namespace frame_export {
 
-std::optional<Range> rangeFromCaptions(const QString &inPoint, const QString &outPoint)
+std::optional<Range> rangeBetween(std::optional<int32_t> inPoint, std::optional<int32_t> outPoint)
 {
-    if (inPoint.isEmpty() || outPoint.isEmpty())
+    if (!inPoint || !outPoint)
         return std::nullopt;
-    return Range{cInt32(inPoint), cInt32(outPoint)};
+    return Range{*inPoint, *outPoint};
 }
 
 QString exportFileName(const QString &recordingPath, int32_t position)

@@ -10,14 +10,13 @@ class cDIBSection;
 
 namespace frame_export {
 
-// The range between the in and out point captions; nothing when either is empty. A caption that
-// is no 32-bit number throws KxvError 13 (6 when out of range). An in point above the out point
-// gives an empty range.
+// The range between the in and out point; nothing while either is unmarked. An in point above
+// the out point gives an empty range.
 struct Range {
     int32_t in = 0;
     int32_t out = 0;
 };
-std::optional<Range> rangeFromCaptions(const QString &inPoint, const QString &outPoint);
+std::optional<Range> rangeBetween(std::optional<int32_t> inPoint, std::optional<int32_t> outPoint);
 
 // "Heat" + heat number + "_" + position with at least four digits + ".jpg". The heat number is the
 // text between the last "Heat" of the recording's name and the next "_", every character that is

@@ -81,14 +81,16 @@ void Frm_export::mouseMoveEvent(QMouseEvent *event)
 void Frm_export::Lbl_inpoint_Click()
 {
     Frm_kanot_2 &replay = form<Frm_kanot_2>();
-    m_Lbl_inpoint->setText(QString::number(replay.sliderValue()));
+    m_inPoint = replay.sliderValue();
+    m_Lbl_inpoint->setText(QString::number(*m_inPoint));
     replay.Set_Focus();
 }
 
 void Frm_export::Lbl_outpoint_Click()
 {
     Frm_kanot_2 &replay = form<Frm_kanot_2>();
-    m_Lbl_outpoint->setText(QString::number(replay.sliderValue()));
+    m_outPoint = replay.sliderValue();
+    m_Lbl_outpoint->setText(QString::number(*m_outPoint));
     replay.Set_Focus();
 }
 
@@ -97,7 +99,7 @@ void Frm_export::Cmd_export_Click()
     Run_Trapped("Cmd_export_Click of Form Frm_export", [this] {
         const QString recording = obj_KX3_Player().File_name();
         const std::optional<frame_export::Range> range =
-            frame_export::rangeFromCaptions(m_Lbl_inpoint->text(), m_Lbl_outpoint->text());
+            frame_export::rangeBetween(m_inPoint, m_outPoint);
         if (!range) {
             QApplication::beep();
             return;

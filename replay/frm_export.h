@@ -5,6 +5,9 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 class QPushButton;
 
@@ -40,5 +43,7 @@ protected:
 private:
     ClickLabel *m_Lbl_inpoint = nullptr;
     ClickLabel *m_Lbl_outpoint = nullptr;
+    std::optional<int32_t> m_inPoint;  // shown in Lbl_inpoint
+    std::optional<int32_t> m_outPoint; // shown in Lbl_outpoint
     QPushButton *m_Cmd_export = nullptr;
 };

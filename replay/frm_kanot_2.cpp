@@ -125,6 +125,7 @@ void Frm_kanot_2::formLoad()
             Marathon_Options();
         m_commandLine = programCommandLine();
         Trace_Items("*Command_dollar = ", m_commandLine);
+        m_frameSizeText.clear();
         m_Lbl_Frame_size->clear();
         m_Label_heatID->clear();
         m_Timer_keyb_event->start();
@@ -274,7 +275,7 @@ void Frm_kanot_2::Item_extension_Click(int index)
     for (QAction *item : m_Item_extension)
         item->setChecked(false);
     m_Item_extension[size_t(index)]->setChecked(true);
-    m_xStretch = replay::xStretchOfCaption(m_Item_extension[size_t(index)]->text());
+    m_xStretch = replay::xStretchItems().at(size_t(index)).factor;
     Form_Resize();
 }
 

@@ -335,6 +335,7 @@ private:
     QString m_commandLine;
     QString m_currentFileName;
     QString m_newestFolder;
+    QStringList m_newestFiles; // file names of the "Open Newest File" entries, "" for none
     bool m_fieldMode = true;
     double m_displayScale = 1.0;
     double m_xStretch = 1.0;
@@ -348,6 +349,7 @@ private:
     std::array<int32_t, 2> m_cameraCounters{};
     replay::PictureSize m_recordingPicture; // the open recording's picture size; zero when none
     QString m_recordingPictureFile;         // the recording it was taken from
+    QString m_frameSizeText;                // shown in Lbl_Frame_size
     float m_waitingArmCounter = 0;
     bool m_zoomOn = false;
     QPointF m_zoomPos;

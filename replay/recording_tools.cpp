@@ -114,7 +114,7 @@ void Frm_kanot_2::Timing_Analyze()
                                        platform::vbExclamation);
         return;
     }
-    const timing::FileTimingReport report = timing::analyzeRecording(player, m_Lbl_Frame_size->text(), time_text::now());
+    const timing::FileTimingReport report = timing::analyzeRecording(player, m_frameSizeText, time_text::now());
     form<Form_KX3_Timing>().showReport(report);
 }
 

@@ -8,6 +8,7 @@
 #include "common/trace.h"
 #include "platform/dialogs.h"
 #include "platform/key_state.h"
+#include "replay/replay_navigation.h"
 #include "videofile/program_video_file.h"
 #include "videofile/cls_videofile_handler.h"
 
@@ -47,9 +48,9 @@ void Frm_kanot_2::buildMenus()
     m_item_zoom->setCheckable(true);
     QMenu *stretch = m_menu_form->addMenu(QStringLiteral("X-Stretch"));
     stretch->setObjectName(QStringLiteral("Menu_x_extension"));
-    const QStringList stretches{QStringLiteral("1/1"), QStringLiteral("1/1.5"), QStringLiteral("1/2")};
-    for (int k = 0; k < 3; ++k) {
-        m_Item_extension[size_t(k)] = add(stretch, QStringLiteral("Item_extension_%1").arg(k), stretches[k],
+    const std::vector<replay::XStretchItem> &stretches = replay::xStretchItems();
+    for (int k = 0; k < int(m_Item_extension.size()); ++k) {
+        m_Item_extension[size_t(k)] = add(stretch, QStringLiteral("Item_extension_%1").arg(k), stretches.at(size_t(k)).caption,
                                           [this, k] { Item_extension_Click(k); });
         m_Item_extension[size_t(k)]->setCheckable(true);
     }

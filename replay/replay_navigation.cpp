@@ -81,14 +81,11 @@ BoxLayout resizedBoxFor(const PictureSize &picture, int32_t availableHeight, dou
     return box;
 }
 
-double xStretchOfCaption(const QString &caption)
+const std::vector<XStretchItem> &xStretchItems()
 {
-    const int slash = caption.indexOf(QLatin1Char('/'));
-    bool ok = false;
-    const double value = caption.mid(slash + 1).toDouble(&ok);
-    if (!ok || value <= 0)
-        return 1.0;
-    return std::min(value, 2.0);
+    static const std::vector<XStretchItem> items{
+        {QStringLiteral("1/1"), 1.0}, {QStringLiteral("1/1.5"), 1.5}, {QStringLiteral("1/2"), 2.0}};
+    return items;
 }
 
 PixelPoint toRecordingPixel(double x, double y, double scale, double xStretch)
@@ -211,15 +208,19 @@ QStringList youngestRecordings(const QString &folder, int64_t minBytes)
     return list;
 }
 
+QStringList newestEntryFiles(const QStringList &youngest)
+{
+    QStringList files{QString(), QString(), QString(), QString()};
+    for (int k = 0; k < std::min<qsizetype>(youngest.size(), 4); ++k)
+        files[k] = youngest[k].mid(19);
+    return files;
+}
+
 QStringList newestEntryCaptions(const QStringList &youngest)
 {
-    QStringList captions{QString(), QString(), QString(), QString()};
-    if (youngest.isEmpty()) {
+    QStringList captions = newestEntryFiles(youngest);
+    if (youngest.isEmpty())
         captions[0] = QStringLiteral("[no files]");
-        return captions;
-    }
-    for (int k = 0; k < std::min<qsizetype>(youngest.size(), 4); ++k)
-        captions[k] = youngest[k].mid(19);
     return captions;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 namespace replay {
 
@@ -57,8 +58,12 @@ BoxLayout pictureBoxFor(const PictureSize &picture, int32_t maxHeight);
 // The resize rule: scale = available height / picture height when that is smaller, else 1;
 // the box is the picture times the scale, and as wide again times the X-stretch (0 counts as 1).
 BoxLayout resizedBoxFor(const PictureSize &picture, int32_t availableHeight, double xStretch);
-// The X-stretch factor of an "X-Stretch" caption ("1/1.5" gives 1.5); above 2 gives 2.
-double xStretchOfCaption(const QString &caption);
+// The "X-Stretch" menu's items, top down: each caption with the factor it sets.
+struct XStretchItem {
+    QString caption;
+    double factor;
+};
+const std::vector<XStretchItem> &xStretchItems();
 // Picture-box point to recording pixel: X divided by scale and stretch, Y by scale (ties to even).
 struct PixelPoint {
     int32_t x = 0;
@@ -119,8 +124,9 @@ QString commandLineProblem(const QString &name);
 // its modification time "yyyy-mm-dd hh:nn:ss" followed by the file name. Empty for a missing
 // folder or one without such recordings.
 QStringList youngestRecordings(const QString &folder, int64_t minBytes = 1048576);
-// The captions of the four entries: the file names of the first four, "" for the rest;
-// entry 0 is "[no files]" when the list is empty.
+// The file names of the four entries: the first four, "" for the rest.
+QStringList newestEntryFiles(const QStringList &youngest);
+// The captions of the four entries: their file names; entry 0 is "[no files]" when the list is empty.
 QStringList newestEntryCaptions(const QStringList &youngest);
 
 } // namespace replay

@@ -86,7 +86,8 @@ void Frm_kanot_2::Handle_Open_File(const QString &fileName)
         if (player.File_num() > 0 && player.num_Frames() == 0) {
             player.Close_File();
             player.setFile_name({});
-            m_Lbl_Frame_size->clear(); // the closed file's own values go with it
+            m_frameSizeText.clear(); // the closed file's own values go with it
+            m_Lbl_Frame_size->clear();
             m_Lbl_filesize->clear();
             message(m_currentFileName + QStringLiteral("\r\nNo video frames in this file!"));
             m_currentFileName.clear();
@@ -207,7 +208,8 @@ void Frm_kanot_2::Open_multi_file(const QString &fileName)
         }
         if (range.fieldMode == false || fields > 1)
             m_Label_video_field->setText(replay::fieldLabelText(range.fieldMode));
-        m_Lbl_Frame_size->setText(replay::frameSizeText(picture, rotated));
+        m_frameSizeText = replay::frameSizeText(picture, rotated);
+        m_Lbl_Frame_size->setText(m_frameSizeText);
         Set_Focus();
         Update_Form_Caption();
         const int16_t segments = Read_Or<int16_t>([&] { return header.Segments_no(); }, 0);
@@ -251,6 +253,7 @@ void Frm_kanot_2::Close_File()
     m_Label_heatID->setToolTip({});
     m_displayedField = 0;
     m_elapsedTimeText.clear();
+    m_frameSizeText.clear();
     m_startTimeText.clear();
     if (!player.File_open())
         return;
@@ -283,6 +286,7 @@ void Frm_kanot_2::Clear_File_Data()
             l->clear();
         m_displayedField = 0;
         m_elapsedTimeText.clear();
+        m_frameSizeText.clear();
         QCoreApplication::processEvents();
     });
 }
@@ -304,7 +308,9 @@ void Frm_kanot_2::Open_last_File()
 void Frm_kanot_2::Update_Recent_Files()
 {
     m_newestFolder = Read_INI(kCanoe, QStringLiteral("last_dir"), iniPath());
-    const QStringList captions = replay::newestEntryCaptions(replay::youngestRecordings(m_newestFolder));
+    const QStringList youngest = replay::youngestRecordings(m_newestFolder);
+    m_newestFiles = replay::newestEntryFiles(youngest);
+    const QStringList captions = replay::newestEntryCaptions(youngest);
     for (int k = 0; k < 4; ++k) {
         m_item_Open_Newest[size_t(k)]->setText(captions[k]);
         m_item_Open_Newest[size_t(k)]->setVisible(k == 0 || !captions[k].isEmpty());
@@ -314,9 +320,9 @@ void Frm_kanot_2::Update_Recent_Files()
 void Frm_kanot_2::item_Open_Newest_Click(int index)
 {
     trapped("item_open_newest_Click of Form Frm_kanot_2", [&] {
-        const QString caption = m_item_Open_Newest[size_t(index)]->text();
-        if (caption.isEmpty() || caption == QLatin1String("[no files]") || caption == QLatin1String("-"))
+        const QString name = m_newestFiles.value(index);
+        if (name.isEmpty())
             return;
-        Handle_Open_File(Join_Path(m_newestFolder, caption));
+        Handle_Open_File(Join_Path(m_newestFolder, name));
     });
 }

@@ -177,6 +177,18 @@ TEST_F(SettingsWindow, ModeChoiceIsSavedAndAnUnknownModeChangesNothing)
     EXPECT_TRUE(option("mode", 1)->isChecked()); // left as it was
     EXPECT_EQ(window().Get_Saved_Settings(), "Cropping: 440*1080\r\nOperating mode = marathon\r\n");
     EXPECT_EQ(iniValue("settings", "operatingmode"), "marathon");
+
+    // The options' captions only show the choice: a desktop that marks accelerators in them
+    // changes nothing that is saved.
+    option("mode", 1)->setText(QStringLiteral("&Marathon"));
+    option("quality", 3)->setText(QStringLiteral("&90"));
+    globals::g_Marathon_Mode = false;
+    click(option("mode", 1));
+    EXPECT_EQ(iniValue("settings", "operatingmode"), "Marathon");
+    EXPECT_TRUE(globals::g_Marathon_Mode);
+    QRadioButton *ninety = option("quality", 3);
+    QTest::mouseClick(ninety, Qt::LeftButton, {}, QPoint(4, ninety->height() / 2)); // on the indicator
+    EXPECT_EQ(iniValue("settings", "initial_q"), "90");
 }
 
 TEST_F(SettingsWindow, VideoDelayIsSavedOnlyWhenNumeric)

@@ -98,7 +98,7 @@ TEST_F(ErrorWindowTest, HandlerShowsTheSevenLinesOfTheLatestError)
     EXPECT_EQ(a[6], "PC name = FINISH1, Windows version: Debian GNU/Linux 12 (bookworm) CPU = 64 OS = 64");
     for (int i = 7; i < 20; ++i)
         EXPECT_TRUE(a[i].isEmpty()) << i;
-    EXPECT_EQ(window()->reportLabelText(), a.mid(0, 7).join("\r\n") + "\r\n\r\n");
+    EXPECT_EQ(window()->findChild<QLabel *>("err_lbl")->text(), a.mid(0, 7).join("\r\n") + "\r\n\r\n");
     EXPECT_TRUE(window()->findChild<QProgressBar *>("ProgressBar1")->isHidden());
 }
 
@@ -109,7 +109,7 @@ TEST_F(ErrorWindowTest, SecondErrorReplacesTheReportButKeepsTheComment)
     KXV_Error_Handler(KxvError(91, "Object variable not set"), 7, "B of Form F");
     EXPECT_EQ(window()->textArray()[1], "error description: 91, Object variable not set");
     EXPECT_EQ(window()->textArray()[3], "Routine specific information: ");
-    EXPECT_FALSE(window()->reportLabelText().contains("first"));
+    EXPECT_FALSE(window()->findChild<QLabel *>("err_lbl")->text().contains("first"));
     EXPECT_EQ(window()->comment(), "typed for the first");
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -41,16 +42,33 @@ std::vector<std::string> includeLines(const std::string &text)
     return out;
 }
 
+bool climbs(const std::string &target)
+{
+    std::istringstream parts(target);
+    std::string part;
+    while (std::getline(parts, part, '/'))
+        if (part == "..")
+            return true;
+    return false;
+}
+
 bool isUpward(const std::string &from, const std::string &target)
 {
     const int a = floorOf(from);
-    const int b = floorOf(target);
-    return a >= 0 && b > a;
+    if (a < 0)
+        return false;
+    return climbs(target) || floorOf(target) > a;
+}
+
+bool isSourceFile(const fs::path &path)
+{
+    static const std::set<std::string> kinds = {".cpp", ".h", ".inl", ".hpp", ".cc", ".ipp", ".tpp"};
+    return kinds.count(path.extension().string()) > 0;
 }
 
 namespace {
 
-// Calls visit(relative path, include targets) for each .cpp and .h file under the floor folders.
+// Calls visit(relative path, include targets) for each source file under the floor folders.
 template <class Visit> void forEachSource(const fs::path &root, Visit visit)
 {
     for (const auto &folder : order()) {
@@ -58,8 +76,7 @@ template <class Visit> void forEachSource(const fs::path &root, Visit visit)
         if (!fs::is_directory(dir))
             continue;
         for (const auto &entry : fs::recursive_directory_iterator(dir)) {
-            const auto ext = entry.path().extension();
-            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+            if (!entry.is_regular_file() || !isSourceFile(entry.path()))
                 continue;
             std::ifstream f(entry.path(), std::ios::binary);
             std::stringstream text;

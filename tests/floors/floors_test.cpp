@@ -1,11 +1,32 @@
 #include "tests/floors/floors.h"
+#include "tests/floors/label_reads.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A small source tree in the temporary folder (path -> text), removed with the object.
+struct SourceTree {
+    SourceTree(const std::string &name, const std::map<std::string, std::string> &files)
+        : root(fs::temp_directory_path() / name)
+    {
+        fs::remove_all(root);
+        for (const auto &[path, text] : files) {
+            fs::create_directories((root / path).parent_path());
+            std::ofstream(root / path) << text;
+        }
+    }
+    ~SourceTree() { fs::remove_all(root); }
+    fs::path root;
+};
+
+} // namespace
 
 TEST(Floors, UpwardIncludesAreFoundAndDownwardOnesPass)
 {
@@ -28,9 +49,29 @@ TEST(Floors, UpwardIncludesAreFoundAndDownwardOnesPass)
         {"common/trace.cpp", "platform/clock.h", false},
         {"capture/cls_capture_hdmi.cpp", "QImage", false},
         {"replay/frm_kanot_2.cpp", "moc_frm_kanot_2.cpp", false},
+        {"capture/live_preview_window.cpp", "../replay/frm_kanot_2.h", true},
+        {"capture/live_preview_window.cpp", "../capture/cls_capture_hdmi.h", true},
+        {"app/main/main.cpp", "../startup_window.h", true},
+        {"replay/frm_kanot_2.cpp", "./replay_menus.h", false},
+        {"replay/frm_kanot_2.cpp", "replay..h", false},
+        {"tests/floors/floors_test.cpp", "../replay_window/replay_window_fixture.h", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(floors::isUpward(c.from, c.target), c.upward) << c.from << " includes " << c.target;
+}
+
+TEST(Floors, InlinePartsAndClimbingPathsAreRead)
+{
+    const SourceTree tree("strivela_floor_reads",
+                          {{"capture/a.inl", "#include \"replay/b.h\"\n"},
+                           {"capture/c.cpp", "#include \"../replay/b.h\"\n#include \"common/d.h\"\n"},
+                           {"capture/e.txt", "#include \"replay/b.h\"\n"},
+                           {"replay/b.h", "#pragma once\n#include \"capture/a.inl\"\n"}});
+    std::set<std::string> found;
+    for (const auto &v : floors::upwardIncludes(tree.root))
+        found.insert(v.file + " includes " + v.target);
+    const std::set<std::string> expected = {"capture/a.inl includes replay/b.h", "capture/c.cpp includes ../replay/b.h"};
+    EXPECT_EQ(found, expected);
 }
 
 TEST(Floors, IncludeLinesAreReadFromTheText)
@@ -78,24 +119,18 @@ TEST(Floors, IncludeCirclesAreFoundBetweenUnits)
 
 TEST(Floors, HeaderAndSourceAreOneUnit)
 {
-    const fs::path root = fs::temp_directory_path() / "strivela_floor_units";
-    fs::remove_all(root);
-    auto write = [&](const std::string &path, const std::string &text) {
-        fs::create_directories((root / path).parent_path());
-        std::ofstream(root / path) << text;
-    };
     // a.cpp -> b.h and b.cpp -> a.h: no file includes itself again, yet the units circle.
-    write("common/a.h", "#pragma once\n");
-    write("common/a.cpp", "#include \"common/a.h\"\n#include \"common/b.h\"\n");
-    write("common/b.h", "#pragma once\n#include <QString>\n");
-    write("common/b.cpp", "#include \"common/b.h\"\n#include \"common/a.h\"\n#include \"common/gone.h\"\n");
-    write("header/c.cpp", "#include \"common/a.h\"\n");
+    const SourceTree tree("strivela_floor_units",
+                          {{"common/a.h", "#pragma once\n"},
+                           {"common/a.cpp", "#include \"common/a.h\"\n#include \"common/b.h\"\n"},
+                           {"common/b.h", "#pragma once\n#include <QString>\n"},
+                           {"common/b.cpp", "#include \"common/b.h\"\n#include \"common/a.h\"\n#include \"common/gone.h\"\n"},
+                           {"header/c.cpp", "#include \"common/a.h\"\n"}});
     const floors::IncludeGraph expected = {
         {"common/a", {"common/b"}}, {"common/b", {"common/a"}}, {"header/c", {"common/a"}}};
-    EXPECT_EQ(floors::includeGraph(root), expected);
+    EXPECT_EQ(floors::includeGraph(tree.root), expected);
     const std::vector<std::vector<std::string>> circles = {{"common/a", "common/b"}};
-    EXPECT_EQ(floors::includeCircles(floors::includeGraph(root)), circles);
-    fs::remove_all(root);
+    EXPECT_EQ(floors::includeCircles(floors::includeGraph(tree.root)), circles);
 }
 
 TEST(Floors, NoIncludeCircleAnywhere)
@@ -127,4 +162,36 @@ TEST(Floors, EveryFolderWithSourcesIsInTheTable)
     }
     for (const auto &folder : floors::order())
         EXPECT_TRUE(fs::is_directory(root / folder)) << folder << " is in the table but not in the tree";
+}
+
+TEST(LabelReads, CaptionMembersAndTheirReadsAreFound)
+{
+    const std::string header = "    QLabel *m_Lbl_a = nullptr;\n"
+                               "    ClickLabel* m_point{};\n"
+                               "    std::array<QLabel *, 10> m_hits{};\n"
+                               "    QAction *m_item = nullptr;\n"
+                               "    std::array<QRadioButton *, 2> m_modes{};\n"
+                               "    QLineEdit *m_box = nullptr;\n"
+                               "    QLabel &Lbl_a() const;\n";
+    const std::set<std::string> members = label_reads::captionMembers(header);
+    EXPECT_EQ(members, (std::set<std::string>{"m_Lbl_a", "m_point", "m_hits", "m_item", "m_modes"}));
+
+    const std::string source = "m_Lbl_a->setText(QString::number(n));\n"   // 1: shown only
+                               "const int n = m_Lbl_a->text().toInt();\n"  // 2
+                               "use(m_hits[size_t(i)]->text());\n"         // 3
+                               "x = m_item -> text ();\n"                  // 4
+                               "y = m_box->text();\n"                      // 5: an input box
+                               "z = m_Lbl_a->textFormat();\n";             // 6
+    std::vector<int> lines;
+    for (const auto &r : label_reads::captionReads(source, members))
+        lines.push_back(r.line);
+    EXPECT_EQ(lines, (std::vector<int>{2, 3, 4}));
+}
+
+TEST(LabelReads, NoWindowReadsAValueBackFromALabelOrACaption)
+{
+    std::string report;
+    for (const auto &r : label_reads::captionReadsUnder(STRIVELA_SOURCE_DIR))
+        report += r.file + ":" + std::to_string(r.line) + ": " + r.text + "\n";
+    EXPECT_TRUE(report.empty()) << report;
 }

@@ -33,7 +33,7 @@ protected:
     MarathonEntry entry(const QString &heat, const QString &nbr, const QString &elapsed) const
     {
         return {heat, QStringLiteral("Heat ") + heat, QStringLiteral("10:00:00"), nbr, elapsed,
-                QStringLiteral("/cap/REGATTA.kx3"), QStringLiteral("0042")};
+                QStringLiteral("/cap/REGATTA.kx3"), 42};
     }
     TempDataDir dir;
     platform::ScriptedDialogs dialogs;
@@ -75,7 +75,7 @@ TEST_F(MarathonResultFileTest, EntriesDuplicatesAndOverrideAsWrittenToTheFile)
 
     // The saved file, read with another parser.
     QXmlStreamReader xml(readAll(file.tempPath()));
-    QStringList heats, competitors, elapsed;
+    QStringList heats, competitors, elapsed, frames;
     QString raceType, lastfile;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -87,6 +87,8 @@ TEST_F(MarathonResultFileTest, EntriesDuplicatesAndOverrideAsWrittenToTheFile)
             competitors << xml.attributes().value(QStringLiteral("nbr")).toString();
         else if (xml.name() == QLatin1String("elapsed_time"))
             elapsed << xml.readElementText();
+        else if (xml.name() == QLatin1String("video_frame"))
+            frames << xml.readElementText();
         else if (xml.name() == QLatin1String("racetype"))
             raceType = xml.readElementText();
         else if (xml.name() == QLatin1String("lastfile"))
@@ -96,6 +98,7 @@ TEST_F(MarathonResultFileTest, EntriesDuplicatesAndOverrideAsWrittenToTheFile)
     EXPECT_EQ(heats, (QStringList{"H1/10:00:00", "H2/10:00:00"}));
     EXPECT_EQ(competitors, (QStringList{"12", "7", "12"})) << "grouped by heat, in order of entry";
     EXPECT_EQ(elapsed, (QStringList{" 05:08,00", "05:09,00", "01:00,00"})) << "new entries without the blank";
+    EXPECT_EQ(frames, (QStringList{"0042", "0042", "0042"})) << "the field with at least four digits";
     EXPECT_EQ(raceType, QStringLiteral("marathon"));
     EXPECT_EQ(lastfile, QStringLiteral("false"));
     EXPECT_TRUE(readAll(file.tempPath()).contains("XML file containg Strivela result data for marathon race. Produced by : "));

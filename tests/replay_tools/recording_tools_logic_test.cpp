@@ -144,15 +144,14 @@ TEST(FrameExport, PathsStayInsideTheFolder)
     EXPECT_TRUE(frame_export::exportPath({}, QStringLiteral("a.jpg")).isEmpty());
 }
 
-TEST(FrameExport, RangeFromCaptions)
+TEST(FrameExport, RangeBetweenMarkedPoints)
 {
-    EXPECT_FALSE(frame_export::rangeFromCaptions(QStringLiteral("12"), {}));
-    EXPECT_FALSE(frame_export::rangeFromCaptions({}, QStringLiteral("14")));
-    const auto r = frame_export::rangeFromCaptions(QStringLiteral("12"), QStringLiteral("70000"));
+    EXPECT_FALSE(frame_export::rangeBetween(12, std::nullopt));
+    EXPECT_FALSE(frame_export::rangeBetween(std::nullopt, 14));
+    const auto r = frame_export::rangeBetween(12, 70000);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->in, 12);
     EXPECT_EQ(r->out, 70000) << "positions are 32-bit";
-    EXPECT_THROW(frame_export::rangeFromCaptions(QStringLiteral("x"), QStringLiteral("1")), KxvError);
 }
 
 TEST(FrameExport, ExistingFileIsReplacedOnlyWhenTheOperatorSaysSo)

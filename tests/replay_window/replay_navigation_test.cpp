@@ -83,10 +83,11 @@ TEST(ReplayNavigation, PictureBoxSizes)
     EXPECT_EQ(down.height, 500);
     EXPECT_EQ(down.width, 300);
 
-    EXPECT_DOUBLE_EQ(xStretchOfCaption(QStringLiteral("1/1")), 1.0);
-    EXPECT_DOUBLE_EQ(xStretchOfCaption(QStringLiteral("1/1.5")), 1.5);
-    EXPECT_DOUBLE_EQ(xStretchOfCaption(QStringLiteral("1/2")), 2.0);
-    EXPECT_DOUBLE_EQ(xStretchOfCaption(QStringLiteral("1/3")), 2.0);
+    // Each item's caption says its factor: 1 divided by the factor.
+    ASSERT_EQ(xStretchItems().size(), 3u);
+    for (const XStretchItem &item : xStretchItems())
+        EXPECT_EQ(item.caption, QStringLiteral("1/") + QString::number(item.factor)) << item.caption.toStdString();
+    EXPECT_DOUBLE_EQ(xStretchItems()[1].factor, 1.5);
 
     EXPECT_EQ(toRecordingPixel(200, 100, 0.5, 2.0), (PixelPoint{200, 200}));
     EXPECT_EQ(toRecordingPixel(5, 5, 1.0, 2.0), (PixelPoint{2, 5})); // 2.5 rounds to even

@@ -336,6 +336,8 @@ TEST_F(ReplayWindowTest, OpenNewestFileListsRecordingsNewestFirst)
     EXPECT_EQ(entry(0)->text(), QStringLiteral("B newer.kx3"));
     EXPECT_EQ(entry(1)->text(), QStringLiteral("A older.kx3"));
     EXPECT_EQ(entry(2)->text(), QString());
+    // The caption only shows the name: a desktop that marks an accelerator in it opens the same file.
+    entry(1)->setText(QStringLiteral("&A older.kx3"));
     entry(1)->trigger();
     ASSERT_TRUE(obj_KX3_Player().File_open());
     EXPECT_EQ(obj_KX3_Player().File_name(), older);
