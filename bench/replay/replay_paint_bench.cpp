@@ -1,8 +1,8 @@
 // The replay window's step with the paint that puts the picture on the screen (the offscreen
 // platform paints like a real one), for 1080-row recordings of camera-like frames, each as a
 // ratio to tjDecompress2 of the same JPEGs timed interleaved in the same run; a step's cost
-// against the recording's length; and playback of a whole recording. Times are the thread's
-// processor time, steady on a shared machine.
+// against the recording's length; and playback of a whole recording. Times are processor time,
+// steady on a shared machine (all threads' for the steps), and the wall clock for playback's pace.
 #include "bench/common/bench_app.h"
 #include "bench/common/camera_recording.h"
 #include "bench/common/plain_decode.h"
@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <string>
 
 namespace {
 
@@ -70,20 +71,22 @@ void BM_PaintedStep(benchmark::State &state)
     const int32_t maximum = window.sliderMaximum();
     bench::PlainDecode plain;
     int32_t position = 1;
-    double stepMs = 0, plainMs = 0;
+    double plainMs = 0;
+    // The steps' share is all the process's processor time but the plain decodes': a frame
+    // decoded ahead on another thread counts in full.
+    const double process0 = bench::processMs();
     for (auto _ : state) {
         if (step == 2 || position % 2 == 1) {
             const auto t0 = bench::threadMs();
             plain(r.jpegOfFrame((position + 1) / 2));
             plainMs += msSince(t0);
         }
-        const auto t0 = bench::threadMs();
         paintedStep(window, position);
-        stepMs += msSince(t0);
         position += step;
         if (position > maximum)
             position = 1;
     }
+    const double stepMs = bench::processMs() - process0 - plainMs;
     window.Close_File();
     state.counters["ms_per_step"] = stepMs / double(state.iterations());
     state.counters["ratio_to_decode"] = plainMs > 0 ? stepMs / plainMs : 0;
@@ -138,24 +141,33 @@ void BM_Playback(benchmark::State &state)
     constexpr int kFrames = 500;
     const bench::CameraRecording &r = recording(0, kFrames, interlaced);
     bench::PlainDecode plain;
-    double playMs = 0, plainMs = 0;
+    double playWallMs = 0, playMs = 0, plainMs = 0, plainWallMs = 0;
     int64_t steps = 0;
     for (auto _ : state) {
-        auto t0 = bench::threadMs();
+        const auto wall0 = bench::wallMs();
+        const auto process0 = bench::processMs();
         Frm_kanot_2 &window = openWindow(r);
         const int32_t last = window.sliderMaximum();
         for (int32_t position = 1; position <= last; ++position)
             paintedStep(window, position);
-        playMs += msSince(t0);
+        playWallMs += bench::wallMs() - wall0;
+        playMs += bench::processMs() - process0;
         steps += last;
         window.Close_File();
-        t0 = bench::threadMs();
+        const auto t0 = bench::threadMs();
+        const auto plainWall0 = bench::wallMs();
         for (int n = 1; n <= kFrames; ++n)
             plain(r.jpegOfFrame(n));
         plainMs += msSince(t0);
+        plainWallMs += bench::wallMs() - plainWall0;
     }
-    state.counters[interlaced ? "fields_per_s" : "frames_per_s"] = playMs > 0 ? double(steps) / playMs * 1000 : 0;
+    // The pace on the wall clock (a frame decodes ahead on another thread while one is painted);
+    // the processor time of all threads beside the plain decodes.
+    const char *rate = interlaced ? "fields_per_s" : "frames_per_s";
+    state.counters[rate] = playWallMs > 0 ? double(steps) / playWallMs * 1000 : 0;
+    state.counters[std::string("cpu_") + rate] = playMs > 0 ? double(steps) / playMs * 1000 : 0;
     state.counters["ratio_to_decode"] = plainMs > 0 ? playMs / plainMs : 0;
+    state.counters["wall_ratio_to_decode"] = plainWallMs > 0 ? playWallMs / plainWallMs : 0;
     state.SetLabel(interlaced ? "1920x1080 interlaced, every field" : "1920x1080 progressive, every frame");
 }
 BENCHMARK(BM_Playback)->ArgNames({"interlaced"})->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

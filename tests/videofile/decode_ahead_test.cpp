@@ -1,0 +1,165 @@
+// The frame decoded ahead on another thread is shown only for the very bytes it was decoded
+// from: stepping either way shows each frame as a decode of its own record would.
+#include "common/globals.h"
+#include "platform/dialogs.h"
+#include "tests/support/test_support.h"
+#include "tests/tools/kx3_synth.h"
+#include "videofile/cls_videofile_handler.h"
+#include "videofile/frame_decode_ahead.h"
+#include "videofile/jpeg_codec.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+QImage noise(int w, int h, int n)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    QRandomGenerator gen{quint32(n)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 3; ++x)
+            img.scanLine(y)[x] = uchar(gen.bounded(256));
+    return img;
+}
+
+// The JPEG made exactly `length` bytes long by a comment segment behind its start marker.
+QByteArray paddedTo(const QByteArray &jpeg, int length)
+{
+    const int comment = length - int(jpeg.size()) - 2; // the segment's length field counts itself
+    if (comment < 2 || comment > 0xFFFF)
+        return {};
+    QByteArray segment("\xFF\xFE", 2);
+    segment.append(char(comment >> 8)).append(char(comment & 0xFF)).append(QByteArray(comment - 2, 'c'));
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QByteArray pixelsOf(const cDIBSection &bitmap)
+{
+    return QByteArray(reinterpret_cast<const char *>(bitmap.DIBSectionBitsPtr()), bitmap.SizeImage());
+}
+
+QByteArray decoded(const QByteArray &jpeg)
+{
+    cDIBSection bitmap;
+    EXPECT_TRUE(mIntelJPEGLibrary::Decode_JPG_to_DIB(bitmap, reinterpret_cast<const uint8_t *>(jpeg.constData()),
+                                                     int32_t(jpeg.size())));
+    return pixelsOf(bitmap);
+}
+
+constexpr int kJpegLength = 20000;
+
+QByteArray frameJpeg(int n) { return paddedTo(kx3synth::jpegOf(noise(64, 48, n), 90), kJpegLength); }
+
+TEST(FrameDecodeAhead, HandsOverOnlyThePictureOfTheSameBytes)
+{
+    const QByteArray seven = frameJpeg(7), other = frameJpeg(8);
+    ASSERT_EQ(seven.size(), kJpegLength);
+    ASSERT_EQ(other.size(), kJpegLength);
+    QByteArray oneByteChanged = seven;
+    oneByteChanged[kJpegLength / 2] = char(oneByteChanged[kJpegLength / 2] ^ 1);
+    struct Case {
+        const char *what;
+        int32_t frame;
+        QByteArray bytes;
+        bool handed;
+    };
+    for (const Case &c : {Case{"same frame and bytes", 7, seven, true}, Case{"another frame", 6, seven, false},
+                          Case{"other bytes", 7, other, false}, Case{"one byte changed", 7, oneByteChanged, false},
+                          Case{"shorter", 7, seven.left(kJpegLength - 1), false}}) {
+        videofile::FrameDecodeAhead ahead;
+        constexpr int32_t kOffset = 10;
+        uint8_t *room = ahead.room(kOffset + kJpegLength);
+        ASSERT_NE(room, nullptr);
+        std::memcpy(room + kOffset, seven.constData(), size_t(kJpegLength));
+        ahead.start(7, kOffset, kJpegLength);
+        cDIBSection bitmap;
+        bitmap.Create(3, 2);
+        bitmap.Fill_with_RGB(0x123456);
+        const QByteArray before = pixelsOf(bitmap);
+        const bool handed = ahead.take(c.frame, reinterpret_cast<const uint8_t *>(c.bytes.constData()),
+                                       int32_t(c.bytes.size()), bitmap);
+        EXPECT_EQ(handed, c.handed) << c.what;
+        EXPECT_EQ(pixelsOf(bitmap), c.handed ? decoded(seven) : before) << c.what;
+        if (handed) { // once only
+            EXPECT_FALSE(ahead.take(7, reinterpret_cast<const uint8_t *>(seven.constData()), kJpegLength, bitmap));
+        }
+    }
+}
+
+TEST(FrameDecodeAhead, GuessesTheDirectionOfTheSteps)
+{
+    videofile::FrameDecodeAhead ahead;
+    EXPECT_EQ(ahead.nextAfter(1), 2);
+    EXPECT_EQ(ahead.nextAfter(2), 3);
+    EXPECT_EQ(ahead.nextAfter(9), 10);
+    EXPECT_EQ(ahead.nextAfter(8), 7);
+    EXPECT_EQ(ahead.nextAfter(7), 6);
+    EXPECT_EQ(ahead.nextAfter(7), 8);
+}
+
+class DecodeAheadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setDialogs(&dialogs);
+        globals::g_Data_Folder = dir.path();
+    }
+    void TearDown() override { platform::setDialogs(nullptr); }
+    strivela::test::TempDataDir dir;
+    platform::ScriptedDialogs dialogs;
+};
+
+TEST_F(DecodeAheadTest, EveryStepShowsTheFrameOfItsOwnRecord)
+{
+    kx3synth::Options o;
+    o.width = 64;
+    o.height = 48;
+    o.frames = 6;
+    o.jpeg = [](int n) { return frameJpeg(n); };
+    const QString path = dir.file(QStringLiteral("steps.kx3"));
+    ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+    cls_VideoFile_handler f;
+    f.setFile_name(path);
+    f.Open_RGB_File();
+    ASSERT_TRUE(f.File_open());
+    for (const int n : {1, 2, 3, 4, 5, 6, 5, 4, 3, 1, 2, 6, 5}) {
+        f.Read_RGB_sample(int16_t(n), true);
+        EXPECT_FALSE(videofile::g_Read_Failure) << n;
+        EXPECT_EQ(pixelsOf(f.Frame_Bitmap()), decoded(frameJpeg(n))) << "frame " << n;
+    }
+}
+
+// Frame 2 is rewritten on the disk, the same length, while it is being decoded ahead.
+TEST_F(DecodeAheadTest, ARecordChangedAfterItsDecodeAheadShowsItsNewPicture)
+{
+    kx3synth::Options o;
+    o.width = 64;
+    o.height = 48;
+    o.frames = 3;
+    o.jpeg = [](int n) { return frameJpeg(n); };
+    const QString path = dir.file(QStringLiteral("changed.kx3"));
+    ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
+    cls_VideoFile_handler f;
+    f.setFile_name(path);
+    f.Open_RGB_File();
+    ASSERT_TRUE(f.File_open());
+    f.Read_RGB_sample(1, true);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray all = file.readAll();
+        const qsizetype at = all.indexOf(frameJpeg(2));
+        ASSERT_GT(at, 0);
+        ASSERT_TRUE(file.seek(at));
+        ASSERT_EQ(file.write(frameJpeg(9)), kJpegLength);
+    }
+    f.Read_RGB_sample(2, true);
+    EXPECT_EQ(pixelsOf(f.Frame_Bitmap()), decoded(frameJpeg(9)));
+}
+
+} // namespace
