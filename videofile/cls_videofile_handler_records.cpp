@@ -211,14 +211,21 @@ bool cls_VideoFile_handler::isJpegRecording() const
 
 void cls_VideoFile_handler::decodeAheadAfter(int16_t shown)
 {
-    const int32_t next = m_Decode_Ahead.nextAfter(shown);
-    if (next < 1 || next > m_Num_RGB_Frames || !File_open() || m_Sample_Size <= kx3::kRecordOverhead)
+    const int32_t step = m_Decode_Ahead.nextAfter(shown) - shown;
+    std::array<int32_t, videofile::FrameDecodeAhead::kSlots> wanted{};
+    for (size_t k = 0; k < wanted.size(); ++k)
+        wanted[k] = shown + step * int32_t(k + 1);
+    if (!File_open() || m_Sample_Size <= kx3::kRecordOverhead)
         return;
-    uint8_t *room = m_Decode_Ahead.room(m_Sample_Size);
-    if (!room)
-        return;
-    if (const std::optional<kx3::SampleHeader> sample = readRecordInto(int16_t(next), room))
-        m_Decode_Ahead.start(next, kx3::kBufferOffset, sample->jpegLength);
+    for (const int32_t next : wanted) {
+        if (next < 1 || next > m_Num_RGB_Frames || m_Decode_Ahead.holds(next))
+            continue;
+        uint8_t *room = m_Decode_Ahead.room(next, m_Sample_Size, wanted);
+        if (!room)
+            return;
+        if (const std::optional<kx3::SampleHeader> sample = readRecordInto(int16_t(next), room))
+            m_Decode_Ahead.start(kx3::kBufferOffset, sample->jpegLength);
+    }
 }
 
 void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)

@@ -2,6 +2,7 @@
 
 #include "videofile/jpeg_codec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace videofile {
@@ -13,53 +14,70 @@ FrameDecodeAhead::~FrameDecodeAhead()
         m_stop = true;
     }
     m_changed.notify_all();
-    if (m_worker.joinable())
-        m_worker.join();
+    for (Slot &slot : m_slots)
+        if (slot.worker.joinable())
+            slot.worker.join();
 }
 
-uint8_t *FrameDecodeAhead::room(int32_t capacity)
+bool FrameDecodeAhead::holds(int32_t frame)
 {
     const std::lock_guard lock(m_mutex);
-    if (m_busy || capacity <= 0)
-        return nullptr;
-    m_ready = false;
-    if (m_room.size() < size_t(capacity))
-        m_room.resize(size_t(capacity));
-    return m_room.data();
+    return std::any_of(m_slots.begin(), m_slots.end(),
+                       [frame](const Slot &s) { return (s.busy || s.ready) && s.frame == frame; });
 }
 
-void FrameDecodeAhead::start(int32_t frame, int32_t offset, int32_t length)
+uint8_t *FrameDecodeAhead::room(int32_t frame, int32_t capacity, const std::array<int32_t, kSlots> &keep)
+{
+    const std::lock_guard lock(m_mutex);
+    m_filling = nullptr;
+    if (capacity <= 0)
+        return nullptr;
+    for (Slot &slot : m_slots) {
+        const bool kept = slot.ready && std::find(keep.begin(), keep.end(), slot.frame) != keep.end();
+        if (slot.busy || kept)
+            continue;
+        slot.ready = false;
+        slot.frame = frame;
+        if (slot.room.size() < size_t(capacity))
+            slot.room.resize(size_t(capacity));
+        m_filling = &slot;
+        return slot.room.data();
+    }
+    return nullptr;
+}
+
+void FrameDecodeAhead::start(int32_t offset, int32_t length)
 {
     {
         const std::lock_guard lock(m_mutex);
-        if (m_busy || offset < 0 || length <= 0 || size_t(offset) + size_t(length) > m_room.size())
+        Slot *slot = m_filling;
+        m_filling = nullptr;
+        if (!slot || offset < 0 || length <= 0 || size_t(offset) + size_t(length) > slot->room.size())
             return;
-        m_frame = frame;
-        m_offset = offset;
-        m_length = length;
-        m_ready = false;
-        m_busy = true;
-        if (!m_worker.joinable())
-            m_worker = std::thread([this] { run(); });
+        slot->offset = offset;
+        slot->length = length;
+        slot->busy = true;
+        if (!slot->worker.joinable())
+            slot->worker = std::thread([this, slot] { run(*slot); });
     }
     m_changed.notify_all();
 }
 
-void FrameDecodeAhead::run()
+void FrameDecodeAhead::run(Slot &slot)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_busy || m_stop; });
+        m_changed.wait(lock, [&] { return slot.busy || m_stop; });
         if (m_stop)
             return;
         lock.unlock();
         // Quiet: a failure here is met again, and reported, by the decode of the frame when shown.
         const bool whole =
-            mIntelJPEGLibrary::Decode_JPG_to_DIB(m_picture, m_room.data() + m_offset, m_length, true);
+            mIntelJPEGLibrary::Decode_JPG_to_DIB(slot.picture, slot.room.data() + slot.offset, slot.length, true);
         lock.lock();
-        m_whole = whole;
-        m_ready = true;
-        m_busy = false;
+        slot.whole = whole;
+        slot.ready = true;
+        slot.busy = false;
         m_changed.notify_all();
     }
 }
@@ -67,14 +85,19 @@ void FrameDecodeAhead::run()
 bool FrameDecodeAhead::take(int32_t frame, const uint8_t *jpeg, int32_t length, cDIBSection &bitmap)
 {
     std::unique_lock lock(m_mutex);
-    if (!(m_busy || m_ready) || m_frame != frame || m_length != length)
-        return false;
-    m_changed.wait(lock, [this] { return !m_busy; });
-    const bool same = m_ready && m_whole && std::memcmp(m_room.data() + m_offset, jpeg, size_t(length)) == 0;
-    m_ready = false;
-    if (same)
-        bitmap.swapPixels(m_picture);
-    return same;
+    for (Slot &slot : m_slots) {
+        if (!(slot.busy || slot.ready) || slot.frame != frame || slot.length != length)
+            continue;
+        m_changed.wait(lock, [&] { return !slot.busy; });
+        const bool same = slot.ready && slot.whole &&
+                          std::memcmp(slot.room.data() + slot.offset, jpeg, size_t(length)) == 0;
+        slot.ready = false;
+        if (same) {
+            bitmap.swapPixels(slot.picture);
+            return true;
+        }
+    }
+    return false;
 }
 
 int32_t FrameDecodeAhead::nextAfter(int32_t shown)

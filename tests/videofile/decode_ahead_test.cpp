@@ -73,10 +73,12 @@ TEST(FrameDecodeAhead, HandsOverOnlyThePictureOfTheSameBytes)
                           Case{"shorter", 7, seven.left(kJpegLength - 1), false}}) {
         videofile::FrameDecodeAhead ahead;
         constexpr int32_t kOffset = 10;
-        uint8_t *room = ahead.room(kOffset + kJpegLength);
+        uint8_t *room = ahead.room(7, kOffset + kJpegLength, {7, 8});
         ASSERT_NE(room, nullptr);
         std::memcpy(room + kOffset, seven.constData(), size_t(kJpegLength));
-        ahead.start(7, kOffset, kJpegLength);
+        ahead.start(kOffset, kJpegLength);
+        EXPECT_TRUE(ahead.holds(7));
+        EXPECT_FALSE(ahead.holds(8));
         cDIBSection bitmap;
         bitmap.Create(3, 2);
         bitmap.Fill_with_RGB(0x123456);
@@ -89,6 +91,28 @@ TEST(FrameDecodeAhead, HandsOverOnlyThePictureOfTheSameBytes)
             EXPECT_FALSE(ahead.take(7, reinterpret_cast<const uint8_t *>(seven.constData()), kJpegLength, bitmap));
         }
     }
+}
+
+// Two frames decode at once; a slot holding a frame still wanted is not taken for another.
+TEST(FrameDecodeAhead, KeepsTheFramesStillWanted)
+{
+    videofile::FrameDecodeAhead ahead;
+    const QByteArray jpegs[] = {frameJpeg(7), frameJpeg(8)};
+    for (int k = 0; k < 2; ++k) {
+        uint8_t *room = ahead.room(7 + k, kJpegLength, {7, 8});
+        ASSERT_NE(room, nullptr);
+        std::memcpy(room, jpegs[k].constData(), size_t(kJpegLength));
+        ahead.start(0, kJpegLength);
+    }
+    EXPECT_EQ(ahead.room(9, kJpegLength, {7, 8}), nullptr); // both decoding or kept
+    cDIBSection bitmap;
+    ASSERT_TRUE(ahead.take(7, reinterpret_cast<const uint8_t *>(jpegs[0].constData()), kJpegLength, bitmap));
+    EXPECT_EQ(pixelsOf(bitmap), decoded(jpegs[0]));
+    EXPECT_TRUE(ahead.holds(8));
+    EXPECT_NE(ahead.room(9, kJpegLength, {8, 9}), nullptr); // 7's slot, handed over, is free
+    EXPECT_TRUE(ahead.holds(8));
+    ASSERT_TRUE(ahead.take(8, reinterpret_cast<const uint8_t *>(jpegs[1].constData()), kJpegLength, bitmap));
+    EXPECT_EQ(pixelsOf(bitmap), decoded(jpegs[1]));
 }
 
 TEST(FrameDecodeAhead, GuessesTheDirectionOfTheSteps)
