@@ -15,8 +15,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -97,6 +99,47 @@ BENCHMARK(BM_PaintedStep)
     ->ArgNames({"kind", "step"})
     ->ArgsProduct({{0, 1, 2}, {1, 2}})
     ->Unit(benchmark::kMillisecond);
+
+// What the operator waits for a step at the keyboard's repeat pace (a step every 33 ms, the pause
+// not counted): the step and its paint on the wall clock, against the plain decode of its frame
+// on the wall clock (as in BM_PaintedStep, both fields of a frame against its one decode). Frames
+// decoded ahead between the steps are what this pace gains.
+void BM_PaintedStepAtKeyPace(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    const int32_t step = int32_t(state.range(1));
+    const bench::CameraRecording &r = recording(kind, 40);
+    Frm_kanot_2 &window = openWindow(r);
+    const int32_t maximum = window.sliderMaximum();
+    bench::PlainDecode plain;
+    int32_t position = 1;
+    double stepMs = 0, plainMs = 0;
+    for (auto _ : state) {
+        if (step == 2 || position % 2 == 1) {
+            const auto t0 = bench::wallMs();
+            plain(r.jpegOfFrame((position + 1) / 2));
+            plainMs += bench::wallMs() - t0;
+        }
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        state.ResumeTiming();
+        const auto t0 = bench::wallMs();
+        paintedStep(window, position);
+        stepMs += bench::wallMs() - t0;
+        position += step;
+        if (position > maximum)
+            position = 1;
+    }
+    window.Close_File();
+    state.counters["ms_per_step"] = stepMs / double(state.iterations());
+    state.counters["ratio_to_decode"] = plainMs > 0 ? stepMs / plainMs : 0;
+    state.SetLabel(bench::kindName(kind));
+}
+BENCHMARK(BM_PaintedStepAtKeyPace)
+    ->ArgNames({"kind", "step"})
+    ->ArgsProduct({{0, 1, 2}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 
 // A field step with its paint in a 100-frame and in a long recording of the same pictures,
 // in turns of 20 steps over the same fields; "ratio" is long / short.
