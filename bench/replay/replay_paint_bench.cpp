@@ -61,39 +61,60 @@ void paintedStep(Frm_kanot_2 &window, int32_t position)
     bench::paintPending(window);
 }
 
-// The step and its paint, field after field (a new frame every second field) or, with step 2, a
-// new frame every step; the plain decode runs for each frame a step decodes, so a field
-// step's ratio holds both fields of a frame against one decode.
+// Field steps (a new frame every second field) or, with step 2, a new frame every step, over a
+// 40-frame recording of a kind in the window, with the plain decode of each frame a step decodes.
+class StepRun {
+public:
+    explicit StepRun(const benchmark::State &state)
+        : m_kind(int(state.range(0))), m_step(int32_t(state.range(1))), m_recording(recording(m_kind, 40)),
+          m_window(openWindow(m_recording)), m_maximum(m_window.sliderMaximum())
+    {
+    }
+    // The plain decode of the frame the next step shows new, if it shows one.
+    void plainDecode()
+    {
+        if (m_step == 2 || m_position % 2 == 1)
+            m_plain(m_recording.jpegOfFrame((m_position + 1) / 2));
+    }
+    void step()
+    {
+        paintedStep(m_window, m_position);
+        m_position = m_position + m_step > m_maximum ? 1 : m_position + m_step;
+    }
+    void report(benchmark::State &state, double stepMs, double plainMs)
+    {
+        state.counters["ms_per_step"] = stepMs / double(state.iterations());
+        state.counters["ratio_to_decode"] = plainMs > 0 ? stepMs / plainMs : 0;
+        state.counters["display_scale"] = m_window.displayScale();
+        state.SetLabel(bench::kindName(m_kind));
+        m_window.Close_File();
+    }
+
+private:
+    int m_kind;
+    int32_t m_step;
+    const bench::CameraRecording &m_recording;
+    Frm_kanot_2 &m_window;
+    int32_t m_maximum;
+    int32_t m_position = 1;
+    bench::PlainDecode m_plain;
+};
+
+// The step and its paint, steps one after the other; a field step's ratio holds both fields of a
+// frame against its one decode. The steps' share is all the process's processor time but the
+// plain decodes': a frame decoded ahead on another thread counts in full.
 void BM_PaintedStep(benchmark::State &state)
 {
-    const int kind = int(state.range(0));
-    const int32_t step = int32_t(state.range(1));
-    const bench::CameraRecording &r = recording(kind, 40);
-    Frm_kanot_2 &window = openWindow(r);
-    const int32_t maximum = window.sliderMaximum();
-    bench::PlainDecode plain;
-    int32_t position = 1;
+    StepRun run(state);
     double plainMs = 0;
-    // The steps' share is all the process's processor time but the plain decodes': a frame
-    // decoded ahead on another thread counts in full.
     const double process0 = bench::processMs();
     for (auto _ : state) {
-        if (step == 2 || position % 2 == 1) {
-            const auto t0 = bench::threadMs();
-            plain(r.jpegOfFrame((position + 1) / 2));
-            plainMs += msSince(t0);
-        }
-        paintedStep(window, position);
-        position += step;
-        if (position > maximum)
-            position = 1;
+        const auto t0 = bench::threadMs();
+        run.plainDecode();
+        plainMs += msSince(t0);
+        run.step();
     }
-    const double stepMs = bench::processMs() - process0 - plainMs;
-    window.Close_File();
-    state.counters["ms_per_step"] = stepMs / double(state.iterations());
-    state.counters["ratio_to_decode"] = plainMs > 0 ? stepMs / plainMs : 0;
-    state.counters["display_scale"] = window.displayScale();
-    state.SetLabel(bench::kindName(kind));
+    run.report(state, bench::processMs() - process0 - plainMs, plainMs);
 }
 BENCHMARK(BM_PaintedStep)
     ->ArgNames({"kind", "step"})
@@ -101,39 +122,24 @@ BENCHMARK(BM_PaintedStep)
     ->Unit(benchmark::kMillisecond);
 
 // What the operator waits for a step at the keyboard's repeat pace (a step every 33 ms, the pause
-// not counted): the step and its paint on the wall clock, against the plain decode of its frame
-// on the wall clock (as in BM_PaintedStep, both fields of a frame against its one decode). Frames
-// decoded ahead between the steps are what this pace gains.
+// not counted): the step and its paint on the wall clock, against the plain decodes on the wall
+// clock. Frames decoded ahead between the steps are what this pace gains.
 void BM_PaintedStepAtKeyPace(benchmark::State &state)
 {
-    const int kind = int(state.range(0));
-    const int32_t step = int32_t(state.range(1));
-    const bench::CameraRecording &r = recording(kind, 40);
-    Frm_kanot_2 &window = openWindow(r);
-    const int32_t maximum = window.sliderMaximum();
-    bench::PlainDecode plain;
-    int32_t position = 1;
+    StepRun run(state);
     double stepMs = 0, plainMs = 0;
     for (auto _ : state) {
-        if (step == 2 || position % 2 == 1) {
-            const auto t0 = bench::wallMs();
-            plain(r.jpegOfFrame((position + 1) / 2));
-            plainMs += bench::wallMs() - t0;
-        }
+        auto t0 = bench::wallMs();
+        run.plainDecode();
+        plainMs += bench::wallMs() - t0;
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(33));
         state.ResumeTiming();
-        const auto t0 = bench::wallMs();
-        paintedStep(window, position);
+        t0 = bench::wallMs();
+        run.step();
         stepMs += bench::wallMs() - t0;
-        position += step;
-        if (position > maximum)
-            position = 1;
     }
-    window.Close_File();
-    state.counters["ms_per_step"] = stepMs / double(state.iterations());
-    state.counters["ratio_to_decode"] = plainMs > 0 ? stepMs / plainMs : 0;
-    state.SetLabel(bench::kindName(kind));
+    run.report(state, stepMs, plainMs);
 }
 BENCHMARK(BM_PaintedStepAtKeyPace)
     ->ArgNames({"kind", "step"})

@@ -2,6 +2,7 @@
 // from: stepping either way shows each frame as a decode of its own record would.
 #include "common/globals.h"
 #include "platform/dialogs.h"
+#include "tests/support/noise_picture.h"
 #include "tests/support/test_support.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
@@ -9,23 +10,12 @@
 #include "videofile/jpeg_codec.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
 
 namespace {
-
-QImage noise(int w, int h, int n)
-{
-    QImage img(w, h, QImage::Format_RGB888);
-    QRandomGenerator gen{quint32(n)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w * 3; ++x)
-            img.scanLine(y)[x] = uchar(gen.bounded(256));
-    return img;
-}
 
 // The JPEG made exactly `length` bytes long by a comment segment behind its start marker.
 QByteArray paddedTo(const QByteArray &jpeg, int length)
@@ -53,7 +43,7 @@ QByteArray decoded(const QByteArray &jpeg)
 
 constexpr int kJpegLength = 20000;
 
-QByteArray frameJpeg(int n) { return paddedTo(kx3synth::jpegOf(noise(64, 48, n), 90), kJpegLength); }
+QByteArray frameJpeg(int n) { return paddedTo(kx3synth::jpegOf(strivela::test::noisePicture(64, 48, n), 90), kJpegLength); }
 
 TEST(FrameDecodeAhead, HandsOverOnlyThePictureOfTheSameBytes)
 {
@@ -134,22 +124,29 @@ protected:
         globals::g_Data_Folder = dir.path();
     }
     void TearDown() override { platform::setDialogs(nullptr); }
+    // A recording of `frames` frames of noise (JPEGs of frameJpeg), opened in f.
+    QString openRecording(const QString &name, int frames, cls_VideoFile_handler &f)
+    {
+        kx3synth::Options o;
+        o.width = 64;
+        o.height = 48;
+        o.frames = frames;
+        o.jpeg = [](int n) { return frameJpeg(n); };
+        const QString path = dir.file(name);
+        EXPECT_EQ(kx3synth::makeRecording(path, o), QString());
+        f.setFile_name(path);
+        f.Open_RGB_File();
+        EXPECT_TRUE(f.File_open());
+        return path;
+    }
     strivela::test::TempDataDir dir;
     platform::ScriptedDialogs dialogs;
 };
 
 TEST_F(DecodeAheadTest, EveryStepShowsTheFrameOfItsOwnRecord)
 {
-    kx3synth::Options o;
-    o.width = 64;
-    o.height = 48;
-    o.frames = 6;
-    o.jpeg = [](int n) { return frameJpeg(n); };
-    const QString path = dir.file(QStringLiteral("steps.kx3"));
-    ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
     cls_VideoFile_handler f;
-    f.setFile_name(path);
-    f.Open_RGB_File();
+    openRecording(QStringLiteral("steps.kx3"), 6, f);
     ASSERT_TRUE(f.File_open());
     for (const int n : {1, 2, 3, 4, 5, 6, 5, 4, 3, 1, 2, 6, 5}) {
         f.Read_RGB_sample(int16_t(n), true);
@@ -161,16 +158,8 @@ TEST_F(DecodeAheadTest, EveryStepShowsTheFrameOfItsOwnRecord)
 // Frame 2 is rewritten on the disk, the same length, while it is being decoded ahead.
 TEST_F(DecodeAheadTest, ARecordChangedAfterItsDecodeAheadShowsItsNewPicture)
 {
-    kx3synth::Options o;
-    o.width = 64;
-    o.height = 48;
-    o.frames = 3;
-    o.jpeg = [](int n) { return frameJpeg(n); };
-    const QString path = dir.file(QStringLiteral("changed.kx3"));
-    ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
     cls_VideoFile_handler f;
-    f.setFile_name(path);
-    f.Open_RGB_File();
+    const QString path = openRecording(QStringLiteral("changed.kx3"), 3, f);
     ASSERT_TRUE(f.File_open());
     f.Read_RGB_sample(1, true);
     {
