@@ -161,9 +161,9 @@ void BM_PaintedStepAgainstLength(benchmark::State &state)
         for (int which = 0; which < 2; ++which) {
             Frm_kanot_2 &window = openWindow(*recordings[which]);
             for (int32_t position = first; position < first + kTurn; ++position) {
-                const auto t0 = bench::threadMs();
+                const auto t0 = bench::processMs(); // frames decoded ahead included
                 paintedStep(window, position);
-                ms[which] += msSince(t0);
+                ms[which] += bench::processMs() - t0;
             }
             window.Close_File();
         }
