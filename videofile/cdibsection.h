@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class QPainter;
 class PictureBox;
@@ -41,6 +42,13 @@ public:
     bool CreateFromPicture(const QImage &picture);
     // Frees the pixels; the size values stay.
     void ClearUp();
+    // Exchanges pixels and size with another bitmap (names and capture values stay).
+    void swapPixels(cDIBSection &other) noexcept
+    {
+        m_Bits.swap(other.m_Bits);
+        std::swap(m_Width, other.m_Width);
+        std::swap(m_Height, other.m_Height);
+    }
 
     static int32_t BytesPerScanLine(int32_t width) { return (width * 3 + 3) & ~3; }
     int32_t BytesPerScanLine() const { return BytesPerScanLine(m_Width); }

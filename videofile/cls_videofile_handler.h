@@ -2,6 +2,7 @@
 #include "platform/dv_codec.h"
 #include "videofile/cdibsection.h"
 #include "videofile/display_scaler.h"
+#include "videofile/frame_decode_ahead.h"
 #include "videofile/kx3_format.h"
 #include "videofile/legacy_state.h"
 #include "legacy/avi_chunks.h"
@@ -776,6 +777,10 @@ private:
     void resetOpenState();
     void clearHeaderObject();
     bool readRecord(int16_t m);
+    // Record m's head and bytes into p (m_Sample_Size bytes), counted nowhere.
+    std::optional<kx3::SampleHeader> readRecordInto(int16_t m, uint8_t *p);
+    bool isJpegRecording() const;
+    void decodeAheadAfter(int16_t shown);
     void drawCorruptedFrame();
     void makeFieldFromFrame(bool readFailed);
     // The field and turned bitmaps of the picture on display, made on demand.
@@ -895,6 +900,7 @@ private:
     const uint8_t *m_Deint_Pixels = nullptr; // pixels the de-interlacing reads
     int64_t m_File_Reads = 0;
     int64_t m_Decodes = 0;
+    videofile::FrameDecodeAhead m_Decode_Ahead;
 
     // display: the field and turned bitmaps follow the frame on demand
     cDIBSection m_Deint_Source[3];

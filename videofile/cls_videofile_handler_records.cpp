@@ -180,22 +180,52 @@ bool cls_VideoFile_handler::readRecord(int16_t m)
 {
     if (!File_open() || m < 1 || m_Sample_Size <= kx3::kRecordOverhead || m_Read_Sample_Capacity != m_Sample_Size)
         return false;
-    const int64_t offset = RGB_video_adress(m) - 1;
     ++m_File_Reads;
-    // A record the file does not hold whole counts as missing, even when its JPEG is there.
-    uint8_t *p = m_Read_Sample.get();
-    if (offset + m_Sample_Size > m_file.size() || !m_file.readAt(offset, p, kx3::kBufferOffset))
+    const std::optional<kx3::SampleHeader> sample = readRecordInto(m, m_Read_Sample.get());
+    if (!sample)
         return false;
+    m_Sample = *sample;
+    return true;
+}
+
+std::optional<kx3::SampleHeader> cls_VideoFile_handler::readRecordInto(int16_t m, uint8_t *p)
+{
+    const int64_t offset = RGB_video_adress(m) - 1;
+    // A record the file does not hold whole counts as missing, even when its JPEG is there.
+    if (offset + m_Sample_Size > m_file.size() || !m_file.readAt(offset, p, kx3::kBufferOffset))
+        return std::nullopt;
     const std::optional<kx3::SampleRecord> record = kx3::SampleRecord::fromHead(p);
     if (!record || record->size() != m_Sample_Size || !record->jpegFits())
-        return false;
+        return std::nullopt;
     // The JPEG only, not the padding behind it; stored pixels fill the whole buffer.
-    const bool jpeg = m_RGB_Fourcc == QLatin1String("IJL") || m_RGB_Fourcc == QLatin1String("JPEG");
-    const int64_t wanted = jpeg ? record->sample.jpegLength : record->bufferSize;
+    const int64_t wanted = isJpegRecording() ? record->sample.jpegLength : record->bufferSize;
     if (wanted > 0 && !m_file.readAt(offset + kx3::kBufferOffset, p + kx3::kBufferOffset, wanted))
-        return false;
-    m_Sample = record->sample;
-    return true;
+        return std::nullopt;
+    return record->sample;
+}
+
+bool cls_VideoFile_handler::isJpegRecording() const
+{
+    return m_RGB_Fourcc == QLatin1String("IJL") || m_RGB_Fourcc == QLatin1String("JPEG");
+}
+
+void cls_VideoFile_handler::decodeAheadAfter(int16_t shown)
+{
+    const int32_t step = m_Decode_Ahead.nextAfter(shown) - shown;
+    std::array<int32_t, videofile::FrameDecodeAhead::kSlots> wanted{};
+    for (size_t k = 0; k < wanted.size(); ++k)
+        wanted[k] = shown + step * int32_t(k + 1);
+    if (!File_open() || m_Sample_Size <= kx3::kRecordOverhead)
+        return;
+    for (const int32_t next : wanted) {
+        if (next < 1 || next > m_Num_RGB_Frames || m_Decode_Ahead.holds(next))
+            continue;
+        uint8_t *room = m_Decode_Ahead.room(next, m_Sample_Size, wanted);
+        if (!room)
+            return;
+        if (const std::optional<kx3::SampleHeader> sample = readRecordInto(int16_t(next), room))
+            m_Decode_Ahead.start(kx3::kBufferOffset, sample->jpegLength);
+    }
 }
 
 void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
@@ -245,9 +275,12 @@ void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
     if (!decode)
         return;
     cDIBSection &frame = m_Deint_Source[0];
-    if (m_RGB_Fourcc == QLatin1String("IJL") || m_RGB_Fourcc == QLatin1String("JPEG")) {
+    if (isJpegRecording()) {
         ++m_Decodes;
-        if (!mIntelJPEGLibrary::Decode_JPG_to_DIB(frame, buffer, m_Sample.jpegLength)) {
+        if (m_Decode_Ahead.take(m, buffer, m_Sample.jpegLength, frame) ||
+            mIntelJPEGLibrary::Decode_JPG_to_DIB(frame, buffer, m_Sample.jpegLength)) {
+            decodeAheadAfter(m);
+        } else {
             Trace_Items("*bres = false, Read_RGB_sample, FNum = ", n);
             drawCorruptedFrame();
         }

@@ -144,6 +144,24 @@ void DisplayScaler::makeGroupMasks(const std::vector<size_t> &parts, int32_t cou
     }
 }
 
+bool DisplayScaler::makePairMasks(const std::vector<size_t> &parts, int32_t count)
+{
+    const size_t groups = size_t(count / 4);
+    m_pairMask.resize(groups);
+    for (size_t g = 0; g < groups; ++g) {
+        std::array<uint8_t, 32> &mask = m_pairMask[g];
+        mask.fill(0x80);
+        for (size_t k = 0; k < 4; ++k) {
+            const size_t base = parts[4 * g + (k & 2)]; // pixels 0 and 1 from the first read, 2 and 3 from the second
+            if (parts[4 * g + k] < base || parts[4 * g + k] - base + 2 >= 16)
+                return false;
+            for (size_t c = 0; c < 3; ++c)
+                mask[(k & 2 ? 16 : 0) + 4 * k + c] = uint8_t(parts[4 * g + k] - base + c);
+        }
+    }
+    return true;
+}
+
 #ifdef STRIVELA_DISPLAY_VECTOR
 namespace {
 // What the vector paths read and write.
@@ -218,6 +236,24 @@ __attribute__((target("ssse3"))) void turnedGroupSsse3(const VectorJob &j, int32
     }
 }
 
+// Canvas row v, columns 0 to u1 - 1 (whole groups of four), each group from two reads.
+__attribute__((target("ssse3"))) void uprightRowPairs(const VectorJob &j, const std::array<uint8_t, 32> *pairMasks,
+                                                      int32_t v, int32_t u1)
+{
+    const uint8_t *in = j.source.bits + j.rows[v];
+    uint8_t *line = j.out + size_t(v) * j.outStride;
+    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    for (int32_t u = 0; u < u1; u += 4) {
+        const uint8_t *mask = pairMasks[size_t(u / 4)].data();
+        const __m128i first = _mm_shuffle_epi8(load16(in + j.cols[u], j.end),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i *>(mask)));
+        const __m128i second = _mm_shuffle_epi8(load16(in + j.cols[u + 2], j.end),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(mask + 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(line + size_t(u) * 4),
+                         _mm_or_si128(_mm_or_si128(first, second), alpha));
+    }
+}
+
 bool hasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -231,8 +267,10 @@ void DisplayScaler::paintUprightVector(const DisplaySource &s, QImage &canvas)
     const int32_t w = canvas.width(), h = canvas.height();
     const int32_t w4 = w & ~3;
     makeGroupMasks(m_colPart, w);
-    if (std::find(m_groupFits.begin(), m_groupFits.end(), 0) != m_groupFits.end()) {
-        paintPlain(s, canvas, {0, h, 0, w}); // shrunk further than the reads reach
+    // Shrunk further than one read per four pixels reaches: two reads, or pixel by pixel.
+    const bool pairs = std::find(m_groupFits.begin(), m_groupFits.end(), 0) != m_groupFits.end();
+    if (pairs && !makePairMasks(m_colPart, w)) {
+        paintPlain(s, canvas, {0, h, 0, w});
         return;
     }
     const VectorJob job{s, endOf(s), canvas.bits(), size_t(canvas.bytesPerLine()), m_rowPart.data(), m_colPart.data(),
@@ -244,7 +282,9 @@ void DisplayScaler::paintUprightVector(const DisplaySource &s, QImage &canvas)
             std::memcpy(job.out + size_t(v) * job.outStride, job.out + size_t(v - 1) * job.outStride, size_t(w4) * 4);
             continue;
         }
-        if (wide)
+        if (pairs)
+            uprightRowPairs(job, m_pairMask.data(), v, w4);
+        else if (wide)
             uprightRowAvx2(job, v, w4);
         else
             uprightRowSsse3(job, v, 0, w4);

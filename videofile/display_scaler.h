@@ -45,12 +45,16 @@ private:
     // out of 16 bytes read from the group's first one, or an empty mask where they lie further
     // apart than 16 bytes hold.
     void makeGroupMasks(const std::vector<size_t> &parts, int32_t count);
+    // For pictures shrunk further: per group, two reads (at its first and its third pixel), each
+    // giving two of the four pixels; false where even these lie too far apart.
+    bool makePairMasks(const std::vector<size_t> &parts, int32_t count);
 
     Way m_way;
     std::vector<size_t> m_rowPart; // per canvas row
     std::vector<size_t> m_colPart; // per canvas column
     std::vector<std::array<uint8_t, 16>> m_groupMask;
     std::vector<uint8_t> m_groupFits;
+    std::vector<std::array<uint8_t, 32>> m_pairMask; // the shuffle for the first read, then the second
 };
 
 // The picture line (from the top) that line `top` of a field shows.

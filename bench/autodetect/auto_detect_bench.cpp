@@ -115,7 +115,8 @@ void BM_ScanShownPicture(benchmark::State &state)
     for (auto _ : state) {
         double t0 = threadMs();
         window.setSliderValue(position);
-        // Shown reduced, a frame is decoded whole for the scan: counted with the step.
+        // Shown reduced, a frame is decoded whole for the scan: counted with the step. This
+        // thread's time only: frames the replay decodes ahead on another thread are not in it.
         obj_KX3_Player().Frame_Bitmap();
         stepMs += threadMs() - t0;
         t0 = threadMs();

@@ -104,7 +104,8 @@ TEST(DisplayScaler, VectorWaysEqualThePlainWay)
     };
     const Sizes sizes[] = {{37, 22, 37, 22}, {37, 22, 34, 20}, {64, 40, 37, 23}, {64, 40, 25, 17},
                            {40, 64, 61, 38}, {21, 13, 70, 43}, {8, 8, 3, 2},     {5, 7, 5, 7},
-                           {90, 70, 84, 66}, {70, 90, 69, 85}};
+                           {90, 70, 84, 66}, {70, 90, 69, 85}, {95, 30, 70, 22}, {101, 20, 26, 9},
+                           {103, 11, 20, 4}};
     videofile::DisplayScaler widest, four(videofile::DisplayScaler::Way::FourAtATime),
         plain(videofile::DisplayScaler::Way::Plain);
     for (const Sizes &z : sizes)

@@ -4,13 +4,13 @@
 #include "common/picture_box.h"
 #include "platform/dialogs.h"
 #include "platform/image_lib.h"
+#include "tests/support/noise_picture.h"
 #include "tests/support/test_support.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
 #include "videofile/display_scaler.h"
 #include "videofile/jpeg_codec.h"
 
-#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,17 +25,6 @@ protected:
     strivela::test::TempDataDir dir;
     platform::ScriptedDialogs dialogs;
 };
-
-// Noise, so that every line and column differs from its neighbours.
-QImage noise(int w, int h, int n)
-{
-    QImage img(w, h, QImage::Format_RGB888);
-    QRandomGenerator gen{quint32(n)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w * 3; ++x)
-            img.scanLine(y)[x] = uchar(gen.bounded(256));
-    return img;
-}
 
 // The field (or frame) and its turn made from the frame bitmap the long way.
 QImage expectedPicture(const cDIBSection &frame, int fieldToShow, bool turned)
@@ -72,7 +61,7 @@ TEST_F(DisplayStepTest, BoxAndBitmapsShowTheFieldAndItsTurn)
         o.frames = 3;
         o.rotated = c.turned;
         o.quality = 100;
-        o.picture = [&o](int n) { return noise(o.width, o.height, n); };
+        o.picture = [&o](int n) { return strivela::test::noisePicture(o.width, o.height, n); };
         const QString path = dir.file(QStringLiteral("step_%1_%2_%3.kx3").arg(c.turned).arg(c.position).arg(c.fieldMode));
         ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
         cls_VideoFile_handler f;
@@ -131,7 +120,7 @@ TEST_F(DisplayStepTest, AFrameReadWithoutDecodingIsDecodedWhenShown)
     o.height = 30;
     o.frames = 3;
     o.quality = 100;
-    o.picture = [&o](int n) { return noise(o.width, o.height, n); };
+    o.picture = [&o](int n) { return strivela::test::noisePicture(o.width, o.height, n); };
     const QString path = dir.file(QStringLiteral("undecoded.kx3"));
     ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
     const auto decoded = [&o](int n) {
@@ -190,7 +179,7 @@ TEST_F(DisplayStepTest, AFrameShownAtHalfSizeOrLessIsDecodedReduced)
             o.quality = 100;
             o.interlaced = interlaced;
             o.rotated = turned;
-            o.picture = [&o](int n) { return noise(o.width, o.height, n); };
+            o.picture = [&o](int n) { return strivela::test::noisePicture(o.width, o.height, n); };
             const QString path = dir.file(QStringLiteral("reduced_%1_%2.kx3").arg(turned).arg(interlaced));
             ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
             const QString what = QStringLiteral("turned %1 interlaced %2").arg(turned).arg(interlaced);
@@ -242,7 +231,7 @@ QImage shownImage(const videofile::ShownPicture &shown)
 void openNoiseRecording(cls_VideoFile_handler &f, const QString &path, kx3synth::Options o)
 {
     o.quality = 100;
-    o.picture = [o](int n) { return noise(o.width, o.height, n); };
+    o.picture = [o](int n) { return strivela::test::noisePicture(o.width, o.height, n); };
     ASSERT_EQ(kx3synth::makeRecording(path, o), QString());
     f.setFile_name(path);
     f.Open_RGB_File();
