@@ -439,7 +439,7 @@ void cls_VideoFile_handler::Parse_DV_header()
 
 bool cls_VideoFile_handler::Decode_DV_frame()
 {
-    cDIBSection &frame = m_Deint_Source[0];
+    cDIBSection &frame = m_Painter.frame();
     if ((frame.Width() != m_Width || frame.Height() != m_Height || !frame.isValid()) &&
         !frame.Create(m_Width, m_Height))
         return false;
@@ -465,7 +465,7 @@ void cls_VideoFile_handler::readFramePicture(int16_t frame)
     m_Current_Frame = m_Legacy.frameInStore;
     m_Last_Read_Frame = int16_t(m_Legacy.frameInStore);
     m_Sample_Valid = ok;
-    m_Deint_Pixels = m_Deint_Source[0].DIBSectionBitsPtr();
+    m_Deint_Pixels = m_Painter.frame().DIBSectionBitsPtr();
 }
 
 // ---------------------------------------------------------------- streams

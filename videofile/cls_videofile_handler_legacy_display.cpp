@@ -37,6 +37,6 @@ bool cls_VideoFile_handler::Get_Frame(int32_t frame, int32_t &length, const uint
 
 void cls_VideoFile_handler::Refresh_field(PictureBox &box, bool rotate)
 {
-    paintBitmap(rotate ? madeRotated() : madeField(), box);
+    m_Painter.paintBitmap(rotate ? m_Painter.madeRotated() : m_Painter.madeField(), box);
     box.update();
 }

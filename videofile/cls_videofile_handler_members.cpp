@@ -159,7 +159,9 @@ int32_t cls_VideoFile_handler::RGB_startmill() { return header().Start_PC_mill(1
 
 void cls_VideoFile_handler::Set_Field_Pixel(int32_t x, int32_t y, uint32_t colour)
 {
-    setShownPixel(x, y, colour);
+    if (m_Nothing_Shown || !File_open())
+        return;
+    m_Painter.setShownPixel(m_Field_To_Show == 99, x, y, colour);
 }
 
 // ---------------------------------------------------------------- AVI data streams and channel names
