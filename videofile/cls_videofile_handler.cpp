@@ -368,7 +368,8 @@ void cls_VideoFile_handler::resetOpenState()
     m_Legacy = videofile::LegacyState{};
     m_Older = {};
     m_Painter.forgetOverlay();
-    resetAviState();
+    if (videofile::AviFileState *avi = aviFile())
+        *avi = {};
 }
 
 void cls_VideoFile_handler::Open_RGB_File()

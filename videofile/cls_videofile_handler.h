@@ -4,9 +4,7 @@
 #include "videofile/frame_painter.h"
 #include "videofile/kx3_format.h"
 #include "videofile/legacy_state.h"
-#include "legacy/avi_chunks.h"
-#include "legacy/avi_headers.h"
-#include "legacy/avi_info.h"
+#include "videofile/avi_file_state.h"
 #include "videofile/raw_file.h"
 #include "videofile/recording.h"
 #include "videofile/sample_record.h"
@@ -39,11 +37,8 @@ constexpr int32_t kMaxPictureSide = 8192;
 // The video file object: the only access to the inside of a .kx3 recording.
 // One recording at a time; owns the recording's header object.
 class cls_VideoFile_handler {
-    friend class videofile::Kx3Recording;
-    friend class videofile::Kxv1Recording;
-    friend class videofile::PlainDvRecording;
-    friend class videofile::SdvRecording;
-    friend class videofile::AviDvRecording;
+    // The recording kinds reach the object's inside only through their base's protected members.
+    friend class videofile::Recording;
 
 public:
     cls_VideoFile_handler();
@@ -404,24 +399,24 @@ public:
     QString Property_String();
     // AVI chunk layer: the general open routine opens no .avi file, so these act
     // on whatever file is open (cls_videofile_handler_avi.cpp).
-    clsAVIInfo &AVI_Info() { return m_AVI_Info; }
+    const clsAVIInfo &AVI_Info() const { return aviOrNone().info; }
     void Parse_Chunks();
     void read_AVI_XML_string();
     bool Get_AVI_indexes(const QString &text);
     bool Read_OpenDML_Index();
     void Close_AVIFunctions() {}
     void setGolf_header(bool on) { m_Golf_Header = on; }
-    const avi_chunks::Positions &AVI_Chunk_Positions() const { return m_AVI_Positions; }
-    const avi_chunks::Index &AVI_Index() const { return m_AVI_Index; }
+    const avi_chunks::Positions &AVI_Chunk_Positions() const { return aviOrNone().positions; }
+    const avi_chunks::Index &AVI_Index() const { return aviOrNone().index; }
     // Header records of an open .avi file (cls_videofile_handler_avi_write.cpp).
     void Read_Headers();
-    const avi_headers::Headers &AVI_Headers() const { return m_AVI_Headers; }
+    const avi_headers::Headers &AVI_Headers() const { return aviOrNone().headers; }
     // The stream header's and stream format's data as Read_Headers read them.
     void get_AVI_strh(int32_t &length, const uint8_t *&address) const;
     void get_AVI_strf(int32_t &length, const uint8_t *&address) const;
     // The in-memory "avih" chunk header and the 56-byte main header.
-    const uint8_t *AVI_Chunk_addr() const { return m_AVI_Headers.avihChunk.data(); }
-    const uint8_t *AVIINFO_addr() const { return m_AVI_Headers.mainHeader.data(); }
+    const uint8_t *AVI_Chunk_addr() const { return aviOrNone().headers.avihChunk.data(); }
+    const uint8_t *AVIINFO_addr() const { return aviOrNone().headers.mainHeader.data(); }
     // Appends the program's own chunks behind the RIFF data; false (with a message) when nothing was written.
     bool Append_XML_header();
     bool Append_DV_header();
@@ -444,6 +439,8 @@ private:
     // The one place that looks at a file name's suffix.
     void chooseRecording(const QString &name);
     std::unique_ptr<videofile::Recording> m_Recording;
+    // A .kx3 recording's segment ends: its frames and compression sizes go into the header (recording_kx3.cpp).
+    void closeKx3Segment();
     bool openLegacy(int64_t length, bool (cls_VideoFile_handler::*openKind)(int64_t));
     // Reads count bytes at pos into the frame group as frame n (from memory when read in).
     bool readGroupAt(int64_t pos, int64_t count, int32_t n, bool mayUseMemory);
@@ -455,8 +452,10 @@ private:
     bool openKxv1(int64_t length);
     bool openAvi(int64_t length);
     bool readAviFrame(int32_t n);
-    void resetAviState();
-    avi_headers::Headers m_AVI_Headers;
+    // The open AVI recording's file state; nullptr when the open kind is another.
+    videofile::AviFileState *aviFile() const { return m_Recording ? m_Recording->aviFile() : nullptr; }
+    // The same, or an empty state that finds nothing.
+    const videofile::AviFileState &aviOrNone() const;
     bool m_Read_to_Memory = false;
     // The DV frame read last decoded into a bitmap of the painter.
     bool decodeCurrentInto(cDIBSection &target);
@@ -467,10 +466,6 @@ private:
     void writeKxvXml();
     void closeKxv1();
     platform::DvDecoder m_Dv_Decoder;
-    clsAVIInfo m_AVI_Info;
-    avi_chunks::Positions m_AVI_Positions;
-    avi_chunks::Index m_AVI_Index;
-    std::vector<avi_chunks::OdmlEntry> m_OpenDML_Index;
     bool m_Golf_Header = false;
     videofile::LegacyState m_Legacy;
 
@@ -514,7 +509,7 @@ public:
     const cDIBSection &NonInt_HDC() const { return m_Painter.framePicture(); }
     const cDIBSection &Rotated_HDC() const { return m_Painter.madeRotated(); }
     // AVI data streams and channel names.
-    bool Has_Text_Stream() const { return !m_AVI_Index.text.empty(); }
+    bool Has_Text_Stream() const { return !aviOrNone().index.text.empty(); }
     // The chunk of data-stream entry n (from 1); empty without one.
     QByteArray Get_Text_buffer(int32_t entry);
     // Rewrites the data chunk of the frame held; false (with a message) when it does not fit.

@@ -619,10 +619,10 @@ QString cls_VideoFile_handler::Property_String()
 
 QString cls_VideoFile_handler::aviPropertyLines(int64_t length)
 {
-    QString t = QStringLiteral("Num frames = ") + QString::number(m_AVI_Info.NumFrames()) + kCrLf +
+    QString t = QStringLiteral("Num frames = ") + QString::number(aviOrNone().info.NumFrames()) + kCrLf +
                 QStringLiteral("Dimensions w*h = ") + QString::number(m_Width) + QStringLiteral(" * ") +
                 QString::number(m_Height) + kCrLf + QStringLiteral("NTSC: ") + boolText(m_Legacy.ntsc) + kCrLf +
-                QStringLiteral("Fourcc = ") + m_AVI_Info.VideoCodec() + kCrLf;
+                QStringLiteral("Fourcc = ") + aviOrNone().info.VideoCodec() + kCrLf;
     if (m_Mill_per_Frame > 0)
         t += QStringLiteral("Fps = ") + oneDecimal(1000.0 / m_Mill_per_Frame) + kCrLf;
     if (m_Num_Frames > 0)

@@ -199,11 +199,12 @@ bool cls_VideoFile_handler::Rewrite_Text_Buffer(int16_t frame)
         return false;
     }
     const QByteArray &text = m_Legacy.textBuffer;
-    if (!File_open() || m_AVI_Index.text.empty() || frame < 1 || size_t(frame) > m_AVI_Index.text.size() ||
+    const videofile::AviFileState &avi = aviOrNone();
+    if (!File_open() || avi.index.text.empty() || frame < 1 || size_t(frame) > avi.index.text.size() ||
         text.isEmpty())
         return false;
-    const avi_chunks::IndexEntry &e = m_AVI_Index.text[size_t(frame - 1)];
-    const int64_t at = int64_t(e.offset) + m_AVI_Info.MovieOffset() + 8;
+    const avi_chunks::IndexEntry &e = avi.index.text[size_t(frame - 1)];
+    const int64_t at = int64_t(e.offset) + avi.info.MovieOffset() + 8;
     // Never beyond the chunk it came from.
     if (text.size() > e.length || at < 0 || at + text.size() > m_file.size())
         return false;
