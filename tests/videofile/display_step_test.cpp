@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/image_lib.h"
 #include "tests/support/test_support.h"
+#include "tests/videofile/display_pictures.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
 #include "videofile/display_scaler.h"
@@ -26,36 +27,8 @@ protected:
     platform::ScriptedDialogs dialogs;
 };
 
-// Noise, so that every line and column differs from its neighbours.
-QImage noise(int w, int h, int n)
-{
-    QImage img(w, h, QImage::Format_RGB888);
-    QRandomGenerator gen{quint32(n)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w * 3; ++x)
-            img.scanLine(y)[x] = uchar(gen.bounded(256));
-    return img;
-}
-
-// The field (or frame) and its turn made from the frame bitmap the long way.
-QImage expectedPicture(const cDIBSection &frame, int fieldToShow, bool turned)
-{
-    cDIBSection field;
-    field.Create(frame.Width(), frame.Height());
-    if (fieldToShow == 99)
-        std::memcpy(field.DIBSectionBitsPtr(), frame.DIBSectionBitsPtr(), size_t(frame.SizeImage()));
-    else
-        platform::image_lib::deinterlaceFrame2(frame.DIBSectionBitsPtr(), field.DIBSectionBitsPtr(),
-                                               int16_t(frame.Width()), int16_t(frame.Height()),
-                                               fieldToShow == 1 ? int16_t(2) : int16_t(1));
-    if (!turned)
-        return field.toImage();
-    cDIBSection rotated;
-    rotated.Create(frame.Height(), frame.Width());
-    platform::image_lib::Rotate90(field.DIBSectionBitsPtr(), rotated.DIBSectionBitsPtr(), frame.Width(),
-                                  frame.Height(), 0);
-    return rotated.toImage();
-}
+using display_pictures::expectedPicture;
+using display_pictures::noise;
 
 TEST_F(DisplayStepTest, BoxAndBitmapsShowTheFieldAndItsTurn)
 {
