@@ -11,3 +11,5 @@ AppHooks &installed()
 const AppHooks &appHooks() { return installed(); }
 
 void installAppHooks(AppHooks hooks) { installed() = std::move(hooks); }
+
+AppHooks &appHooksToChange() { return installed(); }

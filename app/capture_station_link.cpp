@@ -1,4 +1,5 @@
 #include "app/capture_station_link.h"
+#include "app/app_hooks.h"
 
 #include "common/globals.h"
 #include "capture/cls_capture_hdmi.h"
@@ -8,32 +9,28 @@
 
 namespace capture_station_link {
 namespace {
-Hooks g_hooks;
 bool g_captureRotate = false;
 std::unique_ptr<cls_Capture_HDMI> g_camera;
 } // namespace
 
-void setHooks(Hooks hooks) { g_hooks = std::move(hooks); }
-void resetHooks() { g_hooks = {}; }
-
 void Set_Capture_Rotate(bool rotate)
 {
-    if (g_hooks.setCaptureRotate)
-        return g_hooks.setCaptureRotate(rotate);
+    if (appHooks().setCaptureRotate)
+        return appHooks().setCaptureRotate(rotate);
     g_captureRotate = rotate;
 }
 
 void Set_Display_Crop(int16_t width, int16_t height)
 {
-    if (g_hooks.setDisplayCrop)
-        g_hooks.setDisplayCrop(width, height);
+    if (appHooks().setDisplayCrop)
+        appHooks().setDisplayCrop(width, height);
     // the live preview itself does nothing with the size
 }
 
 void Set_OBJ_Capture_Crop()
 {
-    if (g_hooks.setObjCaptureCrop)
-        return g_hooks.setObjCaptureCrop();
+    if (appHooks().setObjCaptureCrop)
+        return appHooks().setObjCaptureCrop();
     if (!g_camera) {
         g_camera = std::make_unique<cls_Capture_HDMI>();
         g_camera->setID_string(QStringLiteral("obj_Capture_HDMI"));
@@ -45,8 +42,8 @@ void Set_OBJ_Capture_Crop()
 
 void Show_Select_Video()
 {
-    if (g_hooks.showSelectVideo)
-        return g_hooks.showSelectVideo();
+    if (appHooks().showSelectVideo)
+        return appHooks().showSelectVideo();
     platform::dialogs().messageBox(QStringLiteral("The video source selection is not available in this build."),
                                    platform::vbOKOnly | platform::vbInformation);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // What the settings window asks of the capture station, the live preview and the source
-// selection. Those windows sit below this floor and are not all built yet: each call goes to a
-// hook the program sets at start-up, or, while none is set, to a small stand-in kept here (the
-// stand-in owns the capture station's camera object and its capture-rotation flag).
+// selection. Each call goes to the app hook the program sets at start-up, or, while none is set,
+// to a small stand-in kept here (the stand-in owns a camera object and its capture-rotation flag).
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -10,17 +9,6 @@
 class cls_Capture_HDMI;
 
 namespace capture_station_link {
-
-struct Hooks {
-    std::function<void(bool)> setCaptureRotate;             // Form_capture_multi_file.Set_Capture_Rotate
-    std::function<void(int16_t, int16_t)> setDisplayCrop;   // Frm_fullscreen.Set_Display_Crop
-    std::function<void()> setObjCaptureCrop;                // Form_capture_multi_file.Set_OBJ_Capture_Crop
-    std::function<void()> showSelectVideo;                  // Form_select_Video, shown without waiting
-};
-
-// Empty members keep the stand-ins.
-void setHooks(Hooks hooks);
-void resetHooks();
 
 void Set_Capture_Rotate(bool rotate);
 void Set_Display_Crop(int16_t width, int16_t height);

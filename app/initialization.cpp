@@ -11,7 +11,6 @@
 #include "common/kxv_error.h"
 #include "common/time_text.h"
 #include "common/trace.h"
-#include "app/later_windows.h"
 #include "app/shutdown.h"
 #include "platform/capture_source.h"
 #include "platform/clock.h"
@@ -25,7 +24,6 @@
 namespace initialization {
 
 namespace {
-std::function<std::optional<QString>()> s_controlBoxVersion;
 std::optional<QStringList> s_missing;
 
 const QString kSimulatedControlBoxLibrary =
@@ -41,7 +39,7 @@ void applyTimingMethod()
 {
     const QString timing = Read_INI(QStringLiteral("Settings"), QStringLiteral("timing"), globals::g_INI_Path,
                                     QStringLiteral("frametimestamp"));
-    auto &replay = later_windows::replay();
+    auto &replay = appHooks().replay;
     if (timing == QStringLiteral("frametimestamp")) {
         if (replay.setTimingFrametimestamp)
             replay.setTimingFrametimestamp();
@@ -151,22 +149,17 @@ void runSteps(int &line)
     g_Initialised = true;
     Trace_Line(QStringLiteral("Strivela_Initialization, end"));
     line = 350;
-    if (auto &player = later_windows::programPlayer().setIdString)
+    if (auto &player = appHooks().programPlayer.setIdString)
         player(QStringLiteral("obj_KX3_Player"));
     line = 360;
     applyTimingMethod();
 }
 } // namespace
 
-void setControlBoxLibraryVersion(std::function<std::optional<QString>()> source)
-{
-    s_controlBoxVersion = std::move(source);
-}
-
 std::optional<QString> controlBoxLibraryVersion()
 {
-    if (s_controlBoxVersion)
-        return s_controlBoxVersion();
+    if (const auto &version = appHooks().controlBoxLibraryVersion)
+        return version();
     return kSimulatedControlBoxLibrary;
 }
 
@@ -285,7 +278,7 @@ void Load_Initial_Quality()
         // Without the legacy start window its four captions still decide.
         if (QStringList{QStringLiteral("70"), QStringLiteral("80"), QStringLiteral("85"), QStringLiteral("90")}.contains(text))
             globals::g_Initial_Quality = static_cast<int16_t>(text.toInt());
-        if (auto &load = later_windows::replay().loadHidden)
+        if (auto &load = appHooks().replay.loadHidden)
             load();
         return;
     }

@@ -23,9 +23,8 @@ namespace initialization {
 inline const QString kCreateIniQuestion = QStringLiteral(".INI file not found! Create one? (No exits program)");
 inline const QString kPhidgetSoftwareError = QStringLiteral("Phidget software error!");
 
-// The control-box library's version text; nullopt when the library cannot be loaded.
-// Default: the simulated box's library (version 2.1.8).
-void setControlBoxLibraryVersion(std::function<std::optional<QString>()> source);
+// The control-box library's version text (the app hooks'); nullopt when the library cannot be
+// loaded.
 std::optional<QString> controlBoxLibraryVersion();
 
 // System libraries the checks report missing ("msxml6.dll", "IJL11.DLL", "VexaCap5.dll"), for

@@ -10,7 +10,7 @@
 #include "common/window_helpers.h"
 #include "app/crop_settings.h"
 #include "app/header_test.h"
-#include "app/later_windows.h"
+#include "app/app_hooks.h"
 #include "app/performance.h"
 #include "app/settings_window.h"
 #include "app/shutdown.h"
@@ -136,22 +136,22 @@ void Form_Strivela_Full_Startup::buildMenus()
     m_marathon = add(m_menuDebug, QStringLiteral("Marathon"), "item_marathon", [this] {
         globals::g_Marathon_Mode = m_marathon->isChecked();
         // The replay window's marathon layout; the operating-mode setting is not written.
-        if (globals::g_Marathon_Mode && later_windows::replay().marathonOptions)
-            later_windows::replay().marathonOptions();
+        if (globals::g_Marathon_Mode && appHooks().replay.marathonOptions)
+            appHooks().replay.marathonOptions();
     });
     m_marathon->setCheckable(true);
     m_marathonRegister = add(m_menuDebug, QStringLiteral("Marathon register form"), "item_marathon_register", [this] {
-        if (later_windows::marathon().setHeatWindowVisible)
-            later_windows::marathon().setHeatWindowVisible(m_marathonRegister->isChecked());
+        if (appHooks().marathon.setHeatWindowVisible)
+            appHooks().marathon.setHeatWindowVisible(m_marathonRegister->isChecked());
     });
     m_marathonRegister->setCheckable(true);
     add(m_menuDebug, QStringLiteral("Auto Detetect"), "item_auto_detect", [] {
-        if (later_windows::replay().showAutoDetect)
-            later_windows::replay().showAutoDetect();
+        if (appHooks().replay.showAutoDetect)
+            appHooks().replay.showAutoDetect();
     });
     add(m_menuDebug, QStringLiteral("Kanot_2"), "item_kanot2", [] {
-        if (later_windows::replay().show)
-            later_windows::replay().show();
+        if (appHooks().replay.show)
+            appHooks().replay.show();
     });
     add(m_menuDebug, QStringLiteral("Diskperf"), "item_diskperf", [] {
         platform::dialogs().messageBox(QStringLiteral("Diskperf = ") + Class_disk_mem_perf().DiskPerf());
@@ -175,8 +175,8 @@ void Form_Strivela_Full_Startup::formLoad()
         step = 3;
         Trace_Line(QStringLiteral("Form_Load, begin"));
         step = 4;
-        if (later_windows::replay().loadHidden)
-            later_windows::replay().loadHidden();
+        if (appHooks().replay.loadHidden)
+            appHooks().replay.loadHidden();
         globals::g_Direct_Write = true;
         step = 6;
         if (!globals::g_Compiled)
@@ -271,16 +271,16 @@ void Form_Strivela_Full_Startup::Command_Go_Click()
         if (m_captureType[2]->isChecked()) {
             Trace_Line(QStringLiteral("*Command_go_Click 1"));
             Stop_All_Captures();
-            if (later_windows::replay().show)
-                later_windows::replay().show();
+            if (appHooks().replay.show)
+                appHooks().replay.show();
             WindowRegistry::instance().unload(this);
             return;
         }
         bool ok = false;
         const int format = globals::m_saved_Video_prop_num.trimmed().toInt(&ok);
         if (ok && format >= 0) {
-            if (later_windows::captureStation().show)
-                later_windows::captureStation().show();
+            if (appHooks().captureStation.show)
+                appHooks().captureStation.show();
             WindowRegistry::instance().unload(this);
             Trace_Line(QStringLiteral("*Command_go_Click, end"));
             return;

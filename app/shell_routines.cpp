@@ -4,7 +4,7 @@
 #include "common/globals.h"
 #include "common/kxv_error.h"
 #include "common/printer_target.h"
-#include "app/later_windows.h"
+#include "app/app_hooks.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -81,11 +81,11 @@ void Check_Printer()
 
 void Show_Marathon_Windows(bool visible)
 {
-    auto &marathon = later_windows::marathon();
+    auto &marathon = appHooks().marathon;
     if (marathon.setHeatWindowVisible)
         marathon.setHeatWindowVisible(visible);
     if (marathon.setSetTimeVisible) {
-        auto &replay = later_windows::replay();
+        auto &replay = appHooks().replay;
         marathon.setSetTimeVisible(visible, replay.window ? replay.window() : nullptr);
     }
 }

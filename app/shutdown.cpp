@@ -1,4 +1,5 @@
 #include "app/shutdown.h"
+#include "app/app_hooks.h"
 
 #include "common/error_trap.h"
 
@@ -12,7 +13,6 @@
 #include "common/trace_activation.h"
 #include "common/window_helpers.h"
 #include "common/window_registry.h"
-#include "app/later_windows.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 
@@ -25,7 +25,6 @@ namespace shutdown {
 
 namespace {
 bool s_ended = false;
-std::function<void(int)> s_end;
 
 void sleepThenLetEvents(int rounds, int sliceMs)
 {
@@ -74,8 +73,8 @@ QStringList exitLines()
 void endNow(int exitCode)
 {
     s_ended = true;
-    if (s_end) {
-        s_end(exitCode);
+    if (const auto &end = appHooks().endNow) {
+        end(exitCode);
         return;
     }
     std::fflush(stdout);
@@ -83,7 +82,6 @@ void endNow(int exitCode)
     std::_Exit(exitCode);
 }
 
-void setEndNow(std::function<void(int)> end) { s_end = std::move(end); }
 bool programEnded() { return s_ended; }
 void resetProgramEnded() { s_ended = false; }
 
@@ -100,7 +98,7 @@ void Stop_All_Captures()
     Trace_Line(QStringLiteral("***Stop_all_captures***"));
     globals::g_Capturing = false;
     try {
-        if (auto &stop = later_windows::captureStation().stopCapture)
+        if (auto &stop = appHooks().captureStation.stopCapture)
             stop();
     } catch (...) {
         Drop_Error("stopping must never stop the caller: a missing or released camera is fine");
@@ -132,7 +130,7 @@ void Strivela_exit()
         }
         line = 50;
         globals::g_Exiting = true;
-        if (auto &terminate = later_windows::captureStation().terminateCamera)
+        if (auto &terminate = appHooks().captureStation.terminateCamera)
             terminate();
         line = 60;
         if (globals::g_Capturing) {

@@ -23,9 +23,8 @@ QString confirmationText();
 QStringList exitLines();
 
 // Ends the process at once: no shutdown steps, no exit lines, no window positions.
-// Tests replace what it does; the caller returns right after it.
+// The app hooks' endNow replaces what it does (tests); the caller returns right after it.
 void endNow(int exitCode = 0);
-void setEndNow(std::function<void(int exitCode)> end);
 // True once endNow has been called in this run (for callers that go on when a test's end returns).
 bool programEnded();
 void resetProgramEnded();

@@ -13,7 +13,6 @@
 #include "common/window_helpers.h"
 #include "common/window_positions.h"
 #include "app/initialization.h"
-#include "app/later_windows.h"
 #include "app/settings_window.h"
 #include "app/shutdown.h"
 #include "platform/dialogs.h"
@@ -109,7 +108,7 @@ void Form_HDMI_marathon_Startup::buildControls()
     connect(m_menuDebug->addAction(QStringLiteral("Show Startup Pic")), &QAction::triggered, this,
             [this] { Show_Startup_Pic(); });
     connect(m_menuDebug->addAction(QStringLiteral("Marathon reg")), &QAction::triggered, this, [] {
-        if (auto &show = later_windows::marathon().setHeatWindowVisible)
+        if (auto &show = appHooks().marathon.setHeatWindowVisible)
             show(true);
     });
     connect(m_menuDebug->addAction(QStringLiteral("Picture1 sizes")), &QAction::triggered, this,
@@ -346,7 +345,7 @@ void Form_HDMI_marathon_Startup::Display_Settings()
     settings.Load_Strivela_Settings();
     QString text = settings.Get_Saved_Settings() + QStringLiteral("\r\nVideo capture source : ") +
                    globals::m_saved_Friendly_name;
-    auto &found = later_windows::captureStation().foundFriendly;
+    auto &found = appHooks().captureStation.foundFriendly;
     if (!found || !found())
         text += QStringLiteral("\r\nNB! You need to select Video capture source! ");
     m_panelText = text;
@@ -364,7 +363,7 @@ void Form_HDMI_marathon_Startup::Command_Change_Params_Click()
 
 void Form_HDMI_marathon_Startup::Command_Go_Click()
 {
-    auto &replay = later_windows::replay();
+    auto &replay = appHooks().replay;
     if (!replay.show) {
         Trace_Line(QStringLiteral("Command_Go_Click: no replay window"));
         return;

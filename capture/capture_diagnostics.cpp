@@ -8,9 +8,6 @@
 #include <cmath>
 
 namespace capture_diagnostics {
-namespace {
-std::function<void(const CompressionCounts &)> g_observer;
-} // namespace
 
 JpegStatistics jpegStatistics(int32_t largest, int32_t smallest, int32_t n, double sizeTotal, uint32_t now,
                               std::optional<uint32_t> stamp21)
@@ -65,16 +62,6 @@ QString rateText(double rate)
         return locale.toString(qint64(rate));
     QString text = locale.toString(rate, 'f', 1);
     return text;
-}
-
-void setCompressionObserver(std::function<void(const CompressionCounts &)> observer) { g_observer = std::move(observer); }
-
-bool compressionObserved() { return bool(g_observer); }
-
-void compressionDone(const CompressionCounts &counts)
-{
-    if (g_observer)
-        g_observer(counts);
 }
 
 } // namespace capture_diagnostics

@@ -56,9 +56,4 @@ std::optional<double> rateFromInterval(const QString &interval);
 // locale's decimal mark.
 QString rateText(double rate);
 
-// Called by the camera after every compression (the JPEG statistics window).
-void setCompressionObserver(std::function<void(const CompressionCounts &)> observer);
-bool compressionObserved();
-void compressionDone(const CompressionCounts &counts);
-
 } // namespace capture_diagnostics

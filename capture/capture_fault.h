@@ -6,7 +6,7 @@
 void Stop_On_Capture_Fault();
 
 namespace capture_fault {
-// How pending events are let through afterwards (default about one second of
+// Test seam: how pending events are let through afterwards (default about one second of
 // event turns); tests replace it.
 void setFlushEvents(std::function<void()> flush);
 } // namespace capture_fault

@@ -67,14 +67,19 @@ cls_Capture_HDMI::cls_Capture_HDMI(std::unique_ptr<platform::CaptureLibrary> lib
 {
     Trace_Line(QStringLiteral("*Cls_Capture_HDMI Initialize "));
     m_cookie = m_library->advise(this);
-    connect(m_library.get(), &platform::CaptureLibrary::framesDropped, this, [this](quint64 total) {
-        Write_Event_Log(QStringLiteral("Capture: frames dropped, handling fell behind; dropped this run = %1").arg(total));
-        emit framesDropped(total);
-    });
-    connect(m_library.get(), &platform::CaptureLibrary::sourceFailed, this, [this](const QString& why) {
-        m_LastError = why;
-        Write_Event_Log(QStringLiteral("Capture: the source stopped delivering frames: ") + why);
-    });
+}
+
+void cls_Capture_HDMI::onFramesDropped(uint64_t total)
+{
+    Write_Event_Log(QStringLiteral("Capture: frames dropped, handling fell behind; dropped this run = %1").arg(total));
+    if (m_listener)
+        m_listener->framesDropped(total);
+}
+
+void cls_Capture_HDMI::onSourceFailed(const QString& why)
+{
+    m_LastError = why;
+    Write_Event_Log(QStringLiteral("Capture: the source stopped delivering frames: ") + why);
 }
 
 cls_Capture_HDMI::~cls_Capture_HDMI()
@@ -289,7 +294,8 @@ void cls_Capture_HDMI::onRgbFrame(const platform::CaptureFrame& frame)
         if (globals::g_Rotated_Camera && !checkTurnSizes())
             return;
     }
-    emit HDMIreceived(Last_Frame());
+    if (m_listener)
+        m_listener->HDMIreceived(Last_Frame());
 }
 
 capture_diagnostics::CompressionCounts cls_Capture_HDMI::Compression_Counts() const
@@ -457,8 +463,8 @@ bool cls_Capture_HDMI::Compress_RGB()
         }
         ++m_Direct_Compressed_Num;
         m_sizeTotal += length;
-        if (capture_diagnostics::compressionObserved())
-            capture_diagnostics::compressionDone(Compression_Counts());
+        if (m_listener && m_listener->watchesCompression())
+            m_listener->compressed(Compression_Counts());
         return fits;
     } catch (const KxvError& e) {
         if (!m_errorReportedThisRun) { // one report per run; every failure is counted and logged

@@ -1,9 +1,10 @@
 #pragma once
 // The camera object: the program's one connection to the finish-line camera. Every frame
 // is stamped (capture clock, time of day, count), its rate measured, the centre cropped,
-// compressed to one JPEG (under the threshold fixed at a heat start); then HDMIreceived() hands
-// it on as one value. A turned camera's live picture is turned as it is painted.
+// compressed to one JPEG (under the threshold fixed at a heat start); then its listener's
+// HDMIreceived() takes it as one value. A turned camera's live picture is turned as it is painted.
 
+#include "capture/camera_listener.h"
 #include "capture/capture_diagnostics.h"
 #include "capture/captured_frame.h"
 #include "platform/capture_source.h"
@@ -32,6 +33,8 @@ public:
     ~cls_Capture_HDMI() override;
 
     platform::CaptureLibrary& library() { return *m_library; }
+    // Frames go to this listener from now on; nullptr: to no one.
+    void setListener(CameraListener* listener) { m_listener = listener; }
 
     // ---- state written by the source selection
     QString MaxInterval() const { return m_MaxInterval; }
@@ -113,7 +116,7 @@ public:
     // The turned crop of the latest frame, for a turned camera (turned when first asked for).
     const cDIBSection& Rotated_Bitmap() const;
     float Arm_Counter() const { return m_arm; }
-    // The latest frame as one value (what HDMIreceived hands on).
+    // The latest frame as one value (what the listener's HDMIreceived takes).
     CapturedFrame Last_Frame() const;
     // The counts behind the JPEG statistics window.
     capture_diagnostics::CompressionCounts Compression_Counts() const;
@@ -122,16 +125,13 @@ public:
     void Draw_Cropped_DIB(PictureBox& box);
     void Draw_Running_Arm_2(PictureBox& box, int32_t colour);
 
-    // The frame call (the library's per-frame event).
+    // The frame call (the library's per-frame event), and its drop and failure events.
     void onRgbFrame(const platform::CaptureFrame& frame) override;
-
-signals:
-    // One frame is ready, with its stamps, count, pictures and JPEG.
-    void HDMIreceived(const CapturedFrame& frame);
-    // The source dropped frames because handling fell behind; total of this run.
-    void framesDropped(quint64 total);
+    void onFramesDropped(uint64_t total) override;
+    void onSourceFailed(const QString& why) override;
 
 private:
+    CameraListener* m_listener = nullptr;
     struct VideoHeader {
         int32_t width = 0;
         int32_t height = 0;

@@ -19,11 +19,11 @@ QString FileDate(const QString &exePath);
 
 namespace error_handler {
 
-// In a development run an error stops loudly once its report is logged (default: qFatal with the
-// report). Tests replace it.
+// Test seam: in a development run an error stops loudly once its report is logged (default:
+// qFatal with the report). Tests replace it.
 void setDevelopmentStop(std::function<void(const QString &report)> stop);
 
-// When set, every trapped error goes here instead: no report window, no log, no development
+// Test seam: when set, every trapped error goes here instead: no report window, no log, no development
 // stop. For runs without an operator that look at thousands of bad inputs (the fuzz targets).
 using ReportSink = std::function<void(const QString &description, int number, const QString &location)>;
 void setReportSink(ReportSink sink);

@@ -40,7 +40,7 @@ inline QTemporaryDir &setUp(const char *program)
     return *dir;
 }
 
-// Writes the input, followed by `padding` zero bytes so that frame reads can reach
+// Writes the input, followed by `padding` zero bytes (a hole) so that frame reads can reach
 // their data, opens it under the suffix and reads every frame and field.
 inline void openAndRead(const QString &path, const uint8_t *data, size_t size, qint64 padding)
 {
@@ -49,7 +49,9 @@ inline void openAndRead(const QString &path, const uint8_t *data, size_t size, q
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
         f.write(reinterpret_cast<const char *>(data), qint64(size));
-        f.write(QByteArray(padding, '\0'));
+        // Extending the file leaves a hole that reads back as zeros and costs no write.
+        if (!f.resize(qint64(size) + padding))
+            return;
     }
     // One object for the process: its DV decoder is set up once, and every open starts afresh.
     static cls_VideoFile_handler &file = *new cls_VideoFile_handler;

@@ -109,9 +109,6 @@ void Frm_Strivela_Marathon_settime::formLoad()
     if (Get_Form_Pos(kFormName, left, top, w, h, false))
         move(twips::toPixels(left), twips::toPixels(top));
 
-    judging::marathonSetTimeLink() = {[this](const QString &t) { m_heatTime->setText(t); },
-                                      [this](int32_t ms) { Set_Heattime_Local_mill(ms); },
-                                      [this] { Update_Elapsed_Time(); }};
     const auto &l = marathon::links();
     const marathon::MarathonResultFile::OpenOutcome open = m_results.Check_For_Existing_Result_File(
         linkText(l.recordingComputerName), globals::g_Computer_Name, linkText(l.recordingEventName));
@@ -120,11 +117,19 @@ void Frm_Strivela_Marathon_settime::formLoad()
     Update_Num_Entries();
 }
 
+void Frm_Strivela_Marathon_settime::showFieldTime(const QString &caption, int32_t ms)
+{
+    if (!m_loaded)
+        return;
+    m_heatTime->setText(caption);
+    Set_Heattime_Local_mill(ms);
+    Update_Elapsed_Time();
+}
+
 void Frm_Strivela_Marathon_settime::formUnload()
 {
     if (!m_loaded)
         return;
-    judging::marathonSetTimeLink() = {};
     // The registry has hidden it already: what counts is whether it was on screen.
     if (WindowRegistry::instance().shownWhenUnloadBegan(this))
         Store_Form_Pos(kFormName, x() * twips::PerPixel, y() * twips::PerPixel, 0, 0);

@@ -30,6 +30,9 @@ public:
     // The window it is owned by; nullptr when none.
     QWidget *owner() const { return parentWidget(); }
 
+    // The replay's field on display (marathon mode): its time-of-day caption and time of day,
+    // while the window is loaded.
+    void showFieldTime(const QString &caption, int32_t ms);
     // The replay's field on display: its time of day.
     void Set_Heattime_Local_mill(int32_t ms);
     // Elapsed label from the start-time label and the field's time of day.

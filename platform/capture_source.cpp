@@ -221,10 +221,14 @@ bool CaptureLibrary::selectSource(int number)
     m_source->setSink(m_sink);
     if (m_fpsLimit > 0)
         m_source->setFpsLimit(m_fpsLimit);
-    connect(m_source.get(), &CaptureSource::framesDropped, this, &CaptureLibrary::framesDropped);
+    connect(m_source.get(), &CaptureSource::framesDropped, this, [this](quint64 total) {
+        if (m_sink)
+            m_sink->onFramesDropped(total);
+    });
     connect(m_source.get(), &CaptureSource::sourceFailed, this, [this](const QString& why) {
         m_lastError = why;
-        emit sourceFailed(why);
+        if (m_sink)
+            m_sink->onSourceFailed(why);
     });
     m_lastError.clear();
     return true;

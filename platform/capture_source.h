@@ -57,6 +57,10 @@ class CaptureFrameSink {
 public:
     virtual ~CaptureFrameSink() = default;
     virtual void onRgbFrame(const CaptureFrame& frame) = 0;
+    // A frame was dropped because the sink fell behind; total since the source was run.
+    virtual void onFramesDropped(uint64_t /*total*/) {}
+    // The selected source stopped delivering for good; why, for the log.
+    virtual void onSourceFailed(const QString& /*why*/) {}
 };
 
 // Fixed pool of frame buffers between a producer (device thread or timer) and the UI
@@ -201,7 +205,8 @@ constexpr int kMaxCaptureSources = 10;
 // Parses "video:N" (N 1..10); 0 when the text is not such a name.
 int captureSourceNumber(const QString& id);
 
-// The capture library object: holds one selected source and its sink.
+// The capture library object: holds one selected source and its sink, which also hears of
+// dropped frames and a failed source.
 class CaptureLibrary : public QObject {
     Q_OBJECT
 public:
@@ -232,12 +237,6 @@ public:
     bool isRunning() const;
     QString lastError() const { return m_lastError; }
     uint64_t droppedFrames() const;
-
-signals:
-    // A frame was dropped because the sink fell behind; total since the source was run.
-    void framesDropped(quint64 total);
-    // The selected source stopped delivering for good.
-    void sourceFailed(const QString& why);
 
 private:
     std::unique_ptr<CaptureSource> m_source;

@@ -3,7 +3,8 @@
 // input-change events, a serial number, a device type and a library version text. Two boxes
 // stand behind it: a simulated box (tests drive it in-process; scripts drive it through a local
 // socket in the data folder) and a box on GPIO lines through libgpiod. Every event reaches the
-// program on the UI thread, in the order the box saw it.
+// program on the UI thread, in the order the box saw it, through the one listener the box is
+// handed.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -19,6 +20,15 @@ class QSocketNotifier;
 class QTimer;
 
 namespace platform {
+
+// Who hears the box's events (the capture station's control-box handler).
+class ControlBoxListener {
+public:
+    virtual ~ControlBoxListener() = default;
+    virtual void OnAttach() = 0;
+    virtual void OnDetach() = 0;
+    virtual void OnInputChange(int index, bool state) = 0;
+};
 
 class ControlBox : public QObject {
     Q_OBJECT
@@ -41,10 +51,16 @@ public:
     // Failures are ignored: the box may be gone.
     virtual void setOutputState(int index, bool state) = 0;
 
-signals:
-    void OnAttach();
-    void OnDetach();
-    void OnInputChange(int index, bool state);
+    // The box's events go to this listener from now on; nullptr: to no one.
+    void setListener(ControlBoxListener *listener) { m_listener = listener; }
+
+protected:
+    void notifyAttach() { if (m_listener) m_listener->OnAttach(); }
+    void notifyDetach() { if (m_listener) m_listener->OnDetach(); }
+    void notifyInputChange(int index, bool state) { if (m_listener) m_listener->OnInputChange(index, state); }
+
+private:
+    ControlBoxListener *m_listener = nullptr;
 };
 
 // The library version text both boxes report; the start-up checks it.

@@ -227,7 +227,7 @@ bool GpioControlBox::tryAttach()
     }
     m_outputs = {};
     m_attached = true;
-    emit OnAttach();
+    notifyAttach();
     return true;
 }
 
@@ -237,7 +237,7 @@ void GpioControlBox::release()
     m_lines.reset();
     if (m_attached) {
         m_attached = false;
-        emit OnDetach();
+        notifyDetach();
     }
     m_retry->start();
 }
@@ -260,7 +260,7 @@ void GpioControlBox::readEdges(int input)
 void GpioControlBox::settle()
 {
     for (const EdgeDebouncer::Change &c : m_debouncer.settle(timeGetTime()))
-        emit OnInputChange(c.input, c.state);
+        notifyInputChange(c.input, c.state);
     if (const auto due = m_debouncer.nextDueIn(timeGetTime()))
         m_settle->start(*due);
 }

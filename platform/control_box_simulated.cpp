@@ -109,7 +109,7 @@ void SimulatedControlBox::attach()
     if (m_attached)
         return;
     m_attached = true;
-    emit OnAttach();
+    notifyAttach();
 }
 
 void SimulatedControlBox::detach()
@@ -117,7 +117,7 @@ void SimulatedControlBox::detach()
     if (!m_attached)
         return;
     m_attached = false;
-    emit OnDetach();
+    notifyDetach();
 }
 
 void SimulatedControlBox::setInput(int index, bool state)
@@ -129,7 +129,7 @@ void SimulatedControlBox::setInput(int index, bool state)
         return;
     input = state;
     if (m_attached)
-        emit OnInputChange(index, state);
+        notifyInputChange(index, state);
 }
 
 QByteArray SimulatedControlBox::stateLine() const

@@ -18,7 +18,6 @@
 namespace judging {
 
 namespace {
-ResultsDisplay *g_resultsDisplay = nullptr;
 // Shown for a field whose elapsed time cannot be known, as the delta shows one below 0.
 const QString kNoTime = QStringLiteral("---");
 
@@ -36,8 +35,10 @@ int32_t plusTen(int32_t t)
 }
 } // namespace
 
-void setResultsDisplay(ResultsDisplay *display) { g_resultsDisplay = display; }
-ResultsDisplay *resultsDisplay() { return g_resultsDisplay; }
+ResultsDisplay *Judging::display() const
+{
+    return ops.resultsDisplay ? ops.resultsDisplay() : nullptr;
+}
 
 bool Judging::refuseWithoutRecording()
 {
@@ -126,9 +127,9 @@ void Judging::showResults()
 {
     Run_Trapped(QStringLiteral("laha of Form Frm_kanot_2"), [&] {
         g_Heat_Correction_Mill = m_results.startCorrection();
-        if (g_resultsDisplay) {
-            g_resultsDisplay->Display_Compensate_Mill();
-            g_resultsDisplay->Clear_Results();
+        if (ResultsDisplay *shown = display()) {
+            shown->Display_Compensate_Mill();
+            shown->Clear_Results();
         }
         Fill_Results();
         call(ops.newGraphics);
@@ -157,16 +158,16 @@ void Judging::Fill_Results()
         }
         m_lastRows = m_results.rows();
         m_realTimesShown = m_lastRows.realTimesShown;
-        if (g_resultsDisplay)
-            g_resultsDisplay->showResults(m_lastRows);
+        if (ResultsDisplay *shown = display())
+            shown->showResults(m_lastRows);
     });
 }
 
 void Judging::Clear_Results()
 {
     m_lastRows = {};
-    if (g_resultsDisplay)
-        g_resultsDisplay->clearRowsAndHeatLabel();
+    if (ResultsDisplay *shown = display())
+        shown->clearRowsAndHeatLabel();
 }
 
 void Judging::Clear_All_Results()

@@ -24,6 +24,7 @@ struct JudgingWindowOps {
     std::function<void(const QString &, const QString &)> showTimes; // elapsed and delta captions
     std::function<bool()> marathonRecording;                         // the open recording is a marathon one
     std::function<void()> beep;
+    std::function<ResultsDisplay *()> resultsDisplay;                // the results window; nullptr while not loaded
 };
 
 enum class AttachOutcome { Attached, NoRecording, UnreadFrame, NoFieldTime, NoSuchLane, ReadOnly, Cancelled, Failed };
@@ -71,6 +72,7 @@ public:
     void item_set_lanenums();
 
 private:
+    ResultsDisplay *display() const;
     bool refuseWithoutRecording();
     // Header edits need a recording that carries a header (DV, SDV and plain AVI carry none).
     bool refuseWithoutHeader();

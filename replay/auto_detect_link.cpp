@@ -3,7 +3,6 @@
 #include "common/error_trap.h"
 #include "common/key_helpers.h"
 #include "common/kxv_error.h"
-#include "common/menu_helpers.h"
 #include "common/picture_box.h"
 #include "common/time_text.h"
 #include "replay/attach_time.h"
@@ -17,7 +16,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QPointer>
 #include <algorithm>
 
@@ -142,32 +140,18 @@ void joinHooks(Frm_kanot_2 &window)
         if (Form_Auto_detect *form = loadedSettings(); form && form->isVisible())
             form->Clear_labels();
     };
-}
-
-void addDebugCommands(Frm_kanot_2 &window)
-{
-    QMenu *debug = window.findChild<QMenu *>(QStringLiteral("menu_debug"));
-    if (!debug || window.findChild<QAction *>(QStringLiteral("item_setup_auto")))
-        return;
-    QPointer<Frm_kanot_2> w(&window);
-    addMenuItem(debug, &window, QStringLiteral("item_test_auto_lanes"), QStringLiteral("Test auto lanes"), [] {
+    hooks.testAutoLanesCommand = [] {
         AutoDetection &d = autoDetection();
         d.m_Auto_Testing = true;
         d.Setup_Lanes_Auto_Detect();
         d.Test_Auto_Lanes(true);
         d.m_Auto_Testing = false;
-    });
-    addMenuItem(debug, &window, QStringLiteral("item_setup_auto"), QStringLiteral("Setup_auto"),
-                [] { autoDetection().Setup_Lanes_Auto_Detect(); });
-    addMenuItem(debug, &window, QStringLiteral("item_Test_Line"), QStringLiteral("Test_line"), [w] {
+    };
+    hooks.setupLanes = [] { autoDetection().Setup_Lanes_Auto_Detect(); };
+    hooks.testLine = [w] {
         if (w)
             item_Test_Line_Click(*w);
-    });
-    if (QAction *forFrame = window.findChild<QAction *>(QStringLiteral("item_auto_for_frame")))
-        QObject::connect(forFrame, &QAction::triggered, &window, [](bool checked) {
-            if (checked)
-                autoDetection().Setup_Lanes_Auto_Detect();
-        });
+    };
 }
 
 } // namespace
@@ -186,7 +170,6 @@ void installAutoDetect(Frm_kanot_2 &window)
     replayWindow() = &window;
     joinDetection(window);
     joinHooks(window);
-    addDebugCommands(window);
 }
 
 void item_Test_Line_Click(Frm_kanot_2 &window)

@@ -89,12 +89,6 @@ QString deltaTimeText(int32_t delta)
     return delta < 0 ? QStringLiteral("---") : Display_Mill_Time(delta, false);
 }
 
-MarathonSetTimeLink &marathonSetTimeLink()
-{
-    static MarathonSetTimeLink link;
-    return link;
-}
-
 FrameTimingInput ElapsedTimeState::inputFromRecording(cls_VideoFile_handler &file)
 {
     FrameTimingInput in;
@@ -121,13 +115,8 @@ ElapsedTimeState::Captions ElapsedTimeState::Update_Frame_Time(const FrameTiming
     if (marathon) {
         elapsed = elapsedTimeOf(m_last, g_Timing_Method, in.fieldToShow, true, 0);
         captions.elapsed = Display_Mill_Time(m_last.frameTimeOfDay, false);
-        MarathonSetTimeLink &link = marathonSetTimeLink();
-        if (link.setHeattimeCaption)
-            link.setHeattimeCaption(captions.elapsed);
-        if (link.Set_Heattime_Local_mill)
-            link.Set_Heattime_Local_mill(m_last.frameTimeOfDay);
-        if (link.Update_Elapsed_Time)
-            link.Update_Elapsed_Time();
+        if (marathonFieldShown)
+            marathonFieldShown(captions.elapsed, m_last.frameTimeOfDay);
     } else {
         const double delay = cDouble(videoDelayText ? videoDelayText() : QStringLiteral("200"));
         elapsed = elapsedTimeOf(m_last, g_Timing_Method, in.fieldToShow, false, delay);

@@ -58,21 +58,14 @@ int32_t elapsedTimeOf(const FrameTimings &timings, TimingMethod method, int16_t 
 // The delta-time caption: "---" below 0, else the plain time text.
 QString deltaTimeText(int32_t delta);
 
-// The marathon set-time window's part in the elapsed time; each may be left empty.
-struct MarathonSetTimeLink {
-    std::function<void(const QString &)> setHeattimeCaption;   // its Label_heattime
-    std::function<void(int32_t)> Set_Heattime_Local_mill;      // the frame's time of day
-    std::function<void()> Update_Elapsed_Time;
-};
-// The set-time window registers itself here when it is built.
-MarathonSetTimeLink &marathonSetTimeLink();
-
 // The replay window's elapsed and delta times: the values of the last calculation, the
 // displayed elapsed time and the delta reference.
 class ElapsedTimeState {
 public:
     // Where the video delay text comes from (the settings window's box); "200" until set.
     std::function<QString()> videoDelayText;
+    // Marathon mode: each field's time-of-day caption and time of day, for the set-time window.
+    std::function<void(const QString &caption, int32_t timeOfDay)> marathonFieldShown;
 
     // Inputs of the displayed picture, from the open recording.
     static FrameTimingInput inputFromRecording(cls_VideoFile_handler &file);

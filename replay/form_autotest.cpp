@@ -25,14 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace autotest {
-StationLink &stationLink()
-{
-    static StationLink link;
-    return link;
-}
-} // namespace autotest
-
 namespace {
 const QString kFolderKey = QStringLiteral("autoplay_folder");
 
@@ -226,7 +218,8 @@ void Form_Autotest::Command_abort_Click()
 
 void Form_Autotest::Command_File_capture_Click()
 {
-    autotest::StationLink &s = autotest::stationLink();
+    // The capture station's part goes through the replay window's hooks.
+    const ReplayHooks::AutotestStation &s = form<Frm_kanot_2>().hooks().autotestStation;
     if (s.setHeatId)
         s.setHeatId(QStringLiteral("atest"));
     Do_Sleep(1000, true);

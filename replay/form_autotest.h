@@ -15,19 +15,6 @@ class QPushButton;
 class QRadioButton;
 class ClickLabel;
 
-namespace autotest {
-// The capture station's part in "File Capture"; filled at start-up, each may be left empty.
-struct StationLink {
-    std::function<void(const QString &)> setHeatId; // Heat ID of panel A
-    std::function<void()> autoNew;
-    std::function<void()> autoStart;
-    std::function<void()> autoCaptureStart;
-    std::function<void()> autoCaptureEnd;
-    std::function<void()> autoFinish;
-};
-StationLink &stationLink();
-} // namespace autotest
-
 class Form_Autotest : public QWidget, public FormLifecycle {
 public:
     Form_Autotest();

@@ -197,6 +197,14 @@ public:
     void setJudging(ReplayJudging *judging) { m_judging = judging; }
     ReplayJudging *judging() const { return m_judging; }
     ReplayHooks &hooks() { return m_hooks; }
+    // The judging's lane pop-up menu "Result".
+    QMenu &menuResult() const { return *m_menu_result; }
+    // "Close File": the recording closed, results and heat data emptied.
+    void closeFileCommand();
+    // The hidden "Specials" menu shown.
+    void showSpecialsMenu();
+    // "Dock Results form" checked.
+    bool resultsDocked() const;
 
     // ---- controls other windows and tests read
     PictureBox &Picture_large() const { return *m_Picture_large; }
@@ -235,6 +243,7 @@ private:
     void buildRecordingToolMenus(QMenu *diagnostics);
     void buildFileCommandMenus();
     void buildWindowCommandMenus();
+    void buildJoinedMenus();
     void Run_Intro_Loop(QPoint centre);
     void Form_Activate();
     void Form_Resize();
@@ -308,6 +317,7 @@ private:
     QMenu *m_menu_help = nullptr;
     QMenu *m_menu_specials = nullptr;
     QMenu *m_menu_result = nullptr;
+    QMenu *m_menu_settings = nullptr;
     std::array<QAction *, 4> m_item_Open_Newest{};
     std::array<QAction *, 3> m_Item_extension{};
     QAction *m_item_zoom = nullptr;

@@ -167,6 +167,13 @@ public:
             }
         };
         j.ops.beep = [] { QApplication::beep(); };
+        j.ops.resultsDisplay = [this]() -> ResultsDisplay * {
+            return m_w.hooks().resultsDisplay ? m_w.hooks().resultsDisplay() : nullptr;
+        };
+        j.elapsed().marathonFieldShown = [this](const QString &caption, int32_t timeOfDay) {
+            if (m_w.hooks().marathonFieldShown)
+                m_w.hooks().marathonFieldShown(caption, timeOfDay);
+        };
 
         m_input.moveSliderTo = [this](int32_t position) {
             m_w.setSliderValue(position);
@@ -178,10 +185,8 @@ public:
             // The menu stays open past the button's release, which clears the current lane.
             m_menuLane = laneModel().currentLane;
             m_w.Pict_lane_result().hide();
-            if (m_resultMenu)
-                m_resultMenu->popup(QCursor::pos());
+            m_w.menuResult().popup(QCursor::pos());
         };
-        buildMenus();
         m_w.Lbl_delta_time().installEventFilter(this);
         m_deltaLabel = &m_w.Lbl_delta_time();
     }
@@ -193,6 +198,27 @@ public:
     bool sliderKeyDown(Frm_kanot_2 &, int vk, Qt::KeyboardModifiers modifiers) override
     {
         return Slider_play_KeyDown(judge(), m_input, vk, modifiers);
+    }
+    void command(Frm_kanot_2 &, JudgingCommand command) override
+    {
+        switch (command) {
+        case JudgingCommand::SetTime: attachToCurrentLane(0, false); break;
+        case JudgingCommand::Disqualified: attachToCurrentLane(kDisqualified, false); break;
+        case JudgingCommand::DidNotFinish: attachToCurrentLane(kDidNotFinish, false); break;
+        case JudgingCommand::DidNotStart: attachToCurrentLane(kDidNotStart, false); break;
+        case JudgingCommand::SetTimePlus: attachToCurrentLane(0, true); break;
+        case JudgingCommand::ClearLane:
+            Clear_Lane_Objects(judge().lanes());
+            attachToCurrentLane(kNoResult, false);
+            break;
+        case JudgingCommand::HeatStart: judge().item_heat_start(); break;
+        case JudgingCommand::LocalHeatStart: judge().itemLocalheatstart(); break;
+        case JudgingCommand::SetHeatId: judge().item_set_heat_id(); break;
+        case JudgingCommand::SetEvent: judge().item_set_event(); break;
+        case JudgingCommand::SetEventName: judge().item_set_event_name(); break;
+        case JudgingCommand::SetLanenums: judge().item_set_lanenums(); break;
+        case JudgingCommand::UpdateEvent: judge().item_update_event(); break;
+        }
     }
     bool pictureMouseDown(Frm_kanot_2 &w, Qt::MouseButton button, double x, double y) override
     {
@@ -219,75 +245,13 @@ protected:
     }
 
 private:
-    QAction *add(QMenu *menu, const char *name, const QString &caption, std::function<void()> f)
-    {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        QObject::connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
-        return a;
-    }
-
     void attachToCurrentLane(int32_t code, bool plus)
     {
         judge().Attach_Time(m_menuLane, code, plus);
     }
 
-    void buildMenus()
-    {
-        m_resultMenu = m_w.findChild<QMenu *>(QStringLiteral("menu_result"));
-        if (m_resultMenu) {
-            add(m_resultMenu, "item_set_time", QStringLiteral("Set time"), [this] { attachToCurrentLane(0, false); });
-            add(m_resultMenu, "item_set_disq", QStringLiteral("Disqualified"),
-                [this] { attachToCurrentLane(kDisqualified, false); });
-            add(m_resultMenu, "item_set_did_not_finish", QStringLiteral("Did not finish"),
-                [this] { attachToCurrentLane(kDidNotFinish, false); });
-            add(m_resultMenu, "item_set_did_not_start", QStringLiteral("Did not start"),
-                [this] { attachToCurrentLane(kDidNotStart, false); });
-            add(m_resultMenu, "item_set_time_plus", QStringLiteral("Set time + 1/100"),
-                [this] { attachToCurrentLane(0, true); });
-            add(m_resultMenu, "item_clear_lane", QStringLiteral("Clear this lane"), [this] {
-                Clear_Lane_Objects(judge().lanes());
-                attachToCurrentLane(kNoResult, false);
-            });
-        }
-        if (auto *specials = m_w.findChild<QMenu *>(QStringLiteral("menu_specials"))) {
-            add(specials, "item_heat_start", QStringLiteral("Set Heat start"), [] { judge().item_heat_start(); });
-            add(specials, "itemLocalheatstart", QStringLiteral("Set Local heat start"),
-                [] { judge().itemLocalheatstart(); });
-            add(specials, "item_set_heat_id", QStringLiteral("Set heat ID"), [] { judge().item_set_heat_id(); });
-            add(specials, "item_set_event", QStringLiteral("Set event"), [] { judge().item_set_event(); });
-            add(specials, "item_set_event_name", QStringLiteral("Set event name"),
-                [] { judge().item_set_event_name(); });
-            add(specials, "item_set_lanenums", QStringLiteral("Set lanenums"), [] { judge().item_set_lanenums(); });
-        }
-        if (auto *debug = m_w.findChild<QMenu *>(QStringLiteral("menu_debug"))) {
-            add(debug, "item_update_event", QStringLiteral("Update event name"), [] { judge().item_update_event(); });
-            add(debug, "item_clear_ranks", QStringLiteral("Clear ranks"), [] {});
-        }
-        if (auto *settings = m_w.findChild<QMenu *>(QStringLiteral("menu_settings"))) {
-            QMenu *timing = settings->addMenu(QStringLiteral("Timing calculation method"));
-            timing->setObjectName(QStringLiteral("item_timing_calculation"));
-            timing->menuAction()->setVisible(!globals::g_Compiled);
-            QAction *count = add(timing, "item_timing_framecount", QStringLiteral("Frame count"), [this] {
-                Set_Timing_Framecount(globals::g_INI_Path);
-                m_w.Slider_play_Scroll();
-            });
-            QAction *stamp = add(timing, "item_timing_frametimestamp", QStringLiteral("Frame timestamp"), [this] {
-                Set_Timing_Frametimestamp(globals::g_INI_Path);
-                m_w.Slider_play_Scroll();
-            });
-            count->setCheckable(true);
-            stamp->setCheckable(true);
-            QObject::connect(timing, &QMenu::aboutToShow, this, [count, stamp] {
-                count->setChecked(g_Timing_Method == TimingMethod::FrameCount);
-                stamp->setChecked(g_Timing_Method == TimingMethod::FrameTimestamp);
-            });
-        }
-    }
-
     Frm_kanot_2 &m_w;
     InputOps m_input;
-    QMenu *m_resultMenu = nullptr;
     const QObject *m_deltaLabel = nullptr;
     int16_t m_menuLane = -1; // the lane right-clicked to open the "Result" menu
 };

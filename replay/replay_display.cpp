@@ -60,8 +60,6 @@ void Frm_kanot_2::Slider_play_Scroll()
         Update_frm_label();
         if (m_judging)
             m_judging->fieldDisplayed(*this);
-        if (globals::g_Marathon_Mode && m_hooks.fieldTimeOfDay)
-            m_hooks.fieldTimeOfDay(player.KX3_Capture_local() + (player.KX3_Displayed_Field() == 2 ? 20 : 0));
         Blit_Graphics();
         if (m_item_display_sample_data->isChecked())
             replay::Draw_Sample_Data(m_Picture_large->image(), replay::sampleDataLines(replay::sampleDataOf(player, m_fieldMode)));

@@ -7,6 +7,17 @@
 
 class Frm_kanot_2;
 class QWidget;
+namespace judging {
+class ResultsDisplay;
+}
+
+// The judging's menu commands; the window lists them in its own menus.
+enum class JudgingCommand {
+    // "Result" pop-up, on the lane right-clicked
+    SetTime, Disqualified, DidNotFinish, DidNotStart, SetTimePlus, ClearLane,
+    // "Specials" and "Debug"
+    HeatStart, LocalHeatStart, SetHeatId, SetEvent, SetEventName, SetLanenums, UpdateEvent,
+};
 
 // Judging (attaching finish times) joins the window through this interface.
 class ReplayJudging {
@@ -24,6 +35,8 @@ public:
     virtual bool sliderKeyDown(Frm_kanot_2 &, int /*vk*/, Qt::KeyboardModifiers) { return false; }
     // A mouse press on the picture, in picture-box pixels; true when it was used.
     virtual bool pictureMouseDown(Frm_kanot_2 &, Qt::MouseButton, double /*x*/, double /*y*/) { return false; }
+    // One of the judging's menu commands.
+    virtual void command(Frm_kanot_2 &, JudgingCommand) {}
 };
 
 struct ReplayHooks {
@@ -48,10 +61,16 @@ struct ReplayHooks {
     std::function<void(QWidget *window)> fullScreen;
     // Set_Captions: the results window's event label shows the event name.
     std::function<void()> setCaptions;
-    // Marathon mode: the time of day of every displayed field.
-    std::function<void(int32_t localMs)> fieldTimeOfDay;
+    // Marathon mode: the time-of-day caption and time of day of every displayed field (the
+    // marathon set-time window).
+    std::function<void(const QString &caption, int32_t localMs)> marathonFieldShown;
+    // The results window, where the judging shows the heat's results; nullptr while not loaded.
+    std::function<judging::ResultsDisplay *()> resultsDisplay;
     // Marathon mode: the marathon heat window and the set-time window become visible.
     std::function<void()> showMarathonWindows;
+    // "Specials": "Calibrate clock" and "Disk performance".
+    std::function<void()> calibrateClock;
+    std::function<void()> diskPerformance;
 
     // The boat auto-detect window, when it is built.
     struct AutoDetect {
@@ -65,5 +84,19 @@ struct ReplayHooks {
         std::function<void(uint32_t colour, int x, int y)> testPixelForTrigger;
         std::function<void()> recordingOpened; // Initialize_Obj_Line
         std::function<void()> recordingClosed; // Clear_labels while the window is visible
+        // "Debug": "Test auto lanes", "Setup_auto" (also "Test Auto for frame" checked), "Test_line".
+        std::function<void()> testAutoLanesCommand;
+        std::function<void()> setupLanes;
+        std::function<void()> testLine;
     } autoDetect;
+
+    // The capture station's part in the autotest window's "File Capture".
+    struct AutotestStation {
+        std::function<void(const QString &)> setHeatId; // Heat ID of panel A
+        std::function<void()> autoNew;
+        std::function<void()> autoStart;
+        std::function<void()> autoCaptureStart;
+        std::function<void()> autoCaptureEnd;
+        std::function<void()> autoFinish;
+    } autotestStation;
 };

@@ -40,18 +40,8 @@ void Frm_kanot_2::buildMenus()
         else
             platform::dialogs().messageBox(QStringLiteral("Sorry, no last capture info stored!"), platform::vbOKOnly);
     }, QKeySequence(Qt::CTRL | Qt::Key_L));
-    add(m_menu_form, QStringLiteral("item_close"), QStringLiteral("Close File"), [this] {
-        trapped("item_close_click of Form Frm_kanot_2", [this] {
-            Close_File();
-            if (m_hooks.clearResults)
-                m_hooks.clearResults();
-            if (m_hooks.clearHeatData)
-                m_hooks.clearHeatData();
-            Update_Form_Caption();
-            m_Picture_large->clear();
-            P_Large_refresh();
-        });
-    }, QKeySequence(Qt::CTRL | Qt::Key_F4));
+    add(m_menu_form, QStringLiteral("item_close"), QStringLiteral("Close File"), [this] { closeFileCommand(); },
+        QKeySequence(Qt::CTRL | Qt::Key_F4));
     m_item_zoom = add(m_menu_form, QStringLiteral("item_zoom"), QStringLiteral("Zoom"), [this] { item_Zoom_Click(); },
                       QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_item_zoom->setCheckable(true);
@@ -75,7 +65,7 @@ void Frm_kanot_2::buildMenus()
             m_hooks.exitProgram();
     }, QKeySequence(Qt::CTRL | Qt::Key_X));
 
-    QMenu *settings = menuBar()->addMenu(QStringLiteral("Settings"));
+    QMenu *settings = m_menu_settings = menuBar()->addMenu(QStringLiteral("Settings"));
     settings->setObjectName(QStringLiteral("menu_settings"));
     add(settings, QStringLiteral("item_ange_match"), QStringLiteral("Give event name"), [this] { Enter_Event_name(); });
     m_item_use_size = add(settings, QStringLiteral("item_use_size"), QStringLiteral("Use this size/position"), [] {});
@@ -120,7 +110,10 @@ void Frm_kanot_2::buildMenus()
         add(m_menu_debug, QStringLiteral("item_play_from_current"), QStringLiteral("Play from Current"), [] {});
     m_item_play_from_current->setCheckable(true);
     m_item_auto_for_frame =
-        add(m_menu_debug, QStringLiteral("item_auto_for_frame"), QStringLiteral("Test Auto for frame"), [] {});
+        add(m_menu_debug, QStringLiteral("item_auto_for_frame"), QStringLiteral("Test Auto for frame"), [this] {
+            if (m_item_auto_for_frame->isChecked() && m_hooks.autoDetect.setupLanes)
+                m_hooks.autoDetect.setupLanes();
+        });
     m_item_auto_for_frame->setCheckable(true);
     add(m_menu_debug, QStringLiteral("item_step_forward"), QStringLiteral("Step forward"), [this] {
         if (sliderValue() < sliderMaximum())
@@ -151,7 +144,26 @@ void Frm_kanot_2::buildMenus()
     m_menu_result->setObjectName(QStringLiteral("menu_result"));
     buildFileCommandMenus();
     buildWindowCommandMenus();
+    buildJoinedMenus();
 }
+
+void Frm_kanot_2::closeFileCommand()
+{
+    trapped("item_close_click of Form Frm_kanot_2", [this] {
+        Close_File();
+        if (m_hooks.clearResults)
+            m_hooks.clearResults();
+        if (m_hooks.clearHeatData)
+            m_hooks.clearHeatData();
+        Update_Form_Caption();
+        m_Picture_large->clear();
+        P_Large_refresh();
+    });
+}
+
+void Frm_kanot_2::showSpecialsMenu() { m_menu_specials->menuAction()->setVisible(true); }
+
+bool Frm_kanot_2::resultsDocked() const { return m_item_dock_results->isChecked(); }
 
 
 void Frm_kanot_2::menu_form_Click()

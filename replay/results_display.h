@@ -1,6 +1,6 @@
 #pragma once
-// What the judging shows in the results window. The results window registers itself with
-// setResultsDisplay when it is built; until then results are kept in the tables only.
+// What the judging shows in the results window. The replay window's hooks name the results window
+// once it is loaded; until then results are kept in the tables only.
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -39,9 +39,5 @@ public:
     // Empties the rows and the heat label (the replay window's own clearing).
     virtual void clearRowsAndHeatLabel() = 0;
 };
-
-// Null until the results window registers; the caller keeps ownership.
-void setResultsDisplay(ResultsDisplay *display);
-ResultsDisplay *resultsDisplay();
 
 } // namespace judging

@@ -55,14 +55,9 @@ Frm_results::Frm_results() : m_exporter(globals::g_INI_Path)
     setFont(sansSerif(9.6));
     buildControls();
     buildMenus();
-    judging::setResultsDisplay(this);
 }
 
-Frm_results::~Frm_results()
-{
-    if (judging::resultsDisplay() == this)
-        judging::setResultsDisplay(nullptr);
-}
+Frm_results::~Frm_results() = default;
 
 // ---------------------------------------------------------------- lifecycle
 

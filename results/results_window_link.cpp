@@ -27,6 +27,7 @@ void connectResultsWindow(Frm_kanot_2 &replay)
     };
     print.shownRows = [] { return form<Frm_results>().shownRows(); };
     ReplayHooks &hooks = replay.hooks();
+    hooks.resultsDisplay = []() -> judging::ResultsDisplay * { return WindowRegistry::instance().ifLoaded<Frm_results>(); };
     hooks.clearResults = [] { form<Frm_results>().Clear_Results(); };
     hooks.clearHeatData = [] {
         Frm_results &results = form<Frm_results>();
@@ -50,7 +51,6 @@ void connectResultsWindow(Frm_kanot_2 &replay)
     hooks.dockResults = [window] {
         if (!window)
             return;
-        const QAction *dock = window->findChild<QAction *>(QStringLiteral("item_dock_results"));
-        form<Frm_results>().Dock_Results(*window, dock != nullptr && dock->isChecked());
+        form<Frm_results>().Dock_Results(*window, window->resultsDocked());
     };
 }

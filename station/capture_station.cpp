@@ -18,7 +18,7 @@
 
 namespace station {
 
-CaptureStation::CaptureStation() : m_receiver(std::make_unique<QObject>())
+CaptureStation::CaptureStation()
 {
     m_File.setID_string(QStringLiteral("Form_capture_multi_file"));
 }
@@ -79,11 +79,13 @@ void CaptureStation::connectCamera()
 {
     if (!m_camera)
         return;
-    QObject::connect(m_camera.get(), &cls_Capture_HDMI::HDMIreceived, m_receiver.get(),
-                     [this](const CapturedFrame &frame) {
-                         if (!globals::g_Exiting)
-                             HDMI_event(frame);
-                     });
+    m_camera->setListener(this);
+}
+
+void CaptureStation::HDMIreceived(const CapturedFrame &frame)
+{
+    if (!globals::g_Exiting)
+        HDMI_event(frame);
 }
 
 void CaptureStation::Set_OBJ_Capture_Crop()

@@ -6,6 +6,7 @@
 #include "station/frame_event_counter.h"
 #include "station/heat_panel_state.h"
 #include "station/station_labels.h"
+#include "capture/camera_listener.h"
 #include "capture/captured_frame.h"
 #include "videofile/cls_videofile_handler.h"
 
@@ -22,7 +23,7 @@ class cls_Capture_HDMI;
 
 namespace station {
 
-class CaptureStation {
+class CaptureStation : private CameraListener {
 public:
     static constexpr int kPanels = 3;
     static constexpr int16_t kNoPanel = 9;
@@ -104,6 +105,10 @@ public:
     // The per-frame work (the camera's HDMIreceived): the frame appended to an open segment, the
     // live preview painted from it.
     void HDMI_event(const CapturedFrame &frame);
+    // The camera's frames, while the program is not ending.
+    void HDMIreceived(const CapturedFrame &frame) override;
+    bool watchesCompression() const override { return bool(onCompressed); }
+    void compressed(const capture_diagnostics::CompressionCounts &counts) override { onCompressed(counts); }
     // Escape pressed in the capture window: the active start heat's abort (it asks first).
     void Escape_Pressed();
     void Update_Heat_Times();
@@ -164,6 +169,7 @@ public:
     std::function<void()> onCaptureChanged;  // a segment opened or closed
     std::function<void()> onFrameHandled;    // after each handled frame (arm, frames written)
     std::function<void(const CapturedFrame &)> onFrameArrived; // every frame, before the replay check (performance window)
+    std::function<void(const capture_diagnostics::CompressionCounts &)> onCompressed; // after every compression (JPEG statistics)
     std::function<void()> onHideRequested;   // the window should hide (switch to replay)
     std::function<void()> onLabelsChanged;   // clock, frame rate or start-link status
     std::function<void()> onMenuChecksChanged;
@@ -195,7 +201,6 @@ private:
     void labelsChanged();
     void menuChecksChanged();
 
-    std::unique_ptr<QObject> m_receiver; // context of the camera's frame connection
     std::unique_ptr<cls_Capture_HDMI> m_camera;
     bool m_Capture_Rotate = false;
     cls_VideoFile_handler m_File; // obj_Capture_File_Handler

@@ -32,7 +32,6 @@
 namespace station {
 namespace {
 const QString kForm = QStringLiteral(" of Form Form_capture_multi_file");
-CaptureWindowCommands *g_observerOwner = nullptr;
 
 template <class Body> void trapped(const QString &location, Body body)
 {
@@ -45,12 +44,6 @@ QString pixelsText(double twipsValue)
     return px == std::floor(px) ? QString::number(qint64(px)) : QString::number(px);
 }
 } // namespace
-
-CommandLinks &commandLinks()
-{
-    static CommandLinks links;
-    return links;
-}
 
 QString minMaxFpsLine(const QString &maxInterval, const QString &minInterval)
 {
@@ -77,17 +70,12 @@ CaptureWindowCommands::CaptureWindowCommands(QMainWindow &window, CaptureStation
 {
     addItems(menus);
     m_station.onFrameArrived = [this](const CapturedFrame &frame) { frameArrived(frame); };
-    g_observerOwner = this;
-    capture_diagnostics::setCompressionObserver(
-        [this](const capture_diagnostics::CompressionCounts &counts) { compressed(counts); });
+    m_station.onCompressed = [this](const capture_diagnostics::CompressionCounts &counts) { compressed(counts); };
 }
 
 CaptureWindowCommands::~CaptureWindowCommands()
 {
-    if (g_observerOwner == this) {
-        capture_diagnostics::setCompressionObserver({});
-        g_observerOwner = nullptr;
-    }
+    m_station.onCompressed = {};
     delete m_performance.data();
     delete m_jpegWindow.data();
 }
@@ -136,8 +124,8 @@ void CaptureWindowCommands::addItems(Menus &m)
 
     QMenu &d = m.debug;
     connect(d.addAction(QStringLiteral("Auto test")), &QAction::triggered, this, [] {
-        if (commandLinks().showAutotest)
-            commandLinks().showAutotest();
+        if (links().showAutotest)
+            links().showAutotest();
     });
     add(d, QStringLiteral("Autotest capture"), &CaptureWindowCommands::item_autotest_capture_Click);
     add(d, QStringLiteral("Test_heatstatus"), &CaptureWindowCommands::item_test_heatstatus_Click);
@@ -394,22 +382,22 @@ void CaptureWindowCommands::item_view_recording_Click()
 
 void CaptureWindowCommands::item_cpu_usage_Click()
 {
-    const int32_t load = commandLinks().cpuUsage ? commandLinks().cpuUsage() : 0;
+    const int32_t load = links().cpuUsage ? links().cpuUsage() : 0;
     message(QStringLiteral("CPU Usage = ") + QString::number(load) + QLatin1Char('%'));
 }
 
 void CaptureWindowCommands::item_exit_Click()
 {
-    if (commandLinks().exitProgram)
-        commandLinks().exitProgram();
+    if (links().exitProgram)
+        links().exitProgram();
     Trace_Line(QStringLiteral("******After calling Strivela_Exit"));
 }
 
 void CaptureWindowCommands::item_about_Click()
 {
     Trace_Line(QStringLiteral("item_about_Click"));
-    if (commandLinks().showAbout)
-        commandLinks().showAbout();
+    if (links().showAbout)
+        links().showAbout();
 }
 
 } // namespace station

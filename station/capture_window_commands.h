@@ -19,16 +19,6 @@ class QMenu;
 
 namespace station {
 
-// What the commands ask of the floors above: filled when the program is put together; an empty
-// member does nothing (or answers 0).
-struct CommandLinks {
-    std::function<void()> showAutotest;  // Form_Autotest, modeless
-    std::function<void()> showAbout;     // Do_about
-    std::function<void()> exitProgram;   // Strivela_exit
-    std::function<int32_t()> cpuUsage;   // Read_CPU_Usage
-};
-CommandLinks &commandLinks();
-
 // "min max fps: low/high" from the camera's longest and shortest frame interval; empty when either
 // is no positive number.
 QString minMaxFpsLine(const QString &maxInterval, const QString &minInterval);

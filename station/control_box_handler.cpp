@@ -42,11 +42,7 @@ void ControlBoxHandler::Open(std::unique_ptr<platform::ControlBox> box)
     m_box = std::move(box);
     if (!m_box)
         return;
-    platform::ControlBox *b = m_box.get();
-    QObject::connect(b, &platform::ControlBox::OnAttach, b, [this] { obj_phidget_OnAttach(); });
-    QObject::connect(b, &platform::ControlBox::OnDetach, b, [this] { obj_phidget_OnDetach(); });
-    QObject::connect(b, &platform::ControlBox::OnInputChange, b,
-                     [this](int index, bool state) { obj_phidget_OnInputChange(index, state); });
+    m_box->setListener(this);
     m_box->open();
     globals::g_Phidget_Opened = true;
     Trace_Line(QStringLiteral("After obj_Phidget.Open"));
@@ -57,7 +53,7 @@ void ControlBoxHandler::Close()
     if (!m_box)
         return;
     Trace_Line(QStringLiteral("*Form_QueryUnload obj_phidget = Nothing"));
-    m_box->disconnect();
+    m_box->setListener(nullptr);
     m_box.reset();
     m_queue.clear();
     m_quietTimer->stop();

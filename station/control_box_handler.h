@@ -42,7 +42,7 @@ struct BoxPanelView {
     bool ledLit = false;    // `Picture_LED` yellow, else grey
 };
 
-class ControlBoxHandler {
+class ControlBoxHandler : private platform::ControlBoxListener {
 public:
     static constexpr int32_t kQuietMs = 5000;
     static constexpr size_t kMaxQueued = 1024;
@@ -86,6 +86,11 @@ public:
     std::function<void()> onPanelChanged;      // the test panel (shown or refreshed)
 
 private:
+    // The box's events.
+    void OnAttach() override { obj_phidget_OnAttach(); }
+    void OnDetach() override { obj_phidget_OnDetach(); }
+    void OnInputChange(int index, bool state) override { obj_phidget_OnInputChange(index, state); }
+
     struct Change {
         int index;
         bool state;

@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -437,6 +438,17 @@ void Form_capture_multi_file::closeEvent(QCloseEvent *event)
 {
     // No "Close": the window is left through the replay or the program's exit.
     event->ignore();
+}
+
+void Form_capture_multi_file::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form_capture_multi_file::Form_Resize()
+{
+    station::trappedStep(QStringLiteral("Form_Resize of Sub Form_capture_multi_file"), [] {});
 }
 
 void Form_capture_multi_file::showEvent(QShowEvent *event)

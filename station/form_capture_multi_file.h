@@ -41,6 +41,8 @@ public:
     station::CaptureWindowCommands &commands() const { return *m_commands; }
     // Runs the activation (also the "Restart camera" command).
     void Form_Activate();
+    // The panels keep their designed places: a resize changes nothing.
+    void Form_Resize();
     void Arrange_Frames();
     // Places panels B and C each 40 twips below the panel before it. Nothing calls it.
     void Load_Capture_frames();
@@ -106,6 +108,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -234,6 +234,7 @@ void StartLink::Winsock1_ConnectionRequest()
             m_socket = client;
             client->setReadBufferSize(0);
             connect(client, &QTcpSocket::readyRead, this, [this] { Winsock1_DataArrival(); });
+            connect(client, &QTcpSocket::connected, this, [this] { Winsock1_Connect(); });
             connect(client, &QTcpSocket::disconnected, this, [this, client] {
                 if (client == m_socket)
                     Winsock1_Close();
@@ -247,6 +248,12 @@ void StartLink::Winsock1_ConnectionRequest()
             setState(sckConnected);
         }
     });
+}
+
+// An accepted socket is already connected; the link never connects out.
+void StartLink::Winsock1_Connect()
+{
+    trappedStep(QStringLiteral("Winsock1_Connect of Sub Form_capture_multi_file"), [&] { setState(m_state); });
 }
 
 void StartLink::Winsock1_Close()

@@ -82,6 +82,7 @@ private:
     void Winsock1_ConnectionRequest();
     void Winsock1_DataArrival();
     void actOnArrival();
+    void Winsock1_Connect();
     void Winsock1_Close();
     void Winsock1_Error(int number, const QString &description);
     void dropClient();

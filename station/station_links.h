@@ -1,7 +1,8 @@
 #pragma once
 // What the capture station asks of windows that are not part of it: the replay window, the live
-// preview, the source selection, the start link and the marathon heat window. The program registers these when it
-// is put together; an empty member does nothing (or answers false).
+// preview, the source selection, the start link, the marathon heat window and the program around
+// it. The program fills these when it is put together; an empty member does nothing (or answers
+// false or 0).
 #include "capture/captured_frame.h"
 
 #include <QString>
@@ -55,6 +56,13 @@ struct StationLinks {
     std::function<void()> startFromBox;
     // The control-box library check of the start-up (Verify_Phidgets), run again from the test panel.
     std::function<bool()> verifyControlBoxLibrary;
+
+    // The capture window's commands: the autotest window (modeless), the about box, the program's
+    // exit (Strivela_exit) and the processor load in percent (Read_CPU_Usage).
+    std::function<void()> showAutotest;
+    std::function<void()> showAbout;
+    std::function<void()> exitProgram;
+    std::function<int32_t()> cpuUsage;
 };
 
 StationLinks &links();

@@ -1,5 +1,6 @@
 // The program: one copy per data folder, questions through the Dialogs seam, the start-up window
 // first; the window registry ends the program when the last window has unloaded.
+#include "app/app_hooks.h"
 #include "app/app_resources.h"
 #include "common/window_registry.h"
 #include "app/main/program_setup.h"
@@ -45,17 +46,19 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // Ending at once still gives the lock back.
-    shutdown::setEndNow([&instance](int code) {
-        instance.release();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        std::_Exit(code);
-    });
     platform::installClockFromEnvironment();
     platform::keyState().install();
     Init_App_Resources();
     Wire_Program();
+    // Ending at once still gives the lock back.
+    AppHooks hooks = appHooks();
+    hooks.endNow = [&instance](int code) {
+        instance.release();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code);
+    };
+    installAppHooks(std::move(hooks));
 
     auto &startup = form<Form_HDMI_marathon_Startup>();
     if (shutdown::programEnded())

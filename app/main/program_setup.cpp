@@ -2,7 +2,6 @@
 
 #include "app/about_box.h"
 #include "app/app_hooks.h"
-#include "app/autotest_station_link.h"
 #include "app/capture_station_link.h"
 #include "common/common_hooks.h"
 #include "common/error_handler.h"
@@ -15,7 +14,6 @@
 #include "app/file_list_routines.h"
 #include "app/form_check_software.h"
 #include "app/initialization.h"
-#include "app/later_windows.h"
 #include "app/legacy_start_window.h"
 #include "app/performance.h"
 #include "app/settings_window.h"
@@ -27,6 +25,7 @@
 #include "capture/form_select_video.h"
 #include "capture/source_selection.h"
 #include "marathon/form_strivela_marathon.h"
+#include "marathon/frm_strivela_marathon_settime.h"
 #include "marathon/marathon_links.h"
 #include "marathon/marathon_windows.h"
 #include "platform/capture_source.h"
@@ -54,6 +53,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,38 +96,6 @@ void bringUp(QWidget &window)
 
 // The measurements of the shell that the replay window's "Specials" menu offers; added once, and
 // only where the window does not offer them itself.
-void addSpecialsCommands(Frm_kanot_2 &replay)
-{
-    QMenu *specials = replay.findChild<QMenu *>(QStringLiteral("menu_specials"));
-    if (!specials)
-        return;
-    auto offers = [specials](const QString &caption) {
-        for (const QAction *action : specials->actions())
-            if (plainCaption(action->text()) == caption)
-                return true;
-        return false;
-    };
-    if (!offers(QStringLiteral("Calibrate clock"))) {
-        QAction *calibrate = specials->addAction(QStringLiteral("Calibrate clock"));
-        calibrate->setObjectName(QStringLiteral("item_calibrate_clock"));
-        QObject::connect(calibrate, &QAction::triggered, &replay, [&replay] {
-            auto *window = replay.findChild<Form_calibrate *>();
-            if (!window)
-                window = new Form_calibrate(&replay);
-            bringUp(*window);
-        });
-    }
-    if (!offers(QStringLiteral("Disk performance"))) {
-        QAction *disk = specials->addAction(QStringLiteral("Disk performance"));
-        disk->setObjectName(QStringLiteral("item_disk_performance"));
-        QObject::connect(disk, &QAction::triggered, &replay, [] {
-            const QString speed = Class_disk_mem_perf().DiskPerf();
-            if (!speed.isEmpty()) // a failure has been told already
-                platform::dialogs().messageBox(speed);
-        });
-    }
-}
-
 // Judging, results window, capture station and exit joined to a freshly loaded replay window.
 void joinReplay(Frm_kanot_2 &replay)
 {
@@ -142,6 +110,10 @@ void joinReplay(Frm_kanot_2 &replay)
     hooks.exitProgram = [] { Strivela_exit(); };
     hooks.registerFileAssociation = [] { return Associate_File_Extension(); };
     hooks.showMarathonWindows = [] { Show_Marathon_Windows(true); };
+    hooks.marathonFieldShown = [](const QString &caption, int32_t timeOfDay) {
+        if (auto *setTime = registry().ifLoaded<Frm_Strivela_Marathon_settime>())
+            setTime->showFieldTime(caption, timeOfDay);
+    };
     hooks.showAbout = [] { Do_about(); };
     hooks.fullScreen = [](QWidget *window) { SetFormFullScreen(window); };
     hooks.restartProgram = [] {
@@ -153,8 +125,27 @@ void joinReplay(Frm_kanot_2 &replay)
         startup.show();
         startup.Restart_program();
     };
-    addSpecialsCommands(replay);
-    connectAutotestStation();
+    QPointer<Frm_kanot_2> window(&replay);
+    hooks.calibrateClock = [window] {
+        if (!window)
+            return;
+        auto *calibrate = window->findChild<Form_calibrate *>();
+        if (!calibrate)
+            calibrate = new Form_calibrate(window);
+        bringUp(*calibrate);
+    };
+    hooks.diskPerformance = [] {
+        const QString speed = Class_disk_mem_perf().DiskPerf();
+        if (!speed.isEmpty()) // a failure has been told already
+            platform::dialogs().messageBox(speed);
+    };
+    ReplayHooks::AutotestStation &autotest = hooks.autotestStation;
+    autotest.setHeatId = [](const QString &id) { stationWindow().panelControls(0).heatId->setText(id); };
+    autotest.autoNew = [] { stationWindow().station().Auto_New(); };
+    autotest.autoStart = [] { stationWindow().station().Auto_Start(); };
+    autotest.autoCaptureStart = [] { stationWindow().station().Auto_Capture_start(); };
+    autotest.autoCaptureEnd = [] { stationWindow().station().Auto_Capture_end(); };
+    autotest.autoFinish = [] { stationWindow().station().Auto_finish(); };
 }
 
 } // namespace
@@ -188,8 +179,7 @@ void showCaptureStation()
     Trace_Line(QStringLiteral("item_video_capture_Click"));
     Frm_kanot_2 &replay = replayWindow();
     // The replay window's own "Close File": recording closed, results and heat data emptied.
-    if (QAction *close = replay.findChild<QAction *>(QStringLiteral("item_close")))
-        close->trigger();
+    replay.closeFileCommand();
     replay.hide();
     if (Frm_results *results = registry().ifLoaded<Frm_results>())
         results->hide();
@@ -341,6 +331,19 @@ bool waitForFileStep(const QString &name, const QStringList &rest)
     return true;
 }
 
+// "mark:name": an empty file of that name is written into the data folder, so a test driving the
+// program from outside knows the steps before it are done.
+bool markStep(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String("."))
+        return false;
+    QFile file(QDir(platform::dataDir()).filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    return true;
+}
+
 // Runs step; the steps after it follow once it returns, or once it has opened a modal window
 // (they then run inside that window's event loop, and may answer it).
 void runStepThenGoOn(const std::function<bool()> &step, const QString &text, const QStringList &rest)
@@ -384,6 +387,8 @@ void runNextStep(QStringList steps, int delayMs)
             if (waitForFileStep(step.mid(8), steps))
                 return;
             found = false;
+        } else if (step.startsWith(QLatin1String("mark:"))) {
+            found = markStep(step.mid(5));
         } else if (step.startsWith(QLatin1String("hold:"))) {
             const QString what = step.mid(5);
             const qsizetype eq = what.lastIndexOf(QLatin1Char('='));
@@ -428,11 +433,7 @@ void wireShell()
                 JPEG_bench_to_mess();
                 JPEG_BENCH_to_MSGBOX();
             },
-        .showSpecialsMenu =
-            [] {
-                if (QMenu *specials = program_setup::replayWindow().findChild<QMenu *>(QStringLiteral("menu_specials")))
-                    specials->menuAction()->setVisible(true);
-            },
+        .showSpecialsMenu = [] { program_setup::replayWindow().showSpecialsMenu(); },
         .displaySettings =
             [] {
                 if (auto *startup = WindowRegistry::instance().ifLoaded<Form_HDMI_marathon_Startup>())
@@ -440,6 +441,11 @@ void wireShell()
             },
         .loadSettings = [] { form<Form_Strivela_settings>().Load_Strivela_Settings(); },
         .qualityOptions = Form_Strivela_Full_Startup::qualityOptions(),
+        .controlBoxLibraryVersion = [] { return std::optional<QString>(platform::controlBoxLibraryVersion()); },
+        .setCaptureRotate = [](bool rotate) { program_setup::stationWindow().station().Set_Capture_Rotate(rotate); },
+        .setDisplayCrop = [](int16_t width, int16_t height) { form<Frm_fullscreen>().Set_Display_Crop(width, height); },
+        .setObjCaptureCrop = [] { program_setup::stationWindow().station().Set_OBJ_Capture_Crop(); },
+        .showSelectVideo = [] { program_setup::bringUp(form<Form_select_Video>()); },
     });
     installCommonHooks({
         .exitProgram = [] { shutdown::endNow(0); },
@@ -450,7 +456,7 @@ void wireShell()
 // What the start-up and the exit ask of the replay window and the program-wide video file object.
 void wireReplay()
 {
-    auto &replay = later_windows::replay();
+    auto &replay = appHooksToChange().replay;
     if (!replay.loadHidden)
         replay.loadHidden = [] { program_setup::replayWindow(); };
     if (!replay.show)
@@ -480,7 +486,7 @@ void wireReplay()
     // The properties and file timing windows print on the default printer.
     recording_print::printTarget() = printing::recordingPrintTarget();
 
-    auto &player = later_windows::programPlayer();
+    auto &player = appHooksToChange().programPlayer;
     if (!player.setIdString)
         player.setIdString = [](const QString &id) { obj_KX3_Player().setID_string(id); };
 
@@ -497,14 +503,7 @@ void wireReplay()
 // exit and a capture fault reach it here.
 void wireCaptureStation()
 {
-    capture_station_link::setHooks({
-        [](bool rotate) { program_setup::stationWindow().station().Set_Capture_Rotate(rotate); },
-        [](int16_t width, int16_t height) { form<Frm_fullscreen>().Set_Display_Crop(width, height); },
-        [] { program_setup::stationWindow().station().Set_OBJ_Capture_Crop(); },
-        [] { program_setup::bringUp(form<Form_select_Video>()); },
-    });
-
-    auto &station = later_windows::captureStation();
+    auto &station = appHooksToChange().captureStation;
     if (!station.show)
         station.show = [] { program_setup::bringUp(program_setup::stationWindow()); };
     if (!station.terminateCamera)
@@ -588,17 +587,16 @@ void wireCaptureStation()
     };
     // Marathon mode: the heat window shown, the set-time window hidden; sprint mode: both hidden.
     links.arrangeMarathonWindows = [](bool marathon) {
-        auto &windows = later_windows::marathon();
+        auto &windows = appHooksToChange().marathon;
         if (windows.setHeatWindowVisible)
             windows.setHeatWindowVisible(marathon);
         if (windows.setSetTimeVisible)
             windows.setSetTimeVisible(false, nullptr);
     };
-    station::CommandLinks &commands = station::commandLinks();
-    commands.showAutotest = [] { program_setup::bringUp(form<Form_Autotest>()); };
-    commands.showAbout = [] { Do_about(); };
-    commands.exitProgram = [] { Strivela_exit(); };
-    commands.cpuUsage = [] { return Read_CPU_Usage(); };
+    links.showAutotest = [] { program_setup::bringUp(form<Form_Autotest>()); };
+    links.showAbout = [] { Do_about(); };
+    links.exitProgram = [] { Strivela_exit(); };
+    links.cpuUsage = [] { return Read_CPU_Usage(); };
     // The start link fills its own links when the capture window makes it.
     links.verifyControlBoxLibrary = [] { return Verify_Phidgets(); };
     links.marathonHeatWindowVisible = [] {
@@ -606,7 +604,6 @@ void wireCaptureStation()
         return w != nullptr && w->Visible();
     };
     links.startFromBox = [] { form<Form_Strivela_marathon>().Start_From_box(); };
-    initialization::setControlBoxLibraryVersion([] { return std::optional<QString>(platform::controlBoxLibraryVersion()); });
 }
 
 // The marathon windows' view of the replay window and the open recording.
@@ -659,7 +656,7 @@ void Wire_Program()
     wireReplay();
     wireCaptureStation();
 
-    auto &marathon = later_windows::marathon();
+    auto &marathon = appHooksToChange().marathon;
     if (!marathon.setHeatWindowVisible)
         marathon.setHeatWindowVisible = marathon_windows::setHeatWindowVisible;
     if (!marathon.setSetTimeVisible)

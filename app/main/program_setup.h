@@ -28,8 +28,8 @@ void showCaptureStation();
 // object name or caption of a button or menu command ("Command_Go", "Go!", "Exit"). Each step is
 // pressed in the first visible window that has it, the active window first, once the program has
 // been idle for a moment; a step no visible window has is reported on stderr and skipped. Other
-// forms: "Name=text", "hold:Name=ms", "key:Name=keys", "wait:ms" and "waitfor:name" (until that
-// file is in the data folder). A step that opens a modal window lets the later steps run inside it.
+// forms: "Name=text", "hold:Name=ms", "key:Name=keys", "wait:ms", "waitfor:name" (until that
+// file is in the data folder) and "mark:name" (writes that empty file there). A step that opens a modal window lets the later steps run inside it.
 void runOperatorSteps(const QString &steps);
 
 } // namespace program_setup

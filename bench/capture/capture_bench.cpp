@@ -199,8 +199,12 @@ void BM_SyntheticCameraRealTime(benchmark::State& state)
     for (auto _ : state) {
         auto camera = makeCamera(440, 1080, false);
         TimingSink timing(*camera);
-        int64_t announced = 0;
-        QObject::connect(camera.get(), &cls_Capture_HDMI::HDMIreceived, [&] { ++announced; });
+        struct Counter : CameraListener {
+            int64_t frames = 0;
+            void HDMIreceived(const CapturedFrame &) override { ++frames; }
+        } counter;
+        camera->setListener(&counter);
+        const int64_t &announced = counter.frames;
         auto* source = static_cast<platform::SyntheticCamera*>(camera->library().source());
         source->setManualStepping(false);
         camera->Capture_Run();

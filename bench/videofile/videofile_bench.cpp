@@ -21,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -202,17 +203,24 @@ std::vector<uint8_t> wholeRecord()
 }
 
 // Appending one 150 kB record through the object, beside the plain write of a record's bytes.
-// Arg 1: the capture clock steps 20 ms per frame (a 50 frames a second capture), so the recording
-// is synced to the disk every 50 frames on the worker; "syncs" counts them and "max_ms_program" is
-// the slowest frame call, whose budget is one frame interval.
+// The recording is synced to the disk on the worker once a second of the capture clock; "syncs"
+// counts them, "max_ms_program" is the slowest frame call, whose budget is one frame interval, and
+// "max_ms_plain" the slowest plain write beside it.
+// Arg 0: the real clock, frames back to back (a sync each second holds thousands of frames).
+// Arg 1: the capture clock steps 20 ms per frame, frames back to back: a sync every 50 frames,
+// so the worker syncs without a pause.
+// Arg 2: the real clock, one frame each 20 ms as a 50 frames a second camera delivers them (the
+// waits are not timed): each sync writes a second of capture, as while capturing a heat.
 void BM_Append(benchmark::State &state)
 {
     const bool captureClock = state.range(0) == 1;
+    const bool paced = state.range(0) == 2;
+    auto nextFrame = Clock::now();
     platform::ManualClock clock(1000);
     if (captureClock)
         platform::setClock(&clock);
     const int64_t syncsBefore = recording_sync::completed();
-    double maxMs = 0;
+    double maxMs = 0, maxPlainMs = 0;
     const QByteArray &jpeg = appendJpeg();
     const auto *bytes = reinterpret_cast<const uint8_t *>(jpeg.constData());
     const std::vector<uint8_t> record = wholeRecord();
@@ -231,14 +239,34 @@ void BM_Append(benchmark::State &state)
             n = 0;
             state.ResumeTiming();
         }
-        auto t0 = Clock::now();
-        plain(record);
-        plainMs += msSince(t0);
-        t0 = Clock::now();
-        f.Append_Compressed_RGB_Frame(n, n, 40, 80, int32_t(jpeg.size()), bytes, n);
-        const double ms = msSince(t0);
-        programMs += ms;
-        maxMs = std::max(maxMs, ms);
+        if (paced) {
+            state.PauseTiming();
+            nextFrame += std::chrono::milliseconds(20);
+            std::this_thread::sleep_until(nextFrame);
+            state.ResumeTiming();
+        }
+        // Each goes first every other frame: the first call after a wait pays for the wake-up.
+        const auto plainWrite = [&] {
+            const auto t0 = Clock::now();
+            plain(record);
+            const double ms = msSince(t0);
+            plainMs += ms;
+            maxPlainMs = std::max(maxPlainMs, ms);
+        };
+        const auto programAppend = [&] {
+            const auto t0 = Clock::now();
+            f.Append_Compressed_RGB_Frame(n, n, 40, 80, int32_t(jpeg.size()), bytes, n);
+            const double ms = msSince(t0);
+            programMs += ms;
+            maxMs = std::max(maxMs, ms);
+        };
+        if (n % 2 == 0) {
+            plainWrite();
+            programAppend();
+        } else {
+            programAppend();
+            plainWrite();
+        }
         clock.advance(20);
         ++n;
     }
@@ -249,6 +277,7 @@ void BM_Append(benchmark::State &state)
     reportRatio(state, programMs, plainMs);
     state.counters["syncs"] = double(recording_sync::completed() - syncsBefore);
     state.counters["max_ms_program"] = maxMs;
+    state.counters["max_ms_plain"] = maxPlainMs;
 }
 
 // The plain write alone, appending to the same kind of file in the same way.
@@ -290,6 +319,7 @@ BENCHMARK(BM_DisplayStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ReducedFrameDisplay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Append)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Append)->Arg(2)->Iterations(500)->Unit(benchmark::kMicrosecond); // 10 s of capture
 BENCHMARK(BM_OpenRecording)->Arg(150000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

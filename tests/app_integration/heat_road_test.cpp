@@ -2,13 +2,14 @@
 // "Video Capture", a heat captured on the synthetic camera stepped by hand, the recording viewed,
 // two lanes judged, the results exported, "Video Capture" again, Exit.
 #include "app/capture_station_link.h"
+#include "tests/support/app_hooks_change.h"
 #include "common/globals.h"
 #include "common/picture_box.h"
 #include "common/ini_access.h"
 #include "common/time_text.h"
 #include "common/window_registry.h"
 #include "app/initialization.h"
-#include "app/later_windows.h"
+#include "app/app_hooks.h"
 #include "app/main/program_setup.h"
 #include "app/settings_window.h"
 #include "app/shutdown.h"
@@ -54,11 +55,10 @@ protected:
                                           QDateTime(QDate(2024, 6, 1), QTime(10, 20, 30)));
         WindowRegistry::instance().setOnEmpty([this] { m_lastWindowGone = true; });
         initialization::setMissingLibraries({});
-        initialization::setControlBoxLibraryVersion({});
-        shutdown::setEndNow([this](int code) { m_endedWith = code; });
         Form_HDMI_marathon_Startup::setAnimate(false);
         Frm_kanot_2::setCommandLine({});
         Wire_Program();
+        strivela::test::changeAppHooks([this](AppHooks &h) { h.endNow = [this](int code) { m_endedWith = code; }; });
         m_capture = m_dir.file("capture");
         m_export = m_dir.file("export");
         ASSERT_TRUE(QDir().mkpath(m_capture));

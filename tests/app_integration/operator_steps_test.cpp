@@ -1,9 +1,14 @@
 // The operator steps of whole-program runs: typing into a box of a window that is not the
-// active one, and steps that go on into a modal window.
+// active one, steps that go on into a modal window, and the hand-over to a test through files.
 #include "app/main/program_setup.h"
+#include "platform/data_dir.h"
+#include "tests/support/test_support.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -86,4 +91,29 @@ TEST(OperatorSteps, StepsGoOnIntoAModalWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return returned; }, 20000));
     EXPECT_EQ(answer, QDialog::Accepted);
     EXPECT_EQ(typed, "42");
+}
+
+TEST(OperatorSteps, MarkTellsTheTestAndWaitforLetsTheStepsGoOn)
+{
+    strivela::test::TempDataDir dir;
+    platform::setDataDirOverride(dir.path());
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *next = new QPushButton("Next", &form);
+    layout->addWidget(next);
+    form.show();
+    int clicks = 0;
+    QObject::connect(next, &QPushButton::clicked, [&] { ++clicks; });
+
+    program_setup::runOperatorSteps("mark:ready;waitfor:go-on;Next");
+    const QString ready = QDir(dir.path()).filePath("ready");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(ready); }, 10000));
+    QTest::qWait(500); // the steps are held at the wait: nothing is pressed meanwhile
+    EXPECT_EQ(clicks, 0);
+    QFile goOn(QDir(dir.path()).filePath("go-on"));
+    ASSERT_TRUE(goOn.open(QIODevice::WriteOnly));
+    goOn.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks > 0; }, 10000));
+    EXPECT_EQ(clicks, 1);
+    platform::setDataDirOverride({});
 }

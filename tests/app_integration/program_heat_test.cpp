@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/capture_synthetic.h"
+#include "platform/clock.h"
 #include "tests/app_integration/program_runner.h"
 #include "tests/support/test_support.h"
 #include "videofile/cls_videofile_handler.h"
@@ -16,13 +17,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,6 +87,61 @@ protected:
         return QString::fromLatin1(strivela::test::readAll(QDir(m_data).filePath(globals::kEventLogFileName)));
     }
 
+    // A heat judged by the steps: lane 5 on the last field, lane 3 a page (five fields) earlier.
+    struct JudgedLane {
+        int lane = 0;
+        int32_t field = 0;
+        int32_t time = 0;        // stored result
+        int32_t captureMill = 0; // the field's capture clock (a second field 20 ms after its frame)
+    };
+    struct JudgedHeat {
+        int32_t start = 0; // the stored start's capture clock
+        int32_t frameMs = 0;
+        std::vector<JudgedLane> lanes; // lane 3, then lane 5
+    };
+
+    static void readJudgedHeat(const QString &recording, const QString &id, JudgedHeat &heat)
+    {
+        cls_VideoFile_handler file;
+        file.setFile_name(recording);
+        file.Open_RGB_File();
+        ASSERT_TRUE(file.File_open()) << recording.toStdString();
+        EXPECT_EQ(file.Heat_ID(1), id);
+        heat.start = file.Start_PC_Mill_time(1);
+        // A camera measured at 45 f/s or less (limited to 25) gives a recording of two fields per frame.
+        const int perFrame = file.RGB_interlaced_header() ? 2 : 1;
+        heat.frameMs = perFrame == 2 ? 40 : 20;
+        const int fields = file.Num_Header_RGB_frames() * perFrame;
+        ASSERT_GT(fields, 5);
+        EXPECT_EQ(file.Heat_Goalfield(1, 5), fields);
+        EXPECT_EQ(file.Heat_Goalfield(1, 3), fields - 5);
+        for (const int lane : {3, 5}) {
+            JudgedLane judged{lane, file.Heat_Goalfield(1, int16_t(lane)), file.Heat_result(1, int16_t(lane)), 0};
+            file.Read_RGB_sample(int16_t((judged.field + perFrame - 1) / perFrame), false);
+            const int32_t secondField = perFrame == 2 && judged.field % 2 == 0 ? 20 : 0;
+            judged.captureMill = file.KX3_Capture_mill() + secondField;
+            heat.lanes.push_back(judged);
+        }
+        file.Close_File();
+    }
+
+    // The results, as exported: lane 3 first, lane 5 second, with the stored times.
+    void expectExported(const QString &id, const JudgedHeat &heat) const
+    {
+        const QString csv =
+            QString::fromLatin1(strivela::test::readAll(QDir(m_export).filePath("SV_Result_Heat" + id + ".csv")));
+        const QStringList rows = csv.split("\r\n");
+        QStringList expected;
+        for (const JudgedLane &judged : heat.lanes)
+            expected << QString::number(expected.size() + 1) + ";" + QString::number(judged.lane) + ";" +
+                            Display_Mill_Time(judged.time, false).trimmed() + ";";
+        ASSERT_EQ(expected.size(), 2);
+        const auto first = std::find_if(rows.begin(), rows.end(), [&](const QString &row) { return row.startsWith(expected[0]); });
+        ASSERT_NE(first, rows.end()) << csv.toStdString();
+        ASSERT_NE(first + 1, rows.end()) << csv.toStdString();
+        EXPECT_TRUE(first[1].startsWith(expected[1])) << csv.toStdString();
+    }
+
     static void expectCleanRun(const ProgramRunner &run)
     {
         EXPECT_EQ(run.exitCode(), 0) << run.errors().toStdString();
@@ -117,43 +177,15 @@ TEST_F(ProgramHeatTest, AHeatCapturedAndJudgedByOperatorStepsAlone)
     // The recording holds the heat, its start and the two judged lanes.
     const QString recording = recordingOf("7");
     ASSERT_FALSE(recording.isEmpty()) << QDir(m_capture).entryList().join('|').toStdString();
-    cls_VideoFile_handler file;
-    file.setFile_name(recording);
-    file.Open_RGB_File();
-    ASSERT_TRUE(file.File_open());
-    EXPECT_EQ(file.Heat_ID(1), "7");
-    const int32_t start = file.Start_PC_Mill_time(1);
-    EXPECT_GT(start, 0);
-    // A camera measured at 45 f/s or less (limited to 25) gives a recording of two fields per frame.
-    const int perFrame = file.RGB_interlaced_header() ? 2 : 1;
-    const int fields = file.Num_Header_RGB_frames() * perFrame;
-    ASSERT_GT(fields, 5);
-    const int32_t field5 = file.Heat_Goalfield(1, 5);
-    const int32_t field3 = file.Heat_Goalfield(1, 3);
-    EXPECT_EQ(field5, fields);
-    EXPECT_EQ(field3, fields - 5);
-    const int32_t time5 = file.Heat_result(1, 5);
-    const int32_t time3 = file.Heat_result(1, 3);
-    // Each time is its field's capture time after the start (a second field 20 ms after its frame),
-    // to 40 ms, less the 200 ms video delay.
-    for (const auto &[field, time] : {std::pair{field5, time5}, std::pair{field3, time3}}) {
-        file.Read_RGB_sample(int16_t((field + perFrame - 1) / perFrame), false);
-        const int32_t secondField = perFrame == 2 && field % 2 == 0 ? 20 : 0;
-        const int32_t afterStart = file.KX3_Capture_mill() + secondField - start;
-        EXPECT_LE(std::abs(time + 200 - afterStart), 20) << "field " << field << " time " << time;
-    }
-    EXPECT_LT(time3, time5);
-    file.Close_File();
-
-    // The results, as exported: lane 3 first, lane 5 second, with the stored times.
-    const QString csv = QString::fromLatin1(strivela::test::readAll(QDir(m_export).filePath("SV_Result_Heat7.csv")));
-    const QStringList rows = csv.split("\r\n");
-    const QString row1 = "1;3;" + Display_Mill_Time(time3, false).trimmed() + ";";
-    const QString row2 = "2;5;" + Display_Mill_Time(time5, false).trimmed() + ";";
-    const auto first = std::find_if(rows.begin(), rows.end(), [&](const QString &row) { return row.startsWith(row1); });
-    ASSERT_NE(first, rows.end()) << csv.toStdString();
-    ASSERT_NE(first + 1, rows.end()) << csv.toStdString();
-    EXPECT_TRUE(first[1].startsWith(row2)) << csv.toStdString();
+    JudgedHeat heat;
+    ASSERT_NO_FATAL_FAILURE(readJudgedHeat(recording, "7", heat));
+    EXPECT_GT(heat.start, 0);
+    // Each time is its field's capture time after the start, to 40 ms, less the 200 ms video delay.
+    for (const JudgedLane &judged : heat.lanes)
+        EXPECT_LE(std::abs(judged.time + 200 - (judged.captureMill - heat.start)), 20)
+            << "field " << judged.field << " time " << judged.time;
+    EXPECT_LT(heat.lanes[0].time, heat.lanes[1].time);
+    expectExported("7", heat);
 
     const QString log = eventLog();
     EXPECT_TRUE(log.contains("Init. files = 1 Started heats = 1 Captured segments = 1")) << log.toStdString();
@@ -241,4 +273,129 @@ TEST_F(ProgramHeatTest, AHeatStartedAndCapturedByTheControlBoxFromOutside)
     const QString log = eventLog();
     EXPECT_TRUE(log.contains("Control box attached, serial 100001")) << log.toStdString();
     EXPECT_TRUE(log.contains("Init. files = 1 Started heats = 1 Captured segments = 1")) << log.toStdString();
+}
+
+namespace {
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.close();
+}
+
+// The replay window opens the last recording only from this size on.
+constexpr qint64 kOpenableBytes = 1048576;
+
+} // namespace
+
+// A regatta's pace: the official judges heat 21 in the replay window while the start tower starts
+// heat 22 over the link; heat 22 is captured by the box's switch across a detach and attach of the
+// box, then judged and exported. Its times are the frames' true times after the start was sent.
+TEST_F(ProgramHeatTest, HeatNPlusOneStartedOverTheLinkWhileHeatNIsReplayedIsTimedRight)
+{
+    ProgramRunner run(m_data);
+    ProgramRunOptions options;
+    // "Empty file!": heat 22's new recording is the last one and holds no frames yet, so the replay
+    // window is shown with heat 21 still open.
+    options.answers = {"OK", "OK"};
+    options.environment = {{"STRIVELA_START_LINK_PORT", "0"}};
+    // The steps and the test hand over to each other through files in the data folder.
+    options.steps = QStringList{
+        "Go!", "Video Capture", "item_tcp", "Text_Heat_ID=21", kWaitForRate, "New file", "Start",
+        "hold:Capture=3000", "Finish",
+        // Heat 21 is shown for judging, then heat 22 is prepared in the capture window.
+        "View last Finished heat", "key:Slider_play=End", "Video Capture", kWaitForRate, "Text_Heat_ID=22",
+        "New file",
+        // Back to heat 21 in the replay window; the start tower starts heat 22 meanwhile.
+        "View last Finished heat", "key:Slider_play=Home", "mark:replay-shown", "waitfor:link-start-sent",
+        "Video Capture", "mark:capture-shown", "waitfor:box-capture-done", "Finish",
+        // Heat 22 judged: lane 5 on the last field, lane 3 a page (five fields) earlier.
+        "View last Finished heat", "key:Slider_play=End", "key:Slider_play=5", "key:Slider_play=PgDown",
+        "key:Slider_play=3", "Cmd_export", "Exit"}.join(';');
+    ASSERT_TRUE(run.start(options));
+
+    // What the run has said so far, for a wait that ran out.
+    const auto story = [&] {
+        return ("questions:\n" + run.dialogLog() + "stderr:\n" + run.errors() + "event log:\n" + eventLog())
+            .toStdString();
+    };
+    const auto waitFor = [&](const std::function<bool()> &condition) {
+        return QTest::qWaitFor([&] { return condition() || !run.running(); }, kRunTimeoutMs) && condition();
+    };
+    const auto marked = [&](const QString &name) { return QFileInfo::exists(QDir(m_data).filePath(name)); };
+
+    // The link listens on a free port, named in the event log.
+    static const QRegularExpression listening(QStringLiteral("Start link listening on port (\\d+)"));
+    quint16 port = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const QRegularExpressionMatch m = listening.match(eventLog());
+        port = m.hasMatch() ? quint16(m.captured(1).toUInt()) : 0;
+        return port != 0;
+    })) << story();
+
+    // Heat 22's recording is made, then heat 21 is shown again with the camera stopped.
+    ASSERT_TRUE(waitFor([&] { return marked("replay-shown"); })) << story();
+    const QString recording = recordingOf("22");
+    ASSERT_FALSE(recording.isEmpty()) << story();
+
+    // The start tower: connected to the link, it sends the start of heat 22.
+    QTcpSocket tower;
+    tower.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(tower.waitForConnected(30000)) << tower.errorString().toStdString();
+    QByteArray heard;
+    const uint32_t startSent = platform::timeGetTime();
+    tower.write("Strivela Start%");
+    tower.flush();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        heard += tower.readAll();
+        return heard.contains("Heat /22 /Started!");
+    }, 30000)) << heard.toStdString() << story();
+    tower.disconnectFromHost();
+    touch(QDir(m_data).filePath("link-start-sent"));
+
+    // Back in the capture window the box captures heat 22 by its switch, across a detach and attach.
+    ASSERT_TRUE(waitFor([&] { return marked("capture-shown"); })) << story();
+    QLocalSocket box;
+    box.connectToServer(QDir(m_data).filePath(platform::SimulatedControlBox::kSocketName));
+    ASSERT_TRUE(box.waitForConnected(30000)) << box.errorString().toStdString();
+    // Each segment holds the replay window's least openable size on its own.
+    qint64 size = fileSize(recording);
+    EXPECT_EQ(boxCommand(box, "input 5 1"), "ok");
+    ASSERT_TRUE(waitFor([&] { return fileSize(recording) >= size + kOpenableBytes; })) << story();
+    // The cable is pulled while capturing, the switch opened meanwhile, the cable plugged in again.
+    EXPECT_EQ(boxCommand(box, "detach"), "ok");
+    EXPECT_EQ(boxCommand(box, "input 5 0"), "ok");
+    EXPECT_EQ(boxCommand(box, "attach"), "ok");
+    EXPECT_TRUE(eventLog().contains("Control box: capture switch off at attach, capture segment ended")) << story();
+    // The switch closed at once after the attach records once the quiet time is over.
+    size = fileSize(recording);
+    EXPECT_EQ(boxCommand(box, "input 5 1"), "ok");
+    ASSERT_TRUE(waitFor([&] {
+        return eventLog().contains("Control box: capture switch on at the end of the quiet time, capture segment started");
+    })) << story();
+    ASSERT_TRUE(waitFor([&] { return fileSize(recording) >= size + kOpenableBytes; })) << story();
+    EXPECT_EQ(boxCommand(box, "input 5 0"), "ok");
+    box.disconnectFromServer();
+    touch(QDir(m_data).filePath("box-capture-done"));
+
+    ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << story();
+    EXPECT_EQ(run.exitCode(), 0) << story();
+    EXPECT_FALSE(run.errors().contains("operator step not found")) << story();
+    EXPECT_EQ(run.dialogLog(), "msgbox\tStrivela\tEmpty file!\tOK\n" + kExitQuestion);
+
+    JudgedHeat heat;
+    ASSERT_NO_FATAL_FAILURE(readJudgedHeat(recording, "22", heat));
+    EXPECT_LE(std::abs(platform::elapsedMs(startSent, uint32_t(heat.start))), heat.frameMs) << "start " << heat.start;
+    for (const JudgedLane &judged : heat.lanes) {
+        // The field's true time after the start was sent, less the 200 ms video delay.
+        const int32_t trueTime = platform::elapsedMs(startSent, uint32_t(judged.captureMill)) - 200;
+        EXPECT_LE(std::abs(judged.time - trueTime), heat.frameMs)
+            << "lane " << judged.lane << " time " << judged.time << " true " << trueTime;
+    }
+    expectExported("22", heat);
+
+    const QString log = eventLog();
+    EXPECT_TRUE(log.contains("Start of Heat A, Heat ID 22: no recent camera frame")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Init. files = 2 Started heats = 2 Captured segments = 3")) << log.toStdString();
 }

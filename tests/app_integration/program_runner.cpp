@@ -40,6 +40,9 @@ bool ProgramRunner::start(const ProgramRunOptions &options)
     env.insert("STRIVELA_OPERATOR_STEPS", options.steps);
     env.remove("STRIVELA_DATA_DIR");
     env.remove("STRIVELA_CLOCK_OFFSET_MS");
+    env.remove("STRIVELA_START_LINK_PORT");
+    for (const auto &[name, value] : options.environment)
+        env.insert(name, value);
     m_process.setProcessEnvironment(env);
     // Into files, so a chatty program never blocks on a full pipe while the test waits elsewhere.
     m_process.setStandardOutputFile(m_dataDir + ".stdout");

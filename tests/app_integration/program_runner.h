@@ -5,12 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace strivela::test {
 
 struct ProgramRunOptions {
     QStringList answers;       // one per question, in order
     QString steps;             // STRIVELA_OPERATOR_STEPS
     bool manualCamera = false; // frames only when stepped (none in a whole-program run)
+    QList<std::pair<QString, QString>> environment; // more variables for the program
 };
 
 class ProgramRunner {

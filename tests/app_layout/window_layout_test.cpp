@@ -2,6 +2,7 @@
 // 1920x1080 and on a 1366x768 screen): no label, button or check box shows less of its text
 // than the text needs, and no control above it paints over it.
 #include "app/about_box.h"
+#include "tests/support/app_hooks_change.h"
 #include "app/form_calibrate.h"
 #include "app/form_check_software.h"
 #include "app/initialization.h"
@@ -226,11 +227,10 @@ protected:
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         WindowRegistry::instance().setOnEmpty([] {});
         initialization::setMissingLibraries({});
-        initialization::setControlBoxLibraryVersion({});
-        shutdown::setEndNow([](int) {});
         Form_HDMI_marathon_Startup::setAnimate(false);
         Frm_kanot_2::setCommandLine({});
         Wire_Program();
+        strivela::test::changeAppHooks([](AppHooks &h) { h.endNow = [](int) {}; });
     }
     void TearDown() override { strivela::test::leaveProgramState(); }
 

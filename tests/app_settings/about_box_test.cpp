@@ -1,4 +1,5 @@
 #include "app/about_box.h"
+#include "tests/support/app_hooks_change.h"
 #include "common/error_handler.h"
 #include "common/globals.h"
 #include "platform/key_state.h"
@@ -26,7 +27,7 @@ protected:
 
 TEST_F(AboutBox, ShowsVersionsLibrariesAndDataFolder)
 {
-    initialization::setControlBoxLibraryVersion([] { return std::optional<QString>("Phidget21 - Version 2.1.8"); });
+    strivela::test::changeAppHooks([](AppHooks &h) { h.controlBoxLibraryVersion = [] { return std::optional<QString>("Phidget21 - Version 2.1.8"); }; });
     Do_about();
     frmAbout &about = form<frmAbout>();
     EXPECT_TRUE(about.isVisible());
@@ -46,11 +47,11 @@ TEST_F(AboutBox, ShowsVersionsLibrariesAndDataFolder)
 
     // a second About refreshes the libraries, not the control-box line
     globals::g_Phidget_Opened = true;
-    initialization::setControlBoxLibraryVersion([] { return std::optional<QString>(); });
+    strivela::test::changeAppHooks([](AppHooks &h) { h.controlBoxLibraryVersion = [] { return std::optional<QString>(); }; });
     Do_about();
     EXPECT_EQ(text("Label_phidget_version"), "No Phidget driver found");
     EXPECT_EQ(text("Label_ControlBox"), "No Control Box opened yet (Opened by Capture form)");
-    initialization::setControlBoxLibraryVersion({});
+    strivela::test::changeAppHooks([](AppHooks &h) { h.controlBoxLibraryVersion = {}; });
 
     QTest::mouseClick(about.findChild<QPushButton *>("Command_OK"), Qt::LeftButton);
     QCoreApplication::processEvents();

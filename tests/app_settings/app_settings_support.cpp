@@ -1,4 +1,5 @@
 #include "tests/app_settings/app_settings_support.h"
+#include "app/app_hooks.h"
 
 #include "app/capture_station_link.h"
 #include "common/error_handler.h"
@@ -27,7 +28,7 @@ void AppSettingsTest::TearDown()
     WindowRegistry::instance().unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     capture_station_link::Terminate_obj_Capture_HDMI();
-    capture_station_link::resetHooks();
+    installAppHooks({});
     platform::setDialogs(nullptr);
     globals::resetToDefaults();
 }

@@ -1,4 +1,5 @@
 #include "app/file_list_routines.h"
+#include "tests/support/app_hooks_change.h"
 #include "app/initialization.h"
 #include "tests/app_settings/app_settings_support.h"
 
@@ -49,14 +50,14 @@ TEST_F(FileListRoutines, BubbleSortDescendsByCharacterCode)
 
 TEST_F(FileListRoutines, SoftwareTestReportsTheRealOutcome)
 {
-    initialization::setControlBoxLibraryVersion([] { return std::optional<QString>("Phidget21 - Version 2.1.8"); });
+    strivela::test::changeAppHooks([](AppHooks &h) { h.controlBoxLibraryVersion = [] { return std::optional<QString>("Phidget21 - Version 2.1.8"); }; });
     EXPECT_TRUE(Test_for_software("Phidget"));
-    initialization::setControlBoxLibraryVersion([] { return std::optional<QString>("Phidget21 - Version 2.1.9"); });
+    strivela::test::changeAppHooks([](AppHooks &h) { h.controlBoxLibraryVersion = [] { return std::optional<QString>("Phidget21 - Version 2.1.9"); }; });
     m_dialogs.addAnswer("OK");
     EXPECT_FALSE(Test_for_software("Phidget"));
     m_dialogs.addAnswer("OK");
     EXPECT_FALSE(Test_for_software("Other"));
-    initialization::setControlBoxLibraryVersion({});
+    strivela::test::changeAppHooks([](AppHooks &h) { h.controlBoxLibraryVersion = {}; });
     const QStringList texts = questionTexts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], "This version of Strivela needs Phidget version 2.1.8\r\nThe found version is: Phidget21 - Version 2.1.9");

@@ -5,7 +5,6 @@
 #include "app/header_test.h"
 #include "app/initialization.h"
 #include "app/legacy_start_window.h"
-#include "app/later_windows.h"
 #include "app/settings_window.h"
 #include "tests/app_settings/app_settings_support.h"
 #include "videofile/cls_videofile_handler.h"
@@ -31,7 +30,7 @@ protected:
     void TearDown() override
     {
         installAppHooks({});
-        later_windows::clearAll();
+        installAppHooks({});
         AppSettingsTest::TearDown();
     }
 };
@@ -55,7 +54,7 @@ TEST_F(LegacyStartWindow, StoredQualityBecomesTheProgramQuality)
 TEST_F(LegacyStartWindow, LoadStepSetsDirectWritingAndRunsTheBenchmark)
 {
     int replayLoads = 0;
-    later_windows::replay().loadHidden = [&] { ++replayLoads; };
+    appHooksToChange().replay.loadHidden = [&] { ++replayLoads; };
     qputenv("STRIVELA_SIM_TASKBAR", "normal");
     m_dialogs.addAnswer("OK");
     auto &w = form<Form_Strivela_Full_Startup>();
@@ -74,7 +73,7 @@ TEST_F(LegacyStartWindow, LoadDuringShutdownChangesNothing)
 {
     globals::g_Exiting = true;
     int replayLoads = 0;
-    later_windows::replay().loadHidden = [&] { ++replayLoads; };
+    appHooksToChange().replay.loadHidden = [&] { ++replayLoads; };
     form<Form_Strivela_Full_Startup>();
     EXPECT_EQ(replayLoads, 0);
     EXPECT_FALSE(globals::g_Direct_Write);
@@ -136,8 +135,8 @@ TEST_F(LegacyStartWindow, DebugItemsReachTheirWindowsAndTheHeaderTest)
 {
     int autoDetectShown = 0;
     int stationShown = 0;
-    later_windows::replay().showAutoDetect = [&] { ++autoDetectShown; };
-    later_windows::captureStation().show = [&] { ++stationShown; };
+    appHooksToChange().replay.showAutoDetect = [&] { ++autoDetectShown; };
+    appHooksToChange().captureStation.show = [&] { ++stationShown; };
     auto &w = form<Form_Strivela_Full_Startup>();
     auto *autoDetect = w.findChild<QAction *>("item_auto_detect");
     auto *headerTest = w.findChild<QAction *>("item_kx3_header_test");
@@ -151,7 +150,7 @@ TEST_F(LegacyStartWindow, DebugItemsReachTheirWindowsAndTheHeaderTest)
 
     // "Marathon" toggles the mode; checked, it applies the replay window's marathon layout.
     int marathonLayouts = 0;
-    later_windows::replay().marathonOptions = [&] { ++marathonLayouts; };
+    appHooksToChange().replay.marathonOptions = [&] { ++marathonLayouts; };
     auto *marathon = w.findChild<QAction *>("item_marathon");
     ASSERT_NE(marathon, nullptr);
     marathon->trigger();
@@ -172,8 +171,8 @@ TEST_F(LegacyStartWindow, CheckWindowLeadsToAStartWindowWhenTheControlBoxLibrary
     int startShown = 0;
     AppHooks hooks = appHooks();
     hooks.showStartWindow = [&] { ++startShown; };
+    hooks.controlBoxLibraryVersion = [] { return std::optional<QString>(QStringLiteral("2.1.8.20170607")); };
     installAppHooks(hooks);
-    initialization::setControlBoxLibraryVersion([] { return std::optional<QString>(QStringLiteral("2.1.8.20170607")); });
     auto &check = form<Form_check_software>();
     EXPECT_EQ(check.windowTitle(), QStringLiteral("Form1"));
     EXPECT_EQ(startShown, 1);
@@ -182,7 +181,6 @@ TEST_F(LegacyStartWindow, CheckWindowLeadsToAStartWindowWhenTheControlBoxLibrary
         QCoreApplication::processEvents();
     EXPECT_FALSE(WindowRegistry::instance().isLoaded<Form_check_software>()); // it unloads itself
     installAppHooks({});
-    initialization::setControlBoxLibraryVersion({});
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "common/globals.h"
 #include "common/window_registry.h"
-#include "app/later_windows.h"
+#include "app/app_hooks.h"
 #include "app/shutdown.h"
 #include "app/startup_window.h"
 #include "platform/ini_file.h"
@@ -39,7 +39,7 @@ TEST_F(ExitTest, OkUnloadsEveryWindowAfterWritingTheExitLines)
 {
     auto &startup = runningProgram();
     bool cameraReleased = false;
-    later_windows::captureStation().terminateCamera = [&] { cameraReleased = true; };
+    appHooksToChange().captureStation.terminateCamera = [&] { cameraReleased = true; };
     m_dialogs.addAnswer("OK");
     startup.exitAction()->trigger();
     EXPECT_EQ(askedTexts(), QStringList{kQuestion + "OK"});
@@ -107,7 +107,7 @@ TEST_F(ExitTest, RunningCaptureIsStoppedBeforeTheWindowsUnload)
 {
     auto &startup = runningProgram();
     int stops = 0;
-    later_windows::captureStation().stopCapture = [&] {
+    appHooksToChange().captureStation.stopCapture = [&] {
         ++stops;
         EXPECT_TRUE(WindowRegistry::instance().isLoaded<Form_HDMI_marathon_Startup>());
     };

@@ -1,10 +1,10 @@
 #include "tests/app_startup/program_test_state.h"
+#include "app/app_hooks.h"
 
 #include "app/capture_station_link.h"
 #include "common/globals.h"
 #include "common/time_text.h"
 #include "common/window_registry.h"
-#include "app/later_windows.h"
 #include "app/shutdown.h"
 #include "platform/data_dir.h"
 #include "platform/key_state.h"
@@ -20,9 +20,9 @@ void enterProgramState(const QString &dataDir, platform::ScriptedDialogs &dialog
                        const QDateTime &now)
 {
     globals::resetToDefaults();
-    later_windows::clearAll();
+    installAppHooks({});
     station::resetLinks();
-    capture_station_link::resetHooks();
+    installAppHooks({});
     platform::setDataDirOverride(dataDir);
     platform::setDialogs(&dialogs);
     platform::setClock(&clock);
@@ -46,11 +46,11 @@ void leaveProgramState()
     platform::setClock(nullptr);
     platform::setDialogs(nullptr);
     platform::setDataDirOverride({});
-    shutdown::setEndNow({});
+    installAppHooks({});
     shutdown::resetProgramEnded();
     station::resetLinks();
-    capture_station_link::resetHooks();
-    later_windows::clearAll();
+    installAppHooks({});
+    installAppHooks({});
     globals::resetToDefaults();
 }
 

@@ -3,7 +3,7 @@
 #include "tests/app_startup/startup_fixture.h"
 
 #include "common/globals.h"
-#include "app/later_windows.h"
+#include "app/app_hooks.h"
 #include "app/shell_routines.h"
 #include "app/startup_window.h"
 
@@ -104,9 +104,9 @@ TEST_F(StartupTest, MarathonWindowsShownTogetherSetTimeOwnedByReplay)
     bool heatVisible = false;
     bool setTimeVisible = false;
     QWidget *owner = nullptr;
-    later_windows::replay().window = [&] { return &replay; };
-    later_windows::marathon().setHeatWindowVisible = [&](bool v) { heatVisible = v; };
-    later_windows::marathon().setSetTimeVisible = [&](bool v, QWidget *o) {
+    appHooksToChange().replay.window = [&] { return &replay; };
+    appHooksToChange().marathon.setHeatWindowVisible = [&](bool v) { heatVisible = v; };
+    appHooksToChange().marathon.setSetTimeVisible = [&](bool v, QWidget *o) {
         setTimeVisible = v;
         owner = o;
     };

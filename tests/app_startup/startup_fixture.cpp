@@ -1,4 +1,5 @@
 #include "tests/app_startup/startup_fixture.h"
+#include "tests/support/app_hooks_change.h"
 #include "tests/app_startup/program_test_state.h"
 
 #include "common/globals.h"
@@ -6,7 +7,7 @@
 #include "common/time_text.h"
 #include "common/window_registry.h"
 #include "app/initialization.h"
-#include "app/later_windows.h"
+#include "app/app_hooks.h"
 #include "app/main/program_setup.h"
 #include "app/shutdown.h"
 #include "app/startup_window.h"
@@ -23,9 +24,11 @@ void StartupTest::SetUp()
     WindowRegistry::instance().setOnEmpty([] {});
     Wire_Program();
     initialization::setMissingLibraries({});
-    initialization::setControlBoxLibraryVersion({});
-    later_windows::captureStation().foundFriendly = [] { return globals::m_saved_Friendly_name == "HDMI stick"; };
-    shutdown::setEndNow([this](int code) { m_endedWith = code; });
+    appHooksToChange().captureStation.foundFriendly = [] { return globals::m_saved_Friendly_name == "HDMI stick"; };
+    strivela::test::changeAppHooks([this](AppHooks &h) {
+        h.controlBoxLibraryVersion = {};
+        h.endNow = [this](int code) { m_endedWith = code; };
+    });
     Form_HDMI_marathon_Startup::setAnimate(false);
 }
 

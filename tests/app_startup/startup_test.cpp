@@ -1,11 +1,12 @@
 // A first start in an empty data folder, the start lines of the event log and the parameters panel.
 #include "tests/app_startup/startup_fixture.h"
+#include "tests/support/app_hooks_change.h"
 
 #include "common/globals.h"
 #include "common/ini_access.h"
 #include "common/window_registry.h"
 #include "app/initialization.h"
-#include "app/later_windows.h"
+#include "app/app_hooks.h"
 #include "app/settings_window.h"
 #include "app/shutdown.h"
 #include "app/startup_window.h"
@@ -91,7 +92,7 @@ TEST_F(StartupTest, SavedSettingsThatAreNoNumbersFallBackWithALogLine)
 TEST_F(StartupTest, ControlBoxLibraryOfAnotherVersionEndsTheProgram)
 {
     writeIni({});
-    initialization::setControlBoxLibraryVersion([] { return QString("Phidget COM Library 2.1.8 only"); });
+strivela::test::changeAppHooks([](AppHooks &h) { h.controlBoxLibraryVersion = [] { return QString("Phidget COM Library 2.1.8 only"); }; });
     m_dialogs.addAnswer("OK");
     m_dialogs.addAnswer("OK");
     loadStartup();
@@ -152,7 +153,7 @@ TEST_F(StartupTest, GoShowsTheReplayWindowAndMarathonWindowsInMarathonMode)
         SetUp();
         writeIni({QStringLiteral("settings/operatingmode=%1").arg(QLatin1String(c.mode))});
         QStringList calls;
-        auto &replay = later_windows::replay();
+        auto &replay = appHooksToChange().replay;
         replay.show = [&] { calls << "show"; };
         replay.setMarathonStartSize = [&] { calls << "size"; };
         replay.activateMarathon = [&] { calls << "marathon"; };

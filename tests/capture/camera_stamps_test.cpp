@@ -1,5 +1,6 @@
 #include "capture/capture_rules.h"
 #include "tests/capture/camera_test_support.h"
+#include "tests/capture/heard_frames.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
 
 TEST_F(CameraStamps, EachFrameIsStampedCountedAndAnnounced)
 {
-    QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
+    HeardFrames announced(*camera);
     EXPECT_EQ(camera->HDMI_Sample_Dimensions(), QStringLiteral("0*0"));
     camera->Capture_Run();
     EXPECT_TRUE(camera->is_Running());
@@ -127,13 +128,13 @@ TEST_F(CameraStamps, PauseStopAndDroppedFrames)
 
     // Drops are counted, announced and written to the event log.
     camera->Capture_Run();
-    QSignalSpy dropped(camera.get(), &cls_Capture_HDMI::framesDropped);
+    HeardFrames heard(*camera);
     for (int i = 0; i < 3; ++i) // no free buffer: the queue holds the first three undelivered
         ASSERT_NE(source().queue().acquire(), nullptr);
     source().push(frame());
     QCoreApplication::processEvents();
     EXPECT_EQ(camera->Dropped_Frames(), 1u);
-    ASSERT_EQ(dropped.count(), 1);
+    ASSERT_EQ(heard.drops, std::vector<uint64_t>{1});
     EXPECT_TRUE(eventLog().contains(QStringLiteral("frames dropped")));
 }
 

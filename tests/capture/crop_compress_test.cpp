@@ -4,9 +4,11 @@
 #include "capture/capture_rules.h"
 #include "platform/image_lib.h"
 #include "tests/capture/camera_test_support.h"
+#include "tests/capture/heard_frames.h"
 #include "videofile/jpeg_codec.h"
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -78,7 +80,7 @@ protected:
 TEST_F(CropCompress, CropIsTakenFromTheCentreOfTheFrame)
 {
     start(20, 12);
-    QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
+    HeardFrames announced(*camera);
     source().push(coordinateFrame());
     ASSERT_EQ(announced.count(), 1);
     const cDIBSection& crop = camera->Crop_Bitmap();
@@ -117,14 +119,13 @@ TEST_F(CropCompress, AnnouncedFrameIsOneValueThatOutlivesTheNextFrame)
     globals::g_Initial_Quality = 80;
     for (const bool turned : {false, true}) {
         start(20, 12, turned);
-        std::vector<CapturedFrame> held;
-        const auto connection = QObject::connect(camera.get(), &cls_Capture_HDMI::HDMIreceived,
-                                                 [&](const CapturedFrame& f) { held.push_back(f); });
+        auto heard = std::make_unique<HeardFrames>(*camera);
         clock.set(300000);
         source().push(coordinateFrame());
         clock.advance(20);
         source().push(QByteArray(kW * kH * 3, char(200))); // small enough a JPEG for the 20 x 12 buffer
-        QObject::disconnect(connection);
+        const std::vector<CapturedFrame> held = std::move(heard->frames);
+        heard.reset();
         ASSERT_EQ(held.size(), 2u) << turned;
 
         // The latest value says what the camera's properties say.
@@ -176,7 +177,7 @@ TEST_F(CropCompress, TurnedCropWithUnequalPaddedSizesIsRefused)
     bool stopped = false;
     installCaptureHooks({.stopAllCaptures = [&] { stopped = true; }});
     start(18, 12, true); // 56 x 12 bytes against 36 x 18
-    QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
+    HeardFrames announced(*camera);
     dialogs.answerMessage(platform::vbOK);
     source().push(coordinateFrame());
     EXPECT_EQ(announced.count(), 0);
@@ -227,7 +228,7 @@ TEST_F(CropCompress, LockedThresholdLowersTheQualityStepByStep)
     const int at80 = jpegSize(f, 40, 30, 80);
     const int at64 = jpegSize(f, 40, 30, 64);
     ASSERT_LT(at64, at80);
-    QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
+    HeardFrames announced(*camera);
     camera->setJPG_Compression_Threshold(at64);
     source().push(f);
     EXPECT_EQ(announced.count(), 1);
@@ -240,7 +241,7 @@ TEST_F(CropCompress, JpegStillTooLongAtTheLowestQualityIsNotAnnounced)
 {
     start(40, 30);
     camera->setJPG_Compression_Threshold(1);
-    QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
+    HeardFrames announced(*camera);
     source().push(noiseFrame(7));
     EXPECT_EQ(announced.count(), 0);
     EXPECT_EQ(camera->Last_used_JPG_quality(), 2);
@@ -263,7 +264,7 @@ TEST_F(CropCompress, HeatStartBeforeAnyJpegFallsBackToTheCapacity)
 TEST_F(CropCompress, BadFramesAreCountedNotAnnounced)
 {
     start(20, 12);
-    QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
+    HeardFrames announced(*camera);
     const QByteArray whole = coordinateFrame();
     source().push(whole.left(whole.size() - 1));               // one byte short
     source().push(whole, kW - 4, kH, kW * 3);                  // another width than the format
@@ -284,7 +285,7 @@ TEST_F(CropCompress, BadFramesAreCountedNotAnnounced)
 TEST_F(CropCompress, FailedCompressionIsReportedOnceAndNotAnnounced)
 {
     start(2, 2); // a 12-byte buffer: no JPEG fits
-    QSignalSpy announced(camera.get(), &cls_Capture_HDMI::HDMIreceived);
+    HeardFrames announced(*camera);
     source().push(coordinateFrame());
     source().push(coordinateFrame());
     EXPECT_EQ(announced.count(), 0);

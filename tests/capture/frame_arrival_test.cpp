@@ -41,12 +41,19 @@ TEST(FrameArrival, AStalledWindowKeepsTheCamerasFrameSpacing)
     platform::setCaptureProvider(&provider);
     {
         cls_Capture_HDMI camera;
-        std::vector<uint32_t> mills;
-        std::vector<int32_t> locals;
-        QObject::connect(&camera, &cls_Capture_HDMI::HDMIreceived, [&](const CapturedFrame &f) {
-            mills.push_back(f.captureMill);
-            locals.push_back(f.captureLocal);
-        });
+        // Only the stamps are kept: the frames themselves are full pictures.
+        struct Stamps : CameraListener {
+            std::vector<uint32_t> mills;
+            std::vector<int32_t> locals;
+            void HDMIreceived(const CapturedFrame &f) override
+            {
+                mills.push_back(f.captureMill);
+                locals.push_back(f.captureLocal);
+            }
+        } stamps;
+        camera.setListener(&stamps);
+        const std::vector<uint32_t> &mills = stamps.mills;
+        const std::vector<int32_t> &locals = stamps.locals;
         camera.Capture_Run();
         const auto waitFor = [&](size_t count) {
             QElapsedTimer t;
@@ -60,6 +67,7 @@ TEST(FrameArrival, AStalledWindowKeepsTheCamerasFrameSpacing)
         const size_t beforeStall = mills.size();
         waitFor(beforeStall + 20);
         camera.Stop_Capture();
+        camera.setListener(nullptr);
         ASSERT_GE(mills.size(), beforeStall + 20);
         EXPECT_EQ(camera.Dropped_Frames(), 0u);
         for (size_t i = 1; i < mills.size(); ++i) {

@@ -82,10 +82,8 @@ protected:
     void showField(int32_t timeOfDay, int32_t frame)
     {
         field = frame;
-        auto &link = judging::marathonSetTimeLink();
-        link.setHeattimeCaption(QStringLiteral("field"));
-        link.Set_Heattime_Local_mill(timeOfDay);
-        link.Update_Elapsed_Time();
+        if (auto *setTime = WindowRegistry::instance().ifLoaded<Frm_Strivela_Marathon_settime>())
+            setTime->showFieldTime(QStringLiteral("field"), timeOfDay);
     }
     static void focusOut(QWidget *box)
     {

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QLocalSocket>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,8 +15,22 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 using namespace platform;
+
+namespace {
+// Keeps what the box tells its listener.
+struct HeardEvents : ControlBoxListener {
+    int attaches = 0;
+    int detaches = 0;
+    std::vector<std::pair<int, bool>> changes;
+    void OnAttach() override { ++attaches; }
+    void OnDetach() override { ++detaches; }
+    void OnInputChange(int index, bool state) override { changes.emplace_back(index, state); }
+};
+} // namespace
 
 TEST(BoxCommandTest, LinesParseOrAreRefused)
 {
@@ -58,18 +71,20 @@ TEST(BoxCommandTest, LinesParseOrAreRefused)
 TEST(SimulatedControlBoxTest, EventsOnlyWhileAttachedAndOnRealChanges)
 {
     SimulatedControlBox box;
-    QSignalSpy changes(&box, &ControlBox::OnInputChange);
+    HeardEvents heard;
+    box.setListener(&heard);
+    const auto &changes = heard.changes;
     box.setInput(1, true); // detached: no event, but the contact is set
-    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(changes.size(), 0u);
     EXPECT_FALSE(box.inputState(1)); // a detached box reports nothing
     box.attach();
     EXPECT_TRUE(box.inputState(1));
     box.setInput(1, true);
     box.setInput(5, true);
     box.setInput(5, false);
-    ASSERT_EQ(changes.count(), 2);
-    EXPECT_EQ(changes[0], (QVariantList{5, true}));
-    EXPECT_EQ(changes[1], (QVariantList{5, false}));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], std::make_pair(5, true));
+    EXPECT_EQ(changes[1], std::make_pair(5, false));
     box.setOutputState(0, true);
     EXPECT_EQ(box.stateLine(), "attached 1 inputs 01000000 outputs 10000000 serial 100001");
     EXPECT_TRUE(box.deviceType().contains("8/8/8"));
@@ -79,10 +94,11 @@ TEST(SimulatedControlBoxTest, EventsOnlyWhileAttachedAndOnRealChanges)
 TEST(SimulatedControlBoxTest, OpenAttachesAfterTheCall)
 {
     SimulatedControlBox box;
-    QSignalSpy attached(&box, &ControlBox::OnAttach);
+    HeardEvents heard;
+    box.setListener(&heard);
     box.open();
-    EXPECT_EQ(attached.count(), 0);
-    EXPECT_TRUE(attached.wait(1000));
+    EXPECT_EQ(heard.attaches, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard.attaches == 1; }, 1000));
     EXPECT_TRUE(box.attached());
 }
 
@@ -94,7 +110,9 @@ TEST(SimulatedControlBoxTest, DrivenThroughItsSocketInTheDataFolder)
     ASSERT_TRUE(box.startControlChannel(dir.path(), &error)) << error.toStdString();
     EXPECT_EQ(box.controlChannelPath(), dir.filePath("strivela-box.sock"));
     EXPECT_EQ(QFile(box.controlChannelPath()).permissions() & (QFile::ReadOther | QFile::WriteOther), 0);
-    QSignalSpy changes(&box, &ControlBox::OnInputChange);
+    HeardEvents heard;
+    box.setListener(&heard);
+    const auto &changes = heard.changes;
 
     QLocalSocket client;
     client.connectToServer(box.controlChannelPath());
@@ -113,8 +131,8 @@ TEST(SimulatedControlBoxTest, DrivenThroughItsSocketInTheDataFolder)
     EXPECT_EQ(ask("input 2 1\n"), "ok\n");
     EXPECT_EQ(ask("bogus\n"), "error unknown command\n");
     EXPECT_EQ(ask("state\n"), "attached 1 inputs 00100000 outputs 00000000 serial 100001\n");
-    ASSERT_EQ(changes.count(), 1);
-    EXPECT_EQ(changes[0], (QVariantList{2, true}));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], std::make_pair(2, true));
     // A client that sends no line end is closed before it can fill memory.
     EXPECT_EQ(ask(QByteArray(4000, 'x')), "error line too long\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }, 3000));
@@ -234,10 +252,11 @@ TEST(GpioControlBoxTest, WithoutAChipItStaysDetached)
     GpioBoxConfig c;
     c.inputs[0] = GpioLine{"strivela-no-such-chip", 1};
     GpioControlBox box(c);
-    QSignalSpy attached(&box, &ControlBox::OnAttach);
+    HeardEvents heard;
+    box.setListener(&heard);
     box.open();
     QTest::qWait(50);
-    EXPECT_EQ(attached.count(), 0);
+    EXPECT_EQ(heard.attaches, 0);
     EXPECT_FALSE(box.attached());
     EXPECT_FALSE(box.inputState(0));
     box.setOutputState(0, true); // ignored

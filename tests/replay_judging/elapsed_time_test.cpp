@@ -138,17 +138,19 @@ TEST(ElapsedTime, MarathonShowsTimeOfDayAndFeedsTheSetTimeWindow)
     int32_t received = 0;
     QString caption;
     int updates = 0;
-    marathonSetTimeLink() = {[&](const QString &t) { caption = t; }, [&](int32_t ms) { received = ms; },
-                             [&] { ++updates; }};
     ElapsedTimeState state;
     state.videoDelayText = [] { return QStringLiteral("not used"); };
+    state.marathonFieldShown = [&](const QString &t, int32_t ms) {
+        caption = t;
+        received = ms;
+        ++updates;
+    };
     FrameTimingInput in;
     in.frameTimeOfDay = 36000000;
     in.fieldToShow = 2;
     in.startClock = 0;
     in.frameClock = 1000;
     const auto captions = state.Update_Frame_Time(in, true);
-    marathonSetTimeLink() = {};
     EXPECT_EQ(captions.elapsed, QStringLiteral(" 10:00:00,02"));
     EXPECT_EQ(caption, captions.elapsed);
     EXPECT_EQ(received, 36000020);

@@ -594,3 +594,52 @@ TEST_F(ReplayWindowTest, HiddenHeatTimeAndControlBoxPictures)
                                   QStringLiteral("Video hold")}));
     EXPECT_EQ(box->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^Shape_controlbox_"))).size(), 3);
 }
+
+TEST_F(ReplayWindowTest, EntriesWhoseWorkIsDoneAboveTheWindowGoThroughItsHooks)
+{
+    ReplayHooks &hooks = window().hooks();
+    const ReplayHooks saved = hooks;
+    QStringList calls;
+    hooks.calibrateClock = [&] { calls << "calibrate"; };
+    hooks.diskPerformance = [&] { calls << "disk"; };
+    hooks.autoDetect.testAutoLanesCommand = [&] { calls << "test lanes"; };
+    hooks.autoDetect.setupLanes = [&] { calls << "setup"; };
+    hooks.autoDetect.testLine = [&] { calls << "test line"; };
+    const struct {
+        const char *item;
+        QStringList calls;
+    } cases[] = {
+        {"item_calibrate_clock", {"calibrate"}},
+        {"item_disk_performance", {"disk"}},
+        {"item_test_auto_lanes", {"test lanes"}},
+        {"item_setup_auto", {"setup"}},
+        {"item_Test_Line", {"test line"}},
+        {"item_auto_for_frame", {"setup"}}, // checked by the click: the detection is set up
+        {"item_auto_for_frame", {}},        // unchecked: nothing
+    };
+    action("item_auto_for_frame")->setChecked(false);
+    for (const auto &c : cases) {
+        calls.clear();
+        QAction *a = action(c.item);
+        ASSERT_NE(a, nullptr) << c.item;
+        a->trigger();
+        EXPECT_EQ(calls, c.calls) << c.item;
+    }
+
+    // The judging's entries go to the judging joined to the window, and to nothing without one.
+    struct Judged : ReplayJudging {
+        std::vector<JudgingCommand> commands;
+        void command(Frm_kanot_2 &, JudgingCommand c) override { commands.push_back(c); }
+    } judged;
+    ReplayJudging *joined = window().judging();
+    window().setJudging(nullptr);
+    action("item_set_disq")->trigger();
+    window().setJudging(&judged);
+    action("item_set_disq")->trigger();
+    action("item_heat_start")->trigger();
+    action("item_update_event")->trigger();
+    window().setJudging(joined);
+    hooks = saved;
+    EXPECT_EQ(judged.commands, (std::vector<JudgingCommand>{JudgingCommand::Disqualified, JudgingCommand::HeatStart,
+                                                            JudgingCommand::UpdateEvent}));
+}

@@ -81,13 +81,16 @@ TEST_F(CaptureCommandsTest, MenusHoldEveryCommandInItsOrder)
     EXPECT_EQ(item("Direct Compress").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
 
     int about = 0, exits = 0, autotest = 0;
-    commandLinks() = {[&] { ++autotest; }, [&] { ++about; }, [&] { ++exits; }, [] { return 37; }};
+    links().showAutotest = [&] { ++autotest; };
+    links().showAbout = [&] { ++about; };
+    links().exitProgram = [&] { ++exits; };
+    links().cpuUsage = [] { return 37; };
     item("About").trigger();
     item("Exit").trigger();
     item("Auto test").trigger();
     dialogs.answerMessage(platform::vbOK);
     item("CPU Usage").trigger();
-    commandLinks() = {};
+    resetLinks();
     EXPECT_EQ(std::tuple(about, exits, autotest), std::tuple(1, 1, 1));
     EXPECT_EQ(dialogs.questions().back().text, QStringLiteral("CPU Usage = 37%"));
 }

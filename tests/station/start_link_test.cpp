@@ -230,6 +230,27 @@ TEST_F(StartLinkTest, MegabyteOfGarbageThenAStart)
         EXPECT_LE(from.Text_line(k).size(), StartLinkReceiver::kMaxLogChars + 4);
 }
 
+// What has arrived is read and scanned in one pass: a flood ahead of a start costs a few passes of
+// the event loop (each arrival is one line in "From Start"), not one per 64 KiB piece.
+TEST_F(StartLinkTest, FourMegabytesOfGarbageThenAStartTakeFewArrivals)
+{
+    initiated();
+    StartClient c;
+    connect(c);
+    int arrivals = 0;
+    link->onFromStartChanged = [&] { ++arrivals; };
+    constexpr qsizetype kFlood = 4 << 20;
+    QByteArray garbage(kFlood, 'g');
+    for (qsizetype i = 0; i < garbage.size(); i += 97)
+        garbage[i] = char(QRandomGenerator::global()->bounded(256));
+    garbage.replace("Strivela", "strivela");
+    c.send(garbage + "Strivela Start");
+    EXPECT_EQ(c.receive(), "10:11:12 Heat /5 /Started!%");
+    EXPECT_GT(arrivals, 0);
+    // A piece of 64 KiB per pass takes at least 64 passes.
+    EXPECT_LT(arrivals, kFlood / StartLink::kReadChunk / 2) << arrivals << " arrivals";
+}
+
 TEST_F(StartLinkTest, ActiveHeatReportAndOperatorSendAreLoggedToStart)
 {
     StartClient c;
