@@ -48,7 +48,7 @@ protected:
     explicit Recording(cls_VideoFile_handler &file) : m_file(file) {}
     cls_VideoFile_handler &m_file;
 
-    // What the kinds use of the object's inside, and nothing more (recording.cpp): the base
+    // What the kinds use of the object's inside, and nothing more (recording_access.cpp): the base
     // is the object's one friend.
     LegacyState &legacy();
     int16_t objectMsPerFrame() const;
