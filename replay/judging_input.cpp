@@ -188,6 +188,7 @@ public:
             m_w.menuResult().popup(QCursor::pos());
         };
         m_w.Lbl_delta_time().installEventFilter(this);
+        m_deltaLabel = &m_w.Lbl_delta_time();
     }
 
     void recordingOpened(Frm_kanot_2 &) override { judge().Complete_Result_Array(); }
@@ -235,7 +236,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == &m_w.Lbl_delta_time() && event->type() == QEvent::MouseButtonPress) {
+        // The label kept at install: events still come while the window's children are destroyed.
+        if (watched == m_deltaLabel && event->type() == QEvent::MouseButtonPress) {
             Run_Trapped("Lbl_delta_time_Click of Form frm_kanot_2", [] { judge().Lbl_delta_time_Click(); });
             return true;
         }
@@ -250,6 +252,7 @@ private:
 
     Frm_kanot_2 &m_w;
     InputOps m_input;
+    const QObject *m_deltaLabel = nullptr;
     int16_t m_menuLane = -1; // the lane right-clicked to open the "Result" menu
 };
 

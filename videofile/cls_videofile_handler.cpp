@@ -41,16 +41,12 @@ using videofile::detail::toInt16;
 cls_VideoFile_handler::cls_VideoFile_handler()
 {
     Trace_Items("* cls_VideoFile_Handler Initialize***, M_index = ", m_index);
+    // The painter's frame bitmap is made whole on demand after a reduced decode.
+    m_Painter.completeFrame = [this] { completeReducedFrame(); };
+    m_Painter.message = [this](const QString &text) { message(text); };
     if (globals::g_Exiting) {
         m_Codec_Name.clear();
         return;
-    }
-    // The bitmaps are made when first used, at the size the recording needs.
-    m_Rotate_Source.setID_string(QStringLiteral("obj_DIB_Rotate_Source"));
-    m_Rotate_Target.setID_string(QStringLiteral("obj_DIB_Rotate_Target"));
-    for (int i = 0; i < 3; ++i) {
-        m_Deint_Target[i].setID_string(QStringLiteral("obj_DIB_Deint_target ") + QString::number(i + 1));
-        m_Deint_Source[i].setID_string(QStringLiteral("obj_DIB_Deint_source ") + QString::number(i + 1));
     }
     m_RGB_Mode = true;
     m_Codec_Name = QStringLiteral("Intel");
@@ -364,15 +360,16 @@ void cls_VideoFile_handler::resetOpenState()
     m_Width = m_Height = 0;
     m_Num_Frames = 0;
     m_Mill_per_Frame = 0;
-    m_Display_Rotated = false;
+    m_Painter.setRotated(false);
     m_Measured_Sample_Size = 0;
     m_Start_Frame = 0;
     m_Reduced_Only_Frame = 0;
     m_Nothing_Shown = true;
     m_Legacy = videofile::LegacyState{};
     m_Older = {};
-    m_OL_Created = false;
-    resetAviState();
+    m_Painter.forgetOverlay();
+    if (videofile::AviFileState *avi = aviFile())
+        *avi = {};
 }
 
 void cls_VideoFile_handler::Open_RGB_File()
@@ -421,13 +418,7 @@ void cls_VideoFile_handler::Open_RGB_File()
         m_Height = hh;
         line = 30;
         // Bitmaps of the size this recording needs are kept; others are made again on first use.
-        if (m_Deint_Target[0].Width() != w || m_Deint_Target[0].Height() != hh) {
-            m_Deint_Target[0].ClearUp();
-            m_Deint_Source[0].ClearUp();
-        }
-        if (m_Rotate_Target.Width() != hh || m_Rotate_Target.Height() != w)
-            m_Rotate_Target.ClearUp();
-        m_Field_Stale = m_Rotate_Stale = false; // nothing of the last recording is pending for them
+        m_Painter.keepForSize(w, hh); // nothing of the last recording is pending for its bitmaps
         m_Interlaced = h.RGB_interlaced();
         m_RGB_Fourcc = h.RGB_fourcc();
         m_Codec_Name = h.RGB_JPEG_codec();
@@ -462,7 +453,7 @@ void cls_VideoFile_handler::Open_RGB_File()
         }
         const bool sizeUsable = m_Sample_Size > kx3::kRecordOverhead && m_Sample_Size <= videofile::kMaxSampleSize;
         line = 50;
-        m_Display_Rotated = h.RGB_Rotated();
+        m_Painter.setRotated(h.RGB_Rotated());
         try {
             Read_Top_Delimiter();
         } catch (const KxvError &) {

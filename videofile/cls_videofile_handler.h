@@ -1,13 +1,11 @@
 #pragma once
 #include "platform/dv_codec.h"
 #include "videofile/cdibsection.h"
-#include "videofile/display_scaler.h"
 #include "videofile/frame_decode_ahead.h"
+#include "videofile/frame_painter.h"
 #include "videofile/kx3_format.h"
 #include "videofile/legacy_state.h"
-#include "legacy/avi_chunks.h"
-#include "legacy/avi_headers.h"
-#include "legacy/avi_info.h"
+#include "videofile/avi_file_state.h"
 #include "videofile/raw_file.h"
 #include "videofile/recording.h"
 #include "videofile/sample_record.h"
@@ -40,11 +38,8 @@ constexpr int32_t kMaxPictureSide = 8192;
 // The video file object: the only access to the inside of a .kx3 recording.
 // One recording at a time; owns the recording's header object.
 class cls_VideoFile_handler {
-    friend class videofile::Kx3Recording;
-    friend class videofile::Kxv1Recording;
-    friend class videofile::PlainDvRecording;
-    friend class videofile::SdvRecording;
-    friend class videofile::AviDvRecording;
+    // The recording kinds reach the object's inside only through their base's protected members.
+    friend class videofile::Recording;
 
 public:
     cls_VideoFile_handler();
@@ -179,12 +174,12 @@ public:
     videofile::ShownPicture Shown_Picture() const;
     // Paints the picture shown last again (after marks were set in it).
     void Draw_Current_Picture(PictureBox &box);
-    const cDIBSection &Frame_Bitmap() const { return framePicture(); }
-    const cDIBSection &Field_Bitmap() const { return madeField(); }
-    const cDIBSection &Rotated_Bitmap() const { return madeRotated(); }
+    const cDIBSection &Frame_Bitmap() const { return m_Painter.framePicture(); }
+    const cDIBSection &Field_Bitmap() const { return m_Painter.madeField(); }
+    const cDIBSection &Rotated_Bitmap() const { return m_Painter.madeRotated(); }
     bool RGB_interlaced_header();
     void Set_RGB_interlaced(bool on);
-    bool Display_Rotated() const { return m_Display_Rotated; }
+    bool Display_Rotated() const { return m_Painter.rotated(); }
     // Raised when the field bitmap had to be made again at another size.
     std::function<void()> onMismatchSize;
 
@@ -335,8 +330,8 @@ public:
     int32_t Current_net() const { return m_Current_Field - m_Start_Frame + 1; }
     // The older-format overlay blend: a .kx3 recording has no overlay, so this repaints the field.
     void A_Blend(PictureBox &box);
-    void setOverlay(int16_t v) { m_Overlay = v; }
-    void setBlend_faktor(int16_t v) { m_Blend_Faktor = v; }
+    void setOverlay(int16_t v) { m_Painter.setOverlay(v); }
+    void setBlend_faktor(int16_t v) { m_Painter.setBlendFactor(v); }
     void set_Synchtype(int16_t v) { m_Synch_Type = v; }
     int16_t Synch_type() const { return m_Synch_Type; }
     // The screen's drawing context handed over by the capture station and the
@@ -344,9 +339,9 @@ public:
     void Set_Screen_HDC(quintptr hdc) { m_Screen_HDC = hdc; }
     quintptr Screen_HDC() const { return m_Screen_HDC; }
     // The overlay bitmaps the older-format display sizes and fills.
-    cDIBSection &Overlay_Source() { return m_OL_Source; }
-    cDIBSection &Overlay_Target() { return m_OL_Target; }
-    cDIBSection &Overlay_First_Frame() { return m_OL_First_Frame; }
+    cDIBSection &Overlay_Source() { return m_Painter.overlaySource(); }
+    cDIBSection &Overlay_Target() { return m_Painter.overlayTarget(); }
+    cDIBSection &Overlay_First_Frame() { return m_Painter.overlayFirstFrame(); }
 
     // ---- older DV-based recordings: KXV1 (.kx1/.kx2), .sdv and plain .dv
     // (cls_videofile_handler_legacy.cpp)
@@ -405,24 +400,24 @@ public:
     QString Property_String();
     // AVI chunk layer: the general open routine opens no .avi file, so these act
     // on whatever file is open (cls_videofile_handler_avi.cpp).
-    clsAVIInfo &AVI_Info() { return m_AVI_Info; }
+    const clsAVIInfo &AVI_Info() const { return aviOrNone().info; }
     void Parse_Chunks();
     void read_AVI_XML_string();
     bool Get_AVI_indexes(const QString &text);
     bool Read_OpenDML_Index();
     void Close_AVIFunctions() {}
     void setGolf_header(bool on) { m_Golf_Header = on; }
-    const avi_chunks::Positions &AVI_Chunk_Positions() const { return m_AVI_Positions; }
-    const avi_chunks::Index &AVI_Index() const { return m_AVI_Index; }
+    const avi_chunks::Positions &AVI_Chunk_Positions() const { return aviOrNone().positions; }
+    const avi_chunks::Index &AVI_Index() const { return aviOrNone().index; }
     // Header records of an open .avi file (cls_videofile_handler_avi_write.cpp).
     void Read_Headers();
-    const avi_headers::Headers &AVI_Headers() const { return m_AVI_Headers; }
+    const avi_headers::Headers &AVI_Headers() const { return aviOrNone().headers; }
     // The stream header's and stream format's data as Read_Headers read them.
     void get_AVI_strh(int32_t &length, const uint8_t *&address) const;
     void get_AVI_strf(int32_t &length, const uint8_t *&address) const;
     // The in-memory "avih" chunk header and the 56-byte main header.
-    const uint8_t *AVI_Chunk_addr() const { return m_AVI_Headers.avihChunk.data(); }
-    const uint8_t *AVIINFO_addr() const { return m_AVI_Headers.mainHeader.data(); }
+    const uint8_t *AVI_Chunk_addr() const { return aviOrNone().headers.avihChunk.data(); }
+    const uint8_t *AVIINFO_addr() const { return aviOrNone().headers.mainHeader.data(); }
     // Appends the program's own chunks behind the RIFF data; false (with a message) when nothing was written.
     bool Append_XML_header();
     bool Append_DV_header();
@@ -445,6 +440,8 @@ private:
     // The one place that looks at a file name's suffix.
     void chooseRecording(const QString &name);
     std::unique_ptr<videofile::Recording> m_Recording;
+    // A .kx3 recording's segment ends: its frames and compression sizes go into the header (recording_kx3.cpp).
+    void closeKx3Segment();
     bool openLegacy(int64_t length, bool (cls_VideoFile_handler::*openKind)(int64_t));
     // Reads count bytes at pos into the frame group as frame n (from memory when read in).
     bool readGroupAt(int64_t pos, int64_t count, int32_t n, bool mayUseMemory);
@@ -456,19 +453,13 @@ private:
     bool openKxv1(int64_t length);
     bool openAvi(int64_t length);
     bool readAviFrame(int32_t n);
-    void resetAviState();
-    avi_headers::Headers m_AVI_Headers;
+    // The open AVI recording's file state; nullptr when the open kind is another.
+    videofile::AviFileState *aviFile() const { return m_Recording ? m_Recording->aviFile() : nullptr; }
+    // The same, or an empty state that finds nothing.
+    const videofile::AviFileState &aviOrNone() const;
     bool m_Read_to_Memory = false;
-    // Older-format painting state.
-    std::array<int32_t, 3> m_Decoded_Frame{};
-    int32_t m_Last_Field_Painted = 0;
-    int16_t m_Last_Stream_Painted = 0;
-    bool m_OL_Created = false;
-    cDIBSection m_Field_Work;
-    cDIBSection m_Field_Output;
-    cDIBSection m_Decode_Scratch;
+    // The DV frame read last decoded into a bitmap of the painter.
     bool decodeCurrentInto(cDIBSection &target);
-    void makeOverlayBitmaps(int32_t width, int32_t height);
     QByteArray m_XML_Copy;
     void waitAsynchWrite();
     bool isLegacyDv() const { return m_Legacy.plainDv || m_Legacy.dvContainer || m_Legacy.aviDv; }
@@ -476,10 +467,6 @@ private:
     void writeKxvXml();
     void closeKxv1();
     platform::DvDecoder m_Dv_Decoder;
-    clsAVIInfo m_AVI_Info;
-    avi_chunks::Positions m_AVI_Positions;
-    avi_chunks::Index m_AVI_Index;
-    std::vector<avi_chunks::OdmlEntry> m_OpenDML_Index;
     bool m_Golf_Header = false;
     videofile::LegacyState m_Legacy;
 
@@ -492,8 +479,8 @@ public:
     int16_t Pos_In_File(int16_t n) const;
     void Seek_end() {}
     // The frame bitmaps read in by the older formats' whole-file read.
-    std::vector<std::unique_ptr<cDIBSection>> &Frame_Collection() { return m_Frame_Collection; }
-    void Clear_Collection() { m_Frame_Collection.clear(); }
+    std::vector<std::unique_ptr<cDIBSection>> &Frame_Collection() { return m_Painter.collection(); }
+    void Clear_Collection() { m_Painter.collection().clear(); }
     // The record to write holds a JPEG buffer of this size (1 to kWorkBufferCapacity).
     void Initialize_RGB_sample(int32_t size);
     // Fills the record to write; false (nothing changed) when the frame is larger than its buffer.
@@ -515,15 +502,15 @@ public:
     int32_t RGB_startmill();
     int32_t Old_HeatStart() const { return 0; }
     int16_t xField_To_Show() const { return int16_t(m_Field_To_Show); }
-    int16_t flip() const { return int16_t(m_Flip); }
-    void setflip(int16_t v) { m_Flip = v; }
+    int16_t flip() const { return int16_t(m_Painter.flip()); }
+    void setflip(int16_t v) { m_Painter.setFlip(v); }
     void Set_Field_Pixel(int32_t x, int32_t y, uint32_t colour);
     // The bitmaps the display paints from (the drawing contexts of the field, the frame and the turned picture).
-    const cDIBSection &DEint_HDC() const { return madeField(); }
-    const cDIBSection &NonInt_HDC() const { return framePicture(); }
-    const cDIBSection &Rotated_HDC() const { return madeRotated(); }
+    const cDIBSection &DEint_HDC() const { return m_Painter.madeField(); }
+    const cDIBSection &NonInt_HDC() const { return m_Painter.framePicture(); }
+    const cDIBSection &Rotated_HDC() const { return m_Painter.madeRotated(); }
     // AVI data streams and channel names.
-    bool Has_Text_Stream() const { return !m_AVI_Index.text.empty(); }
+    bool Has_Text_Stream() const { return !aviOrNone().index.text.empty(); }
     // The chunk of data-stream entry n (from 1); empty without one.
     QByteArray Get_Text_buffer(int32_t entry);
     // Rewrites the data chunk of the frame held; false (with a message) when it does not fit.
@@ -681,7 +668,7 @@ public:
     void Force_Reread_Frame()
     {
         m_Last_Read_Frame = 0;
-        m_Decoded_Frame = {};
+        m_Painter.decodedFrame = {};
         m_Reduced_Only_Frame = 0;
     }
     // ---- older-format overlay and field painters (cls_videofile_handler_legacy_paint.cpp)
@@ -712,9 +699,12 @@ public:
     const char *text_adress() const;
     int32_t Text_buffer_length() const { return int32_t(m_Legacy.textBuffer.size()); }
     void setText_buffer(const QByteArray &text) { m_Legacy.textBuffer = text; }
-    int32_t Decoded_frame(int16_t stream) const { return stream >= 1 && stream <= 3 ? m_Decoded_Frame[stream - 1] : 0; }
-    const cDIBSection &Field_Output() const { return m_Field_Output; }
-    const cDIBSection &Field_Target(int16_t stream) const { return m_Deint_Target[std::clamp<int16_t>(stream, 1, 3) - 1]; }
+    int32_t Decoded_frame(int16_t stream) const
+    {
+        return stream >= 1 && stream <= 3 ? m_Painter.decodedFrame[size_t(stream - 1)] : 0;
+    }
+    const cDIBSection &Field_Output() const { return m_Painter.fieldOutput(); }
+    const cDIBSection &Field_Target(int16_t stream) const { return m_Painter.field(std::clamp<int16_t>(stream, 1, 3)); }
     // Repaint without reading.
     void Refresh_frame(int32_t frame, PictureBox &box);
     void Refresh_field(PictureBox &box, bool rotate);
@@ -766,8 +756,6 @@ private:
     TraceRecord m_Trace_Read{};
     std::vector<TraceRecord> m_Trace_Array;
     uint8_t *traceBlockOfFrame();
-    std::vector<std::unique_ptr<cDIBSection>> m_Frame_Collection;
-    int32_t m_Flip = 0;
     QString m_Owner;
     std::array<int16_t, 3> m_Tolerances{};
     int16_t m_Show_Single_Stream = 0;
@@ -783,21 +771,12 @@ private:
     void decodeAheadAfter(int16_t shown);
     void drawCorruptedFrame();
     void makeFieldFromFrame(bool readFailed);
-    // The field and turned bitmaps of the picture on display, made on demand.
-    const cDIBSection &madeField() const;
-    const cDIBSection &madeRotated() const;
-    // The frame bitmap, decoded whole first when the shown frame was decoded reduced only.
-    const cDIBSection &framePicture() const;
-    // The bitmap the shown picture is read from, and which field of it (-1: every line).
-    const cDIBSection *shownBitmap(int32_t &fieldLine) const;
-    void setShownPixel(int32_t x, int32_t y, uint32_t colour);
+    // The frame bitmap made whole when the shown frame was decoded reduced only.
+    void completeReducedFrame();
     // A progressive frame shown whole at half its size or less is decoded reduced
     // (cls_videofile_handler_reduced.cpp): false when that does not apply or fails.
     bool reducedDecodeFits(const QImage &canvas, int32_t &minWidth, int32_t &minHeight) const;
     bool showReducedFrame(int16_t frame, PictureBox &box);
-    // Paints the picture onto the box's canvas in one pass (field lines, turn and scale).
-    void paintPicture(const videofile::DisplaySource &source, bool field, PictureBox &box);
-    void paintBitmap(const cDIBSection &bitmap, PictureBox &box);
     void sizeRecordBuffer(int32_t size);
     bool appendLimitReached();
     void dropFrame(const QString &why);
@@ -806,7 +785,6 @@ private:
     // At most once a second of the capture clock: the recording synced to the disk on the worker.
     void syncWhileCapturing();
     void writeHeaderNow();
-    bool rotateInto(const cDIBSection &source, const char *mismatchMessage);
     void report(const std::exception &e, int line, const QString &location, const QString &extra = {});
     void message(const QString &text);
 
@@ -842,13 +820,8 @@ private:
     bool m_Full_Reported = false;
 
     int16_t m_Video_Offset = 0;
-    int16_t m_Overlay = 0;
-    int16_t m_Blend_Faktor = 50;
     int16_t m_Synch_Type = 0;
     quintptr m_Screen_HDC = 0;
-    cDIBSection m_OL_Source{QStringLiteral("obj_DIB_OL_source")};
-    cDIBSection m_OL_Target{QStringLiteral("obj_DIB_OL_target")};
-    cDIBSection m_OL_First_Frame{QStringLiteral("obj_DIB_OL_first_frame")};
 
     // new recording settings
     int32_t m_Cropped_X = 0;
@@ -874,7 +847,6 @@ private:
     int16_t m_Width = 0;
     int16_t m_Height = 0;
     bool m_Interlaced = false;
-    bool m_Display_Rotated = false;
     int32_t m_Num_Frames = 0;
     int32_t m_Num_Fields = 0;
     int32_t m_Mill_per_Frame = 0;
@@ -892,8 +864,7 @@ private:
     bool m_Sample_Valid = false;
     int16_t m_Last_Read_Frame = 0;
     bool m_Last_Read_Decoded = false; // the frame bitmap holds m_Last_Read_Frame's picture
-    cDIBSection m_Reduced_Frame;       // the shown frame decoded at a reduced size
-    mutable int16_t m_Reduced_Only_Frame = 0; // shown from m_Reduced_Frame, not yet in the frame bitmap
+    mutable int16_t m_Reduced_Only_Frame = 0; // shown from the reduced frame, not yet in the frame bitmap
     int32_t m_RGB_Checksum = 0;
     int32_t m_Current_Frame = 0;
     int32_t m_Frame_Time = 0;
@@ -902,22 +873,12 @@ private:
     int64_t m_Decodes = 0;
     videofile::FrameDecodeAhead m_Decode_Ahead;
 
-    // display: the field and turned bitmaps follow the frame on demand
-    cDIBSection m_Deint_Source[3];
-    mutable cDIBSection m_Deint_Target[3];
-    cDIBSection m_Rotate_Source;
-    mutable cDIBSection m_Rotate_Target;
-    mutable bool m_Field_Stale = false;   // m_Deint_Target[0] not yet made from the frame
-    mutable bool m_Rotate_Stale = false;  // m_Rotate_Target not yet made
-    bool m_Field_Of_Failed_Read = false;  // the field is the corrupted-frame picture as it is
-    bool m_Rotate_From_Field = true;      // the turned picture is of the field, else of the frame
-    videofile::DisplayScaler m_Scaler;
+    // display: the decoded frame and the bitmaps made from it are the painter's
+    videofile::FramePainter m_Painter;
     int32_t m_Current_Field = 0;
     int32_t m_Field_To_Show = 0;
     int16_t m_Displayed_Frame = 0;
-    int32_t m_Prepared_Field = 0;
     bool m_Nothing_Shown = true; // nothing of the open recording shown yet
-    bool m_Deint_Size_Mismatch = false;
     int16_t m_Start_Frame = 0;
     float m_Effective_Time = 0;
 

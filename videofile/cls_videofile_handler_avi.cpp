@@ -20,15 +20,25 @@ constexpr int64_t kXmlArea = 30000;
 const QString kLocAviXml = QStringLiteral("read_AVI_XML_string of Class Module cls_AVI_handler");
 } // namespace
 
+const videofile::AviFileState &cls_VideoFile_handler::aviOrNone() const
+{
+    static const videofile::AviFileState none;
+    const videofile::AviFileState *avi = aviFile();
+    return avi ? *avi : none;
+}
+
 void cls_VideoFile_handler::Parse_Chunks()
 {
     Trace_Items("*cls_AVI_handler, ParseChunks");
-    m_AVI_Positions = {};
+    videofile::AviFileState *avi = aviFile();
+    if (!avi)
+        return; // the chunks of an AVI file only
+    avi->positions = {};
     if (!File_open())
         return;
-    m_AVI_Positions = avi_chunks::parseChunks(
+    avi->positions = avi_chunks::parseChunks(
         [this](int64_t o, void *d, int64_t n) { return m_file.readAt(o, d, n); }, m_file.size());
-    if (m_AVI_Positions.xml > 0)
+    if (avi->positions.xml > 0)
         read_AVI_XML_string();
     Trace_Items("*cls_AVI_handler, ParseChunks, end");
 }
@@ -37,7 +47,7 @@ void cls_VideoFile_handler::read_AVI_XML_string()
 {
     try {
         uint8_t ch[8];
-        const int64_t at = m_AVI_Positions.xml;
+        const int64_t at = aviOrNone().positions.xml;
         if (at <= 0 || !m_file.readAt(at, ch, 8))
             throw KxvError(62, QStringLiteral("Input past end of file"));
         // The text never reaches beyond its area or the file.
@@ -57,40 +67,46 @@ void cls_VideoFile_handler::read_AVI_XML_string()
 bool cls_VideoFile_handler::Get_AVI_indexes(const QString &text)
 {
     Trace_Items("*Get_AVI_indexes");
-    m_AVI_Index = {};
+    videofile::AviFileState *avi = aviFile();
+    if (!avi)
+        return false; // the index of an AVI file only
+    avi->index = {};
     const int64_t length = File_open() ? m_file.size() : 0;
     if (length == 0) {
         message(QStringLiteral("GET_AVI_Indexes, empty file!"));
         return false;
     }
-    const int64_t at = m_AVI_Positions.idx1 > 0 ? m_AVI_Positions.idx1 : int64_t(m_AVI_Info.IndexOffset());
+    const clsAVIInfo &info = avi->info;
+    const int64_t at = avi->positions.idx1 > 0 ? avi->positions.idx1 : int64_t(info.IndexOffset());
     const auto read = [this](int64_t o, void *d, int64_t n) { return m_file.readAt(o, d, n); };
-    const bool ok = avi_chunks::readIdx1(read, length, at, m_AVI_Info.MovieOffset(), m_AVI_Info.iavs(), m_AVI_Index);
-    if (!ok && m_AVI_Index.entriesRead > 0 && m_AVI_Index.video.empty())
+    const bool ok = avi_chunks::readIdx1(read, length, at, info.MovieOffset(), info.iavs(), avi->index);
+    if (!ok && avi->index.entriesRead > 0 && avi->index.video.empty())
         message(QStringLiteral("File: ") + text + globals::g_Program_ID + QStringLiteral("  found no AVI index! "));
-    if (!m_AVI_Index.verified)
+    if (!avi->index.verified)
         Trace_Items("*Get_AVI_indexes, end");
     return ok;
 }
 
 bool cls_VideoFile_handler::Read_OpenDML_Index()
 {
-    if (!File_open())
+    videofile::AviFileState *avi = aviFile();
+    if (!avi || !File_open())
         return false;
     return avi_chunks::readOpenDmlIndex([this](int64_t o, void *d, int64_t n) { return m_file.readAt(o, d, n); },
-                                        m_file.size(), 0, m_OpenDML_Index);
+                                        m_file.size(), 0, avi->openDml);
 }
 
 int32_t cls_VideoFile_handler::Index_flag(int32_t frame) const
 {
-    if (frame < 1 || size_t(frame) > m_AVI_Index.video.size())
+    const avi_chunks::Index &index = aviOrNone().index;
+    if (frame < 1 || size_t(frame) > index.video.size())
         throw KxvError(kxv_err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-    return m_AVI_Index.video[size_t(frame - 1)].flags;
+    return index.video[size_t(frame - 1)].flags;
 }
 
 void cls_VideoFile_handler::writeAviXml()
 {
-    const int64_t at = m_AVI_Positions.xml;
+    const int64_t at = aviOrNone().positions.xml;
     if (at <= 0)
         return;
     uint8_t ch[8];
@@ -113,7 +129,7 @@ void cls_VideoFile_handler::writeAviXml()
 
 int32_t cls_VideoFile_handler::JUNK_pos() const
 {
-    return Is_Kind(videofile::RecordingKind::AviDv) ? int32_t(m_AVI_Positions.junk) : 0;
+    return Is_Kind(videofile::RecordingKind::AviDv) ? int32_t(aviOrNone().positions.junk) : 0;
 }
 
 bool cls_VideoFile_handler::rotated() const

@@ -21,32 +21,36 @@ bool isDvCodec(const QString &codec)
 
 void cls_VideoFile_handler::Read_Headers()
 {
-    if (!Is_Kind(videofile::RecordingKind::AviDv) || !File_open())
+    videofile::AviFileState *avi = aviFile();
+    if (!avi || !File_open())
         return;
     Trace_Items("*Read_Headers");
     avi_headers::read([this](int64_t o, void *d, int64_t n) { return m_file.readAt(o, d, n); }, m_file.size(),
-                      m_AVI_Headers);
+                      avi->headers);
     Trace_Items("*Read_Headers, end");
 }
 
 void cls_VideoFile_handler::get_AVI_strh(int32_t &length, const uint8_t *&address) const
 {
-    length = int32_t(m_AVI_Headers.strh.size());
-    address = m_AVI_Headers.strh.empty() ? nullptr : m_AVI_Headers.strh.data();
+    const avi_headers::Headers &headers = aviOrNone().headers;
+    length = int32_t(headers.strh.size());
+    address = headers.strh.empty() ? nullptr : headers.strh.data();
 }
 
 void cls_VideoFile_handler::get_AVI_strf(int32_t &length, const uint8_t *&address) const
 {
-    length = int32_t(m_AVI_Headers.strf.size());
-    address = m_AVI_Headers.strf.empty() ? nullptr : m_AVI_Headers.strf.data();
+    const avi_headers::Headers &headers = aviOrNone().headers;
+    length = int32_t(headers.strf.size());
+    address = headers.strf.empty() ? nullptr : headers.strf.data();
 }
 
 bool cls_VideoFile_handler::Rewrite_AVI_Header()
 {
     // Without the records read from this file the header would be written as zeros.
-    if (!File_open() || !m_AVI_Headers.valid)
+    const avi_headers::Headers &headers = aviOrNone().headers;
+    if (!File_open() || !headers.valid)
         return false;
-    return m_file.writeAt(0, m_AVI_Headers.riff.data(), 12);
+    return m_file.writeAt(0, headers.riff.data(), 12);
 }
 
 bool cls_VideoFile_handler::Append_XML_header()
@@ -57,14 +61,16 @@ bool cls_VideoFile_handler::Append_XML_header()
     }
     if (!File_open())
         return false;
-    if (!m_AVI_Headers.valid)
+    if (!aviOrNone().headers.valid)
         Read_Headers();
     // The in-memory RIFF header follows every append; the information object keeps what it read at open.
-    const int64_t r = m_AVI_Headers.valid ? int64_t(m_AVI_Headers.riffSize()) : int64_t(m_AVI_Info.RIFFsize());
+    videofile::AviFileState *avi = aviFile();
+    const bool valid = avi && avi->headers.valid;
+    const int64_t r = valid ? int64_t(avi->headers.riffSize()) : int64_t(aviOrNone().info.RIFFsize());
     const int64_t length = m_file.size();
     const int64_t at = r + 8;
     // Behind the RIFF data there may be only its pad byte: anything else would be overwritten.
-    if (!m_AVI_Headers.valid || r < 4 || at > length || at < length - 1) {
+    if (!valid || r < 4 || at > length || at < length - 1) {
         message(QStringLiteral("The AVI file's RIFF size does not match its length: nothing was appended!"));
         return false;
     }
@@ -78,7 +84,7 @@ bool cls_VideoFile_handler::Append_XML_header()
     }
     if (!m_file.writeAt(at, chunk.constData(), chunk.size()))
         throw KxvError(57, QStringLiteral("Device I/O error: ") + m_file.lastErrorText());
-    m_AVI_Headers.setRiffSize(int32_t(m_file.size() - 8));
+    avi->headers.setRiffSize(int32_t(m_file.size() - 8));
     Rewrite_AVI_Header();
     Parse_Chunks();
     return true;
@@ -88,9 +94,10 @@ bool cls_VideoFile_handler::Append_DV_header()
 {
     if (!File_open())
         return false;
-    if (!m_AVI_Headers.valid)
+    if (!aviOrNone().headers.valid)
         Read_Headers();
-    if (!m_AVI_Headers.valid)
+    videofile::AviFileState *avi = aviFile();
+    if (!avi || !avi->headers.valid)
         return false;
     const QByteArray chunk = avi_headers::dvHeaderChunk();
     const int64_t at = m_file.size();
@@ -98,7 +105,7 @@ bool cls_VideoFile_handler::Append_DV_header()
         return false; // the RIFF size is 32-bit
     if (!m_file.writeAt(at, chunk.constData(), chunk.size()))
         throw KxvError(57, QStringLiteral("Device I/O error: ") + m_file.lastErrorText());
-    m_AVI_Headers.setRiffSize(int32_t(m_file.size() - 8));
+    avi->headers.setRiffSize(int32_t(m_file.size() - 8));
     Rewrite_AVI_Header();
     return true;
 }
@@ -110,23 +117,27 @@ void cls_VideoFile_handler::Force_Framerate(int32_t fps)
     const int32_t us = roundHalfEven(1000000.0 / fps);
     if (!File_open())
         throw KxvError(52, QStringLiteral("Bad file name or number"));
-    if (!m_AVI_Headers.valid)
+    if (!aviOrNone().headers.valid)
         Read_Headers();
-    if (!m_AVI_Headers.valid)
+    videofile::AviFileState *avi = aviFile();
+    if (!avi || !avi->headers.valid)
         throw KxvError(62, QStringLiteral("Input past end of file"));
-    m_AVI_Headers.setMicroSecPerFrame(us);
-    if (!m_file.writeAt(0, m_AVI_Headers.fileHeader.data(), avi_headers::kFileHeaderBytes))
+    avi->headers.setMicroSecPerFrame(us);
+    if (!m_file.writeAt(0, avi->headers.fileHeader.data(), avi_headers::kFileHeaderBytes))
         throw KxvError(57, QStringLiteral("Device I/O error: ") + m_file.lastErrorText());
 }
 
 bool cls_VideoFile_handler::openAvi(int64_t length)
 {
     videofile::LegacyState &L = m_Legacy;
-    if (!m_AVI_Info.ReadFile(m_File_Name)) {
+    videofile::AviFileState *avi = aviFile();
+    if (!avi)
+        return false;
+    if (!avi->info.ReadFile(m_File_Name)) {
         message(QStringLiteral("Corrupt file, (no AVI movie list)"));
         return false;
     }
-    if (!isDvCodec(m_AVI_Info.VideoCodec())) {
+    if (!isDvCodec(avi->info.VideoCodec())) {
         message(QStringLiteral("Only DV video in AVI files can be shown: ") + m_File_Name);
         return false;
     }
@@ -134,15 +145,15 @@ bool cls_VideoFile_handler::openAvi(int64_t length)
     Read_Headers();
     int64_t frames = 0;
     // Without an idx1 chunk its position would be 0, the RIFF header itself.
-    const bool hasIdx1 = m_AVI_Positions.idx1 > 0 || m_AVI_Info.IndexOffset() > 0;
+    const bool hasIdx1 = avi->positions.idx1 > 0 || avi->info.IndexOffset() > 0;
     if (hasIdx1 && Get_AVI_indexes(m_File_Name))
-        frames = int64_t(m_AVI_Index.video.size());
+        frames = int64_t(avi->index.video.size());
     else if (Read_OpenDML_Index())
-        frames = int64_t(m_OpenDML_Index.size());
+        frames = int64_t(avi->openDml.size());
     else if (avi_chunks::scanMovie([this](int64_t o, void *d, int64_t n) { return m_file.readAt(o, d, n); },
-                                   m_file.size(), m_AVI_Info.MovieOffset(), m_AVI_Index)) {
+                                   m_file.size(), avi->info.MovieOffset(), avi->index)) {
         // A file cut short or with a damaged size: its frames are found in the movie list itself.
-        frames = int64_t(m_AVI_Index.video.size());
+        frames = int64_t(avi->index.video.size());
         message(QStringLiteral("The AVI file has no usable index; the ") + QString::number(frames) +
                 QStringLiteral(" whole frames of its movie list are shown."));
     }
@@ -151,7 +162,7 @@ bool cls_VideoFile_handler::openAvi(int64_t length)
         return false;
     }
     L.aviDv = true;
-    L.codec = m_AVI_Info.VideoCodec();
+    L.codec = avi->info.VideoCodec();
     // The first frame's header tells the line system, as for a plain DV file.
     L.frameSize = legacy::kPalFrameBytes;
     if (!readAviFrame(1)) {
@@ -175,22 +186,23 @@ bool cls_VideoFile_handler::openAvi(int64_t length)
 bool cls_VideoFile_handler::readAviFrame(int32_t n)
 {
     videofile::LegacyState &L = m_Legacy;
+    const videofile::AviFileState &avi = aviOrNone();
     if (m_File_Name.isEmpty())
         return false;
-    const int64_t movie = m_AVI_Info.MovieOffset();
+    const int64_t movie = avi.info.MovieOffset();
     int64_t pos = 0, len = 0;
-    if (!m_AVI_Index.video.empty()) {
-        n = std::min<int32_t>(n, int32_t(m_AVI_Index.video.size()));
-        const avi_chunks::IndexEntry &e = m_AVI_Index.video[size_t(n - 1)];
+    if (!avi.index.video.empty()) {
+        n = std::min<int32_t>(n, int32_t(avi.index.video.size()));
+        const avi_chunks::IndexEntry &e = avi.index.video[size_t(n - 1)];
         pos = int64_t(e.offset);
-        if (m_AVI_Index.shiftedBy4)
+        if (avi.index.shiftedBy4)
             pos += movie + 4;
-        else if (m_AVI_Index.relative)
+        else if (avi.index.relative)
             pos += movie;
         len = e.length;
-    } else if (!m_OpenDML_Index.empty()) {
-        n = std::min<int32_t>(n, int32_t(m_OpenDML_Index.size()));
-        const avi_chunks::OdmlEntry &e = m_OpenDML_Index[size_t(n - 1)];
+    } else if (!avi.openDml.empty()) {
+        n = std::min<int32_t>(n, int32_t(avi.openDml.size()));
+        const avi_chunks::OdmlEntry &e = avi.openDml[size_t(n - 1)];
         pos = int64_t(e.offset) - 8; // the standard index points at the data
         len = e.size & 0x7FFFFFFF;   // the top bit marks a key frame
     } else {
@@ -207,8 +219,8 @@ bool cls_VideoFile_handler::readAviFrame(int32_t n)
     L.framePos = pos + 8;
     L.frameInStore = n;
     L.textBuffer.clear();
-    if (size_t(n) <= m_AVI_Index.text.size()) {
-        const avi_chunks::IndexEntry &t = m_AVI_Index.text[size_t(n - 1)];
+    if (size_t(n) <= avi.index.text.size()) {
+        const avi_chunks::IndexEntry &t = avi.index.text[size_t(n - 1)];
         const int64_t at = int64_t(t.offset) + movie + 8;
         if (t.length > 0 && t.length <= kMaxFrameChunk && at >= 0 && at + t.length <= m_file.size()) {
             L.textBuffer.resize(t.length);
@@ -220,11 +232,3 @@ bool cls_VideoFile_handler::readAviFrame(int32_t n)
     return true;
 }
 
-void cls_VideoFile_handler::resetAviState()
-{
-    m_AVI_Info.Clear();
-    m_AVI_Positions = {};
-    m_AVI_Index = {};
-    m_OpenDML_Index.clear();
-    m_AVI_Headers = {};
-}

@@ -27,10 +27,10 @@ bool cls_VideoFile_handler::loadBenchFrame()
 
 void cls_VideoFile_handler::Bench_Prepare()
 {
-    m_Deint_Source[0].Create(kBenchWidth, kBenchHeight);
+    m_Painter.frame().Create(kBenchWidth, kBenchHeight);
     loadBenchFrame();
-    m_Deint_Target[0].Create(kBenchWidth, kBenchHeight);
-    m_Rotate_Target.Create(kBenchHeight, kBenchWidth);
+    m_Painter.field().Create(kBenchWidth, kBenchHeight);
+    m_Painter.rotateTarget().Create(kBenchHeight, kBenchWidth);
 }
 
 void cls_VideoFile_handler::Benchmark_Decomp_Once()
@@ -39,7 +39,7 @@ void cls_VideoFile_handler::Benchmark_Decomp_Once()
         Bench_Prepare();
         m_Bench_Header_Made = true;
     }
-    cDIBSection &source = m_Deint_Source[0];
+    cDIBSection &source = m_Painter.frame();
     if (m_Bench_Frame.size() < kDvFrameBytes || source.Width() != kBenchWidth || source.Height() != kBenchHeight)
         return;
     ++m_Decodes;
@@ -49,8 +49,8 @@ void cls_VideoFile_handler::Benchmark_Decomp_Once()
 
 void cls_VideoFile_handler::Benchmark_Deint_Once()
 {
-    const cDIBSection &source = m_Deint_Source[0];
-    cDIBSection &target = m_Deint_Target[0];
+    const cDIBSection &source = m_Painter.frame();
+    cDIBSection &target = m_Painter.field();
     if (!source.isValid() || source.Width() != target.Width() || source.Height() != target.Height())
         return;
     platform::image_lib::deinterlaceFrame2(source.DIBSectionBitsPtr(), target.DIBSectionBitsPtr(),
@@ -60,14 +60,15 @@ void cls_VideoFile_handler::Benchmark_Deint_Once()
 
 void cls_VideoFile_handler::Benchmark_Rotate_Once()
 {
-    const cDIBSection &source = m_Deint_Target[0];
+    const cDIBSection &source = m_Painter.field();
+    cDIBSection &turned = m_Painter.rotateTarget();
     // The turn reads a whole 720 x 576 picture and writes a 576 x 720 one.
     if (!source.isValid() || source.Width() != kBenchWidth || source.Height() != kBenchHeight ||
-        m_Rotate_Target.Width() != kBenchHeight || m_Rotate_Target.Height() != kBenchWidth)
+        turned.Width() != kBenchHeight || turned.Height() != kBenchWidth)
         return;
-    platform::image_lib::Rotate90(source.DIBSectionBitsPtr(), m_Rotate_Target.DIBSectionBitsPtr(), kBenchWidth,
+    platform::image_lib::Rotate90(source.DIBSectionBitsPtr(), turned.DIBSectionBitsPtr(), kBenchWidth,
                                   kBenchHeight, 0);
-    m_Rotate_Stale = false;
+    m_Painter.rotatedMade();
 }
 
 void cls_VideoFile_handler::benchmark_getfile()

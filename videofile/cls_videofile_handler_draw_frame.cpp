@@ -1,5 +1,6 @@
 // The older-format frame painter with its modes: bitmaps held in memory, turned, mirrored,
 // into a painter of the caller's, and the overlay modes that lay frames over a stored one.
+// The object reads the frame; the painter's bitmaps take it.
 #include "videofile/cls_videofile_handler.h"
 
 #include "common/error_handler.h"
@@ -12,11 +13,6 @@
 namespace {
 const QString kLocDrawFrame = QStringLiteral("Draw_frame of Class Module cls_AVI_handler");
 const QString kLocRefreshFrame = QStringLiteral("Refresh_frame of Class Module cls_AVI_handler");
-
-bool sized(cDIBSection &dib, int32_t width, int32_t height)
-{
-    return (dib.isValid() && dib.Width() == width && dib.Height() == height) || dib.Create(width, height);
-}
 } // namespace
 
 void cls_VideoFile_handler::Draw_Frame(int32_t frame, PictureBox &box, int16_t stream)
@@ -28,53 +24,52 @@ void cls_VideoFile_handler::Draw_Frame(int32_t frame, PictureBox &box, bool mirr
                                        bool rotate)
 {
     namespace lib = platform::image_lib;
+    using videofile::FramePainter;
+    videofile::FramePainter &P = m_Painter;
     try {
-        if (!m_Frame_Collection.empty()) {
-            if (frame < 1 || size_t(frame) > m_Frame_Collection.size())
+        auto &collection = P.collection();
+        if (!collection.empty()) {
+            if (frame < 1 || size_t(frame) > collection.size())
                 throw KxvError(kxv_err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-            paintBitmap(*m_Frame_Collection[size_t(frame - 1)], box);
+            P.paintBitmap(*collection[size_t(frame - 1)], box);
             box.update();
             return;
         }
         if (!File_open())
             return;
-        if (!m_OL_Created)
-            makeOverlayBitmaps(int32_t(box.scaleWidth()), int32_t(box.scaleHeight()));
+        if (!P.overlayCreated())
+            P.makeOverlayBitmaps(int32_t(box.scaleWidth()), int32_t(box.scaleHeight()));
         frame = frame <= 0 ? 1 : frame;
         const bool read = Read_Frame(frame, stream);
         if (rotate) {
-            if (!sized(m_Rotate_Source, m_Width, m_Height) || !sized(m_Rotate_Target, m_Height, m_Width))
+            cDIBSection &source = P.rotateSource();
+            cDIBSection &turned = P.rotateTarget();
+            if (!FramePainter::sized(source, m_Width, m_Height) || !FramePainter::sized(turned, m_Height, m_Width))
                 return;
-            decodeCurrentInto(m_Rotate_Source);
-            lib::Rotate90(m_Rotate_Source.DIBSectionBitsPtr(), m_Rotate_Target.DIBSectionBitsPtr(),
-                          m_Rotate_Source.Width(), m_Rotate_Source.Height(), 0);
-            paintBitmap(m_Rotate_Target, box);
-        } else if (m_Flip != 0 || mirror) {
-            decodeCurrentInto(m_OL_Target);
-            lib::FlipImageRGB24(m_OL_Target.DIBSectionBitsPtr(), m_OL_Target.Width(), m_OL_Target.Height());
-            paintBitmap(m_OL_Target, box);
+            decodeCurrentInto(source);
+            lib::Rotate90(source.DIBSectionBitsPtr(), turned.DIBSectionBitsPtr(), source.Width(), source.Height(), 0);
+            P.paintBitmap(turned, box);
+        } else if (P.flip() != 0 || mirror) {
+            cDIBSection &mirrored = P.overlayTarget();
+            decodeCurrentInto(mirrored);
+            lib::FlipImageRGB24(mirrored.DIBSectionBitsPtr(), mirrored.Width(), mirrored.Height());
+            P.paintBitmap(mirrored, box);
         } else {
-            if (m_Overlay <= 0) {
+            if (P.overlay() <= 0) {
                 if (!read || !Decode_DV_frame())
                     drawCorruptedFrame();
                 if (target)
-                    m_Deint_Source[0].DIB_PaintPicture(*target, 0, 0, m_Width, m_Height);
+                    P.frame().DIB_PaintPicture(*target, 0, 0, m_Width, m_Height);
                 else
-                    paintBitmap(m_Deint_Source[0], box);
+                    P.paintBitmap(P.frame(), box);
             } else if (frame == 1) {
-                decodeCurrentInto(m_OL_Target);
+                decodeCurrentInto(P.overlayTarget());
                 Read_ff();
-                paintBitmap(m_OL_Target, box);
+                P.paintBitmap(P.overlayTarget(), box);
             } else {
-                decodeCurrentInto(m_OL_Source);
-                const int32_t w = m_OL_Source.Width(), h = m_OL_Source.Height();
-                if (m_Overlay == 2 || m_Overlay == 3)
-                    lib::LBlend(m_OL_Source.DIBSectionBitsPtr(), m_OL_Target.DIBSectionBitsPtr(), w, h,
-                                int16_t(m_Overlay - 1));
-                else if (m_Overlay == 4 && m_OL_First_Frame.Width() == w && m_OL_First_Frame.Height() == h)
-                    lib::ABlend(m_OL_Source.DIBSectionBitsPtr(), m_OL_Target.DIBSectionBitsPtr(),
-                                m_OL_First_Frame.DIBSectionBitsPtr(), int16_t(w), int16_t(h), m_Blend_Faktor);
-                paintBitmap(m_OL_Target, box);
+                decodeCurrentInto(P.overlaySource());
+                P.blendOverlay(P.overlay());
+                P.paintBitmap(P.overlayTarget(), box);
             }
             m_Effective_Time = float((m_Legacy.frameInStore - 1) * m_Mill_per_Frame);
         }
@@ -87,7 +82,7 @@ void cls_VideoFile_handler::Draw_Frame(int32_t frame, PictureBox &box, bool mirr
 void cls_VideoFile_handler::Refresh_frame(int32_t, PictureBox &box)
 {
     try {
-        paintBitmap(m_Overlay > 0 ? m_OL_Target : m_Deint_Source[0], box);
+        m_Painter.paintBitmap(m_Painter.overlay() > 0 ? m_Painter.overlayTarget() : m_Painter.frame(), box);
         box.update();
     } catch (const KxvError &e) {
         KXV_Error_Handler(e, 0, kLocRefreshFrame, m_File_Name);

@@ -109,11 +109,11 @@ void cls_VideoFile_handler::Read_In_Bitmaps()
     for (int32_t n = 1; n <= m_Num_Frames; ++n) {
         if (!Read_Frame(n, 1) || !Decode_DV_frame())
             drawCorruptedFrame();
-        const cDIBSection &frame = m_Deint_Source[0];
+        const cDIBSection &frame = m_Painter.frame();
         auto bitmap = std::make_unique<cDIBSection>(QStringLiteral("frame ") + QString::number(n));
         if (!bitmap->Create(frame.Width(), frame.Height()))
             return;
         std::memcpy(bitmap->DIBSectionBitsPtr(), frame.DIBSectionBitsPtr(), size_t(frame.SizeImage()));
-        m_Frame_Collection.push_back(std::move(bitmap));
+        m_Painter.collection().push_back(std::move(bitmap));
     }
 }

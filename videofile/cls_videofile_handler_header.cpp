@@ -85,5 +85,5 @@ void cls_VideoFile_handler::setRGB_JPEG_codec(const QString &text) { header().RG
 QString cls_VideoFile_handler::DIB_sizes() const
 {
     const auto size = [](const cDIBSection &b) { return QString::number(b.Width()) + u',' + QString::number(b.Height()); };
-    return size(framePicture()) + u' ' + size(m_Deint_Target[0]);
+    return size(m_Painter.framePicture()) + u' ' + size(m_Painter.field());
 }

@@ -439,7 +439,7 @@ void cls_VideoFile_handler::Parse_DV_header()
 
 bool cls_VideoFile_handler::Decode_DV_frame()
 {
-    cDIBSection &frame = m_Deint_Source[0];
+    cDIBSection &frame = m_Painter.frame();
     if ((frame.Width() != m_Width || frame.Height() != m_Height || !frame.isValid()) &&
         !frame.Create(m_Width, m_Height))
         return false;
@@ -465,7 +465,7 @@ void cls_VideoFile_handler::readFramePicture(int16_t frame)
     m_Current_Frame = m_Legacy.frameInStore;
     m_Last_Read_Frame = int16_t(m_Legacy.frameInStore);
     m_Sample_Valid = ok;
-    m_Deint_Pixels = m_Deint_Source[0].DIBSectionBitsPtr();
+    m_Deint_Pixels = m_Painter.frame().DIBSectionBitsPtr();
 }
 
 // ---------------------------------------------------------------- streams
@@ -619,10 +619,10 @@ QString cls_VideoFile_handler::Property_String()
 
 QString cls_VideoFile_handler::aviPropertyLines(int64_t length)
 {
-    QString t = QStringLiteral("Num frames = ") + QString::number(m_AVI_Info.NumFrames()) + kCrLf +
+    QString t = QStringLiteral("Num frames = ") + QString::number(aviOrNone().info.NumFrames()) + kCrLf +
                 QStringLiteral("Dimensions w*h = ") + QString::number(m_Width) + QStringLiteral(" * ") +
                 QString::number(m_Height) + kCrLf + QStringLiteral("NTSC: ") + boolText(m_Legacy.ntsc) + kCrLf +
-                QStringLiteral("Fourcc = ") + m_AVI_Info.VideoCodec() + kCrLf;
+                QStringLiteral("Fourcc = ") + aviOrNone().info.VideoCodec() + kCrLf;
     if (m_Mill_per_Frame > 0)
         t += QStringLiteral("Fps = ") + oneDecimal(1000.0 / m_Mill_per_Frame) + kCrLf;
     if (m_Num_Frames > 0)

@@ -21,7 +21,8 @@ void cls_VideoFile_handler::setStream_Offset(int16_t stream, int16_t fields)
 
 int16_t cls_VideoFile_handler::Text_Length() const
 {
-    return m_AVI_Index.text.empty() ? int16_t(0) : videofile::detail::toInt16(m_AVI_Index.text.front().length);
+    const avi_chunks::Index &index = aviOrNone().index;
+    return index.text.empty() ? int16_t(0) : videofile::detail::toInt16(index.text.front().length);
 }
 
 bool cls_VideoFile_handler::Get_Frame(int32_t frame, int32_t &length, const uint8_t *&address)
@@ -37,6 +38,6 @@ bool cls_VideoFile_handler::Get_Frame(int32_t frame, int32_t &length, const uint
 
 void cls_VideoFile_handler::Refresh_field(PictureBox &box, bool rotate)
 {
-    paintBitmap(rotate ? madeRotated() : madeField(), box);
+    m_Painter.paintBitmap(rotate ? m_Painter.madeRotated() : m_Painter.madeField(), box);
     box.update();
 }

@@ -159,17 +159,20 @@ int32_t cls_VideoFile_handler::RGB_startmill() { return header().Start_PC_mill(1
 
 void cls_VideoFile_handler::Set_Field_Pixel(int32_t x, int32_t y, uint32_t colour)
 {
-    setShownPixel(x, y, colour);
+    if (m_Nothing_Shown || !File_open())
+        return;
+    m_Painter.setShownPixel(m_Field_To_Show == 99, x, y, colour);
 }
 
 // ---------------------------------------------------------------- AVI data streams and channel names
 
 QByteArray cls_VideoFile_handler::Get_Text_buffer(int32_t entry)
 {
-    if (!File_open() || entry < 1 || entry > int32_t(m_AVI_Index.text.size()))
+    const videofile::AviFileState &avi = aviOrNone();
+    if (!File_open() || entry < 1 || entry > int32_t(avi.index.text.size()))
         return {};
-    const avi_chunks::IndexEntry &e = m_AVI_Index.text[size_t(entry - 1)];
-    const int64_t pos = int64_t(e.offset) + m_AVI_Info.MovieOffset();
+    const avi_chunks::IndexEntry &e = avi.index.text[size_t(entry - 1)];
+    const int64_t pos = int64_t(e.offset) + avi.info.MovieOffset();
     if (e.length <= 0 || pos < 0 || pos + e.length > m_file.size())
         return {};
     QByteArray bytes(e.length, '\0');
@@ -180,13 +183,14 @@ QByteArray cls_VideoFile_handler::Get_Text_buffer(int32_t entry)
 
 bool cls_VideoFile_handler::Put_Text_buffer(const QByteArray &data)
 {
-    if (!File_open() || m_AVI_Index.text.empty() || data.isEmpty())
+    const videofile::AviFileState &avi = aviOrNone();
+    if (!File_open() || avi.index.text.empty() || data.isEmpty())
         return false;
     const int32_t frame = m_Legacy.frameInStore;
-    if (frame < 1 || frame > int32_t(m_AVI_Index.text.size()))
+    if (frame < 1 || frame > int32_t(avi.index.text.size()))
         return false;
-    const avi_chunks::IndexEntry &e = m_AVI_Index.text[size_t(frame - 1)];
-    const int64_t pos = int64_t(e.offset) + m_AVI_Info.MovieOffset();
+    const avi_chunks::IndexEntry &e = avi.index.text[size_t(frame - 1)];
+    const int64_t pos = int64_t(e.offset) + avi.info.MovieOffset();
     if (int64_t(e.length) < int64_t(data.size()) + kTextChunkSkip || pos + e.length > m_file.size()) {
         message(QStringLiteral("Text buffer overflow at rewrite!"));
         return false;
@@ -196,8 +200,9 @@ bool cls_VideoFile_handler::Put_Text_buffer(const QByteArray &data)
 
 QByteArray cls_VideoFile_handler::dataChannelField(int16_t channel, int64_t &pos)
 {
-    const int64_t vxa3 = m_AVI_Positions.vxa[2];
-    if (!File_open() || !m_AVI_Positions.found(vxa3) || channel < 1)
+    const avi_chunks::Positions &positions = aviOrNone().positions;
+    const int64_t vxa3 = positions.vxa[2];
+    if (!File_open() || !positions.found(vxa3) || channel < 1)
         return {};
     pos = vxa3 + 8 + int64_t(kChannelNameLength) * (channel - 1);
     if (pos + kChannelNameLength > m_file.size())

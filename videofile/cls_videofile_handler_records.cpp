@@ -257,7 +257,7 @@ void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
         if (decode) {
             m_Reduced_Only_Frame = 0;
             drawCorruptedFrame();
-            m_Deint_Pixels = m_Deint_Source[0].DIBSectionBitsPtr();
+            m_Deint_Pixels = m_Painter.frame().DIBSectionBitsPtr();
         }
         return;
     }
@@ -274,7 +274,7 @@ void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
     m_Frame_Time = Round_To_Step(m_Sample.captureMill, 40) - 10;
     if (!decode)
         return;
-    cDIBSection &frame = m_Deint_Source[0];
+    cDIBSection &frame = m_Painter.frame();
     if (isJpegRecording()) {
         ++m_Decodes;
         if (m_Decode_Ahead.take(m, buffer, m_Sample.jpegLength, frame) ||
@@ -299,7 +299,7 @@ void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
 
 void cls_VideoFile_handler::drawCorruptedFrame()
 {
-    cDIBSection &frame = m_Deint_Source[0];
+    cDIBSection &frame = m_Painter.frame();
     if (!frame.isValid()) {
         const int32_t w = m_Width > 0 ? m_Width : 720;
         const int32_t h = m_Height > 0 ? m_Height : 576;

@@ -7,16 +7,13 @@
 #include "videofile/jpeg_codec.h"
 #include "videofile/kx3_format.h"
 
-const cDIBSection &cls_VideoFile_handler::framePicture() const
+void cls_VideoFile_handler::completeReducedFrame()
 {
     if (m_Reduced_Only_Frame != 0 && File_open()) {
-        // Made on demand from const accessors; the object itself is never const.
-        auto *self = const_cast<cls_VideoFile_handler *>(this);
         const int16_t frame = m_Reduced_Only_Frame;
-        self->m_Reduced_Only_Frame = 0;
-        self->Read_RGB_sample(frame, true);
+        m_Reduced_Only_Frame = 0;
+        Read_RGB_sample(frame, true);
     }
-    return m_Deint_Source[0];
 }
 
 bool cls_VideoFile_handler::reducedDecodeFits(const QImage &canvas, int32_t &minWidth, int32_t &minHeight) const
@@ -27,8 +24,8 @@ bool cls_VideoFile_handler::reducedDecodeFits(const QImage &canvas, int32_t &min
         || (m_RGB_Fourcc != QLatin1String("IJL") && m_RGB_Fourcc != QLatin1String("JPEG")))
         return false;
     // The canvas in the picture's own orientation.
-    minWidth = m_Display_Rotated ? canvas.height() : canvas.width();
-    minHeight = m_Display_Rotated ? canvas.width() : canvas.height();
+    minWidth = m_Painter.rotated() ? canvas.height() : canvas.width();
+    minHeight = m_Painter.rotated() ? canvas.width() : canvas.height();
     return 2 * minWidth <= m_Width && 2 * minHeight <= m_Height;
 }
 
@@ -43,7 +40,7 @@ bool cls_VideoFile_handler::showReducedFrame(int16_t frame, PictureBox &box)
     if (videofile::g_Read_Failure || !m_Sample_Valid)
         return false; // the whole read shows what failed
     const uint8_t *jpeg = m_Read_Sample.get() + kx3::kBufferOffset;
-    if (!mIntelJPEGLibrary::Decode_JPG_to_DIB_AtLeast(m_Reduced_Frame, jpeg, m_Sample.jpegLength, minWidth, minHeight))
+    if (!mIntelJPEGLibrary::Decode_JPG_to_DIB_AtLeast(m_Painter.reducedFrame(), jpeg, m_Sample.jpegLength, minWidth, minHeight))
         return false;
     ++m_Decodes;
     m_Reduced_Only_Frame = m_Last_Read_Frame;

@@ -8,7 +8,6 @@
 #include "common/picture_box.h"
 #include "common/trace.h"
 #include "header/cls_xml_header.h"
-#include "platform/image_lib.h"
 #include "videofile/handler_helpers.h"
 
 #include <QDir>
@@ -163,19 +162,4 @@ void cls_VideoFile_handler::Dump_XML_String(const QString &text)
     file.write(platform::toCp1252(text));
 }
 
-void cls_VideoFile_handler::A_Blend(PictureBox &box)
-{
-    // Only the older formats fill the overlay bitmaps; a .kx3 recording has none to blend.
-    const cDIBSection &field = madeField();
-    const int32_t w = m_OL_Source.Width();
-    const int32_t h = m_OL_Source.Height();
-    const auto fits = [w, h](const cDIBSection &b) { return b.isValid() && b.Width() == w && b.Height() == h; };
-    if (w <= 0 || h <= 0 || !fits(field) || !fits(m_OL_Target) || !fits(m_OL_First_Frame)) {
-        Trace_Items("*A_Blend: no overlay to blend");
-        return;
-    }
-    platform::image_lib::ABlend(field.DIBSectionBitsPtr(), m_OL_Target.DIBSectionBitsPtr(),
-                                m_OL_First_Frame.DIBSectionBitsPtr(), int16_t(w), int16_t(h), m_Blend_Faktor);
-    paintBitmap(m_OL_Target, box);
-    box.update();
-}
+void cls_VideoFile_handler::A_Blend(PictureBox &box) { m_Painter.blendField(box); }

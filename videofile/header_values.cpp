@@ -249,7 +249,7 @@ bool cls_VideoFile_handler::is_DV() const
 {
     if (Is_Kind(videofile::RecordingKind::Kxv1) || Is_Kind(videofile::RecordingKind::Sdv))
         return true;
-    const QString codec = m_AVI_Info.VideoCodec();
+    const QString codec = aviOrNone().info.VideoCodec();
     return codec == QLatin1String("msdv") || codec == QLatin1String("dvsd") || codec == QLatin1String("CDVC");
 }
 

@@ -7,6 +7,9 @@ class cls_VideoFile_handler;
 
 namespace videofile {
 
+struct AviFileState;
+struct LegacyState;
+
 enum class RecordingKind { Kx3, Kxv1, PlainDv, Sdv, AviDv };
 
 // One kind of recording behind the video file object, chosen once from the file's name
@@ -38,21 +41,39 @@ public:
     virtual bool hasExtraData() const { return false; }
     // The file carries a DV header record.
     virtual bool hasDvHeader() const { return false; }
+    // The AVI file's chunks, indexes and header records; nullptr for every other kind.
+    virtual AviFileState *aviFile() { return nullptr; }
 
 protected:
     explicit Recording(cls_VideoFile_handler &file) : m_file(file) {}
     cls_VideoFile_handler &m_file;
+
+    // What the kinds use of the object's inside, and nothing more (recording_access.cpp): the base
+    // is the object's one friend.
+    LegacyState &legacy();
+    int16_t objectMsPerFrame() const;
+    // The object's open routines of the older kinds, each through the common older-format open.
+    bool openPlainDv(int64_t length);
+    bool openSdv(int64_t length);
+    bool openKxv1(int64_t length);
+    bool openAvi(int64_t length);
+    // Reads count bytes at pos into the frame group as frame n (from memory when read in).
+    bool readGroupAt(int64_t pos, int64_t count, int32_t n, bool mayUseMemory);
+    bool readAviFrame(int32_t n);
+    void countFileRead();
+    // The header's frame time, else the fallback.
+    int16_t headerFrameTime(int16_t fallback);
+    void writeKxvXml();
+    void writeAviXml();
+    void closeKxv1();
+    void closeKx3Segment();
+    QString kx3PropertiesText();
 };
 
 // The kind of a file name's suffix, in any letter case (file systems here keep case);
 // nullptr when no kind reads it.
 std::unique_ptr<Recording> recordingForName(const QString &fileName, cls_VideoFile_handler &file);
 
-class Kx3Recording;
-class Kxv1Recording;
-class PlainDvRecording;
-class SdvRecording;
-class AviDvRecording;
 std::unique_ptr<Recording> makeKx3Recording(cls_VideoFile_handler &file);
 std::unique_ptr<Recording> makeKxv1Recording(cls_VideoFile_handler &file);
 std::unique_ptr<Recording> makePlainDvRecording(cls_VideoFile_handler &file);

@@ -7,14 +7,14 @@ class PlainDvRecording final : public Recording {
 public:
     explicit PlainDvRecording(cls_VideoFile_handler &file) : Recording(file) {}
     RecordingKind kind() const override { return RecordingKind::PlainDv; }
-    bool open(int64_t length) override { return m_file.openLegacy(length, &cls_VideoFile_handler::openPlainDv); }
+    bool open(int64_t length) override { return openPlainDv(length); }
     bool readFrame(int32_t n, int16_t) override
     {
-        const LegacyState &L = m_file.m_Legacy;
-        return m_file.readGroupAt(L.dvOffset + int64_t(n - 1) * L.frameSize, L.frameSize, n, false);
+        const LegacyState &L = legacy();
+        return readGroupAt(L.dvOffset + int64_t(n - 1) * L.frameSize, L.frameSize, n, false);
     }
-    int16_t framesPerSecond() override { return m_file.m_Legacy.fps; }
-    int16_t msPerFrame() override { return int16_t(m_file.m_Mill_per_Frame); }
+    int16_t framesPerSecond() override { return legacy().fps; }
+    int16_t msPerFrame() override { return objectMsPerFrame(); }
     bool hasHeaderText() const override { return false; }
     void writeHeaderText() override {}
     QString propertyText() override { return m_file.Property_String(); }

@@ -19,7 +19,7 @@ public:
         m_file.Open_RGB_File();
         return true;
     }
-    void close() override;
+    void close() override { closeKx3Segment(); }
     // Its frames are records, read by Read_RGB_sample.
     bool readFrame(int32_t, int16_t) override { return false; }
     int16_t framesPerSecond() override { return cInt16(m_file.header().RGB_fps()); }
@@ -27,13 +27,19 @@ public:
     bool hasHeaderText() const override { return true; }
     void writeHeaderText() override { m_file.Write_KX3_header(); }
     bool staysOpenAfterHeaderWrite() const override { return true; }
-    QString propertyText() override { return m_file.kx3PropertiesText(); }
+    QString propertyText() override { return kx3PropertiesText(); }
     bool hasFrameTimes() const override { return true; }
 };
 
-void Kx3Recording::close()
+std::unique_ptr<Recording> makeKx3Recording(cls_VideoFile_handler &file) { return std::make_unique<Kx3Recording>(file); }
+
+} // namespace videofile
+
+// The segment appended ends: the header counts its frames and its compression sizes.
+void cls_VideoFile_handler::closeKx3Segment()
 {
-    cls_VideoFile_handler &f = m_file;
+    using namespace videofile;
+    cls_VideoFile_handler &f = *this;
     Trace_Items("*Close_File kx3, m_RGB_frames_appended = ", f.m_RGB_frames_appended);
     // Every segment counts, however short.
     if (f.m_RGB_frames_appended <= 0)
@@ -71,7 +77,3 @@ void Kx3Recording::close()
     f.m_Segments_Num = newSegments;
     f.m_Num_RGB_Frames = total;
 }
-
-std::unique_ptr<Recording> makeKx3Recording(cls_VideoFile_handler &file) { return std::make_unique<Kx3Recording>(file); }
-
-} // namespace videofile

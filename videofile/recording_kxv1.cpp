@@ -8,21 +8,20 @@ class Kxv1Recording final : public Recording {
 public:
     explicit Kxv1Recording(cls_VideoFile_handler &file) : Recording(file) {}
     RecordingKind kind() const override { return RecordingKind::Kxv1; }
-    bool open(int64_t length) override { return m_file.openLegacy(length, &cls_VideoFile_handler::openKxv1); }
-    void close() override { m_file.closeKxv1(); }
+    bool open(int64_t length) override { return openKxv1(length); }
+    void close() override { closeKxv1(); }
     bool readFrame(int32_t n, int16_t stream) override
     {
-        LegacyState &L = m_file.m_Legacy;
+        LegacyState &L = legacy();
         if (stream < 1 || stream > L.streams)
             return false;
         L.lastStream = stream;
-        return m_file.readGroupAt(legacy::kxv1::framePosition(L.kxv.dataOffset, n, stream, L.streams), L.frameSize, n,
-                                  true);
+        return readGroupAt(legacy::kxv1::framePosition(L.kxv.dataOffset, n, stream, L.streams), L.frameSize, n, true);
     }
-    int16_t framesPerSecond() override { return m_file.m_Legacy.fps; }
-    int16_t msPerFrame() override { return m_file.headerFrameTime(int16_t(m_file.m_Mill_per_Frame)); }
+    int16_t framesPerSecond() override { return legacy().fps; }
+    int16_t msPerFrame() override { return headerFrameTime(objectMsPerFrame()); }
     bool hasHeaderText() const override { return true; }
-    void writeHeaderText() override { m_file.writeKxvXml(); }
+    void writeHeaderText() override { writeKxvXml(); }
     QString propertyText() override { return m_file.Property_String(); }
     bool hasExtraData() const override { return true; }
     bool hasDvHeader() const override { return true; }

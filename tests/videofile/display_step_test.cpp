@@ -6,6 +6,7 @@
 #include "platform/image_lib.h"
 #include "tests/support/noise_picture.h"
 #include "tests/support/test_support.h"
+#include "tests/videofile/display_pictures.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
 #include "videofile/display_scaler.h"
@@ -26,25 +27,7 @@ protected:
     platform::ScriptedDialogs dialogs;
 };
 
-// The field (or frame) and its turn made from the frame bitmap the long way.
-QImage expectedPicture(const cDIBSection &frame, int fieldToShow, bool turned)
-{
-    cDIBSection field;
-    field.Create(frame.Width(), frame.Height());
-    if (fieldToShow == 99)
-        std::memcpy(field.DIBSectionBitsPtr(), frame.DIBSectionBitsPtr(), size_t(frame.SizeImage()));
-    else
-        platform::image_lib::deinterlaceFrame2(frame.DIBSectionBitsPtr(), field.DIBSectionBitsPtr(),
-                                               int16_t(frame.Width()), int16_t(frame.Height()),
-                                               fieldToShow == 1 ? int16_t(2) : int16_t(1));
-    if (!turned)
-        return field.toImage();
-    cDIBSection rotated;
-    rotated.Create(frame.Height(), frame.Width());
-    platform::image_lib::Rotate90(field.DIBSectionBitsPtr(), rotated.DIBSectionBitsPtr(), frame.Width(),
-                                  frame.Height(), 0);
-    return rotated.toImage();
-}
+using display_pictures::expectedPicture;
 
 TEST_F(DisplayStepTest, BoxAndBitmapsShowTheFieldAndItsTurn)
 {

@@ -231,7 +231,7 @@ TEST_F(LegacyRecordings, DamagedFilesFailClearly)
     QByteArray zeros(300000, '\0');
     QByteArray garbage(300000, '\0');
     for (int i = 0; i < garbage.size(); ++i)
-        garbage[i] = char((i * 7919 + 13) & 0xFF);
+        garbage[i] = char((uint32_t(i) * 7919u + 13u) & 0xFFu);
     QByteArray kxBase = makeKxv1(palFrames, 1, 3);
     auto patched = [&](int at, int32_t value) {
         QByteArray b = kxBase;

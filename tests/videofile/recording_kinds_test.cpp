@@ -207,3 +207,35 @@ TEST_F(RecordingKinds, DamagedCountsAndIndexesStillShowTheGoodFrames)
         EXPECT_TRUE(dialogs.questions().back().text.contains(QStringLiteral("3 frames")));
     }
 }
+
+// The chunks, indexes and header records of an AVI file are the AVI recording's: the next
+// recording opened on the same object, of another kind, finds none and writes no AVI chunk.
+TEST_F(RecordingKinds, AviChunkMembersFindNothingInAnotherKind)
+{
+    const QString own = aviWithXml(QStringLiteral("own.avi"));
+    const QString plain = put(QStringLiteral("after.dv"), pal);
+    cls_VideoFile_handler f;
+    ASSERT_TRUE(f.Open_File(own));
+    EXPECT_GT(f.AVI_Chunk_Positions().xml, 0);
+    EXPECT_FALSE(f.AVI_Index().video.empty());
+    EXPECT_TRUE(f.AVI_Headers().valid);
+    f.Close_File();
+
+    ASSERT_TRUE(f.Open_File(plain));
+    ASSERT_TRUE(f.Is_Kind(Kind::PlainDv));
+    f.Parse_Chunks();
+    f.Read_Headers();
+    EXPECT_EQ(f.AVI_Chunk_Positions().xml, 0);
+    EXPECT_TRUE(f.AVI_Index().video.empty());
+    EXPECT_FALSE(f.AVI_Headers().valid);
+    EXPECT_TRUE(f.AVI_Info().VideoCodec().isEmpty());
+    EXPECT_FALSE(f.Has_Text_Stream());
+    EXPECT_FALSE(f.Get_AVI_indexes(plain));
+    EXPECT_FALSE(f.Read_OpenDML_Index());
+    EXPECT_THROW(f.Index_flag(1), KxvError);
+    EXPECT_FALSE(f.Append_XML_header());
+    EXPECT_FALSE(f.Append_DV_header());
+    EXPECT_FALSE(f.Rewrite_AVI_Header());
+    f.Close_File();
+    EXPECT_EQ(readAll(plain), pal);
+}
