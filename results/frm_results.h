@@ -174,7 +174,3 @@ private:
     bool m_buttonHeld = false;
     ResultExporter m_exporter;
 };
-
-// Joins the results window to the replay window: the replay window's results hooks load the
-// results window on first use. Call once when the program is put together.
-void connectResultsWindow(Frm_kanot_2 &replay);

@@ -1,4 +1,5 @@
 #include "app/main/program_setup.h"
+#include "app/main/results_window_link.h"
 
 #include "app/about_box.h"
 #include "app/app_hooks.h"

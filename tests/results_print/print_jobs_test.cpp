@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "app/main/results_window_link.h"
 #include "common/globals.h"
 #include "common/ini_access.h"
 #include "common/picture_box.h"

@@ -1,4 +1,5 @@
 // Joins the results window to the replay window and to the print jobs.
+#include "app/main/results_window_link.h"
 #include "results/frm_results.h"
 
 #include <QAction>
