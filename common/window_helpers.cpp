@@ -79,13 +79,22 @@ public:
         return true;
     }
 };
+
+// The class has no meta-object of its own, so findChild would take any child object for it.
+CloseRefuser *closeRefuserOf(const QWidget *window)
+{
+    for (QObject *child : window->children())
+        if (auto *refuser = dynamic_cast<CloseRefuser *>(child))
+            return refuser;
+    return nullptr;
+}
 } // namespace
 
 int16_t Enable_Close_Button(QWidget *window, bool enable)
 {
     if (!window)
         return -1;
-    auto *refuser = window->findChild<CloseRefuser *>(QString(), Qt::FindDirectChildrenOnly);
+    CloseRefuser *refuser = closeRefuserOf(window);
     if (enable == (refuser == nullptr))
         return 0; // already in the asked state
     if (enable) {
@@ -100,7 +109,7 @@ int16_t Enable_Close_Button(QWidget *window, bool enable)
 
 bool Close_Button_Greyed(const QWidget *window)
 {
-    return window && window->findChild<CloseRefuser *>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+    return window && closeRefuserOf(window) != nullptr;
 }
 
 void Scroll_To_Bottom(QWidget *window)

@@ -50,7 +50,8 @@ bool Frm_results::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     const bool press = type == QEvent::MouseButtonPress;
     const bool release = type == QEvent::MouseButtonRelease;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
+    // Only a press or a release is read as a mouse event.
+    const auto *mouse = press || release ? static_cast<QMouseEvent *>(event) : nullptr;
 
     for (int i = 0; i < results::kResultRows; ++i) {
         if (watched != m_rank[size_t(i)])

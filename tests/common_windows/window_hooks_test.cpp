@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMainWindow>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -55,22 +56,37 @@ TEST(MouseWheelHook, HookedWindowHearsEachTurnOnceAndOthersNone)
     EXPECT_EQ(Hooked_Wheel_Window(), nullptr);
 }
 
+// A window that already has child objects of its own (a layout, a main window's parts) too.
 TEST(CloseButton, GreyedCloseRefusesAndSecondCallChangesNothing)
 {
     EXPECT_EQ(Enable_Close_Button(nullptr, false), -1);
-    QWidget window;
-    window.show();
-    EXPECT_EQ(Enable_Close_Button(&window, false), 0);
-    EXPECT_TRUE(Close_Button_Greyed(&window));
-    EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(Enable_Close_Button(&window, false), 0);
-    EXPECT_FALSE(window.close());
-    EXPECT_TRUE(window.isVisible());
+    QWidget bare;
+    QWidget withLayout;
+    auto *layout = new QVBoxLayout(&withLayout);
+    layout->addWidget(new QSlider);
+    QMainWindow main;
+    main.setCentralWidget(new QSlider);
+    for (QWidget *window : {&bare, &withLayout, static_cast<QWidget *>(&main)}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        window->show();
+        const QObjectList childrenBefore = window->children();
+        EXPECT_FALSE(Close_Button_Greyed(window));
+        EXPECT_EQ(Enable_Close_Button(window, true), 0); // already enabled: nothing removed
+        EXPECT_EQ(window->children(), childrenBefore);
+        EXPECT_EQ(Enable_Close_Button(window, false), 0);
+        EXPECT_TRUE(Close_Button_Greyed(window));
+        EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(Enable_Close_Button(window, false), 0);
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window->isVisible());
 
-    EXPECT_EQ(Enable_Close_Button(&window, true), 0);
-    EXPECT_FALSE(Close_Button_Greyed(&window));
-    EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_TRUE(window.close());
+        EXPECT_EQ(Enable_Close_Button(window, true), 0);
+        EXPECT_FALSE(Close_Button_Greyed(window));
+        EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(window->children(), childrenBefore);
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_EQ(withLayout.layout(), layout);
 }
 
 TEST(CloseButton, RemoveCloseItemAndRevert)
