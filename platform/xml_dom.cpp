@@ -489,8 +489,21 @@ bool Document::loadText(const QString &text) {
 }
 
 bool Document::loadBytes(const QByteArray &bytes) {
-    const QString text = namesLatin1(encodingFromBytes(bytes)) ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
-    return loadText(text);
+    const bool guessedLatin1 = namesLatin1(encodingFromBytes(bytes));
+    if (!loadText(guessedLatin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes)))
+        return false;
+    // The guess reads the raw bytes; the save goes by the declaration as parsed. Where the two
+    // differ (a damaged declaration), the parsed one decides, so a saved file reads back equal.
+    if (namesLatin1(declaredEncoding()) == guessedLatin1)
+        return true;
+    return loadText(guessedLatin1 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes));
+}
+
+QString Document::declaredEncoding() const {
+    for (pugi::xml_node c = m_impl->doc.first_child(); c && c != m_impl->parking; c = c.next_sibling())
+        if (c.type() == pugi::node_declaration)
+            return qstr(c.attribute("encoding").value());
+    return QString();
 }
 
 bool Document::loadFile(const QString &path) {
@@ -523,12 +536,7 @@ QByteArray Document::toBytes() const {
 }
 
 std::optional<QByteArray> Document::encoded(QString *why) const {
-    QString encoding;
-    for (pugi::xml_node c = m_impl->doc.first_child(); c && c != m_impl->parking; c = c.next_sibling())
-        if (c.type() == pugi::node_declaration) {
-            encoding = qstr(c.attribute("encoding").value());
-            break;
-        }
+    const QString encoding = declaredEncoding();
     const QString text = xml();
     if (!namesLatin1(encoding))
         return text.toUtf8();

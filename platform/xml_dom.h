@@ -107,6 +107,8 @@ public:
     bool loadBytes(const QByteArray &bytes);
     bool loadFile(const QString &path);
     const ParseError &parseError() const;
+    // The encoding attribute of the declaration as parsed; empty when there is none.
+    QString declaredEncoding() const;
 
     void clear();
 

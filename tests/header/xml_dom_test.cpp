@@ -21,6 +21,28 @@ TEST(XmlDom, Latin1FileKeepsDeclarationAndCharacters) {
     EXPECT_TRUE(back.xml().startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<!--note-->\r\n<r>"));
 }
 
+// Declarations the raw-byte guess and the parser read apart: a saved document must read back equal.
+TEST(XmlDom, DamagedDeclarationReadsBackEqualAfterASave) {
+    strivela::test::TempDataDir dir;
+    struct Case {
+        const char *what;
+        QByteArray declaration;
+    };
+    const QByteArray latin1Text("<r><e>Class \xb5" "2</e></r>");
+    for (const Case &c : {Case{"a damaged name before encoding", "<?xml versio\x92\xc2\xddencoding=\"iso-8859-1\"?>"},
+                          Case{"encoding inside another value", "<?xml version=\"1.0\" x=\" encoding='iso-8859-1'\"?>"},
+                          Case{"a whole declaration", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"}}) {
+        SCOPED_TRACE(c.what);
+        Document doc;
+        ASSERT_TRUE(doc.loadBytes(c.declaration + latin1Text));
+        const QString text = doc.selectSingleNode("/r/e").text();
+        ASSERT_TRUE(doc.save(dir.file("d.xml")));
+        Document back;
+        ASSERT_TRUE(back.loadFile(dir.file("d.xml")));
+        EXPECT_EQ(back.selectSingleNode("/r/e").text(), text);
+    }
+}
+
 TEST(XmlDom, Utf8WithoutDeclaration) {
     Document doc;
     ASSERT_TRUE(doc.loadBytes(QStringLiteral("<r><e>\u20ac</e></r>").toUtf8()));
