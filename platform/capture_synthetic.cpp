@@ -1,6 +1,7 @@
 #include "platform/capture_synthetic.h"
 
 #include "platform/clock.h"
+#include "platform/time_of_day.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,6 +223,7 @@ bool SyntheticCamera::run()
     m_produced = 0;
     m_running = true;
     m_startTick = timeGetTime();
+    m_startLocal = localTimeOfDayMs();
     if (!m_manual) {
         m_timer.start(std::max(1, int(500.0 / producedFps())));
         onTick(); // the first frame at once
@@ -273,14 +275,14 @@ FrameStamp SyntheticCamera::stampOf(uint64_t number) const
     if (m_manual || !m_running)
         return stamp; // a stepped frame arrives when it is stepped
     // The camera's own clock: frame n is due (n - 1) frame intervals after the run start, however
-    // late the timer that produces it runs.
+    // late the timer that produces it runs. The time of day follows the same clock, so a thread
+    // held up between two clock reads cannot move one stamp against the other.
     const uint32_t due = m_startTick + uint32_t(std::llround(double(number - 1) * 1000.0 / producedFps()));
-    const int32_t age = elapsedMs(due, stamp.captureMill);
-    if (age <= 0)
-        return stamp;
-    constexpr int32_t kDayMs = 86'400'000;
-    stamp.captureMill = due;
-    stamp.captureLocal = ((stamp.captureLocal - age) % kDayMs + kDayMs) % kDayMs;
+    if (elapsedMs(due, stamp.captureMill) > 0)
+        stamp.captureMill = due;
+    constexpr int64_t kDayMs = 86'400'000;
+    const int64_t local = int64_t(m_startLocal) + elapsedMs(m_startTick, stamp.captureMill);
+    stamp.captureLocal = int32_t((local % kDayMs + kDayMs) % kDayMs);
     return stamp;
 }
 

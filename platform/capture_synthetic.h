@@ -68,6 +68,7 @@ private:
     bool m_running = false;
     uint64_t m_produced = 0;
     uint32_t m_startTick = 0;
+    int32_t m_startLocal = 0; // time of day at m_startTick
     QTimer m_timer;
 };
 

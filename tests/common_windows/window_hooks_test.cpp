@@ -9,6 +9,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct Turn {
@@ -66,13 +68,15 @@ TEST(CloseButton, GreyedCloseRefusesAndSecondCallChangesNothing)
     layout->addWidget(new QSlider);
     QMainWindow main;
     main.setCentralWidget(new QSlider);
+    // As a vector: comparing two empty Qt lists passes a null pointer to memcmp.
+    const auto childrenOf = [](const QWidget *w) { return std::vector<QObject *>(w->children().cbegin(), w->children().cend()); };
     for (QWidget *window : {&bare, &withLayout, static_cast<QWidget *>(&main)}) {
         SCOPED_TRACE(window->metaObject()->className());
         window->show();
-        const QObjectList childrenBefore = window->children();
+        const std::vector<QObject *> childrenBefore = childrenOf(window);
         EXPECT_FALSE(Close_Button_Greyed(window));
         EXPECT_EQ(Enable_Close_Button(window, true), 0); // already enabled: nothing removed
-        EXPECT_EQ(window->children(), childrenBefore);
+        EXPECT_EQ(childrenOf(window), childrenBefore);
         EXPECT_EQ(Enable_Close_Button(window, false), 0);
         EXPECT_TRUE(Close_Button_Greyed(window));
         EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
@@ -83,7 +87,7 @@ TEST(CloseButton, GreyedCloseRefusesAndSecondCallChangesNothing)
         EXPECT_EQ(Enable_Close_Button(window, true), 0);
         EXPECT_FALSE(Close_Button_Greyed(window));
         EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
-        EXPECT_EQ(window->children(), childrenBefore);
+        EXPECT_EQ(childrenOf(window), childrenBefore);
         EXPECT_TRUE(window->close());
     }
     EXPECT_EQ(withLayout.layout(), layout);
