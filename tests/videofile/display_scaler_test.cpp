@@ -1,9 +1,9 @@
 #include "platform/image_lib.h"
+#include "tests/videofile/display_pictures.h"
 #include "videofile/cdibsection.h"
 #include "videofile/display_scaler.h"
 
 #include <QImage>
-#include <cstring>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -19,24 +19,11 @@ void fill(cDIBSection &dib, bool blocks)
                 dib.row(r)[3 * x + c] = blocks ? uint8_t((r / 2) * 37 + (x / 2) * 101 + c * 53) : uint8_t(gen.bounded(256));
 }
 
-// The picture the display must show, made the long way: the field at full height, then the turn.
+// The picture the display must show, made the long way; fieldLine -1 is the whole frame.
 QImage reference(const cDIBSection &frame, int fieldLine, bool turned)
 {
-    cDIBSection field;
-    field.Create(frame.Width(), frame.Height());
-    if (fieldLine < 0)
-        std::memcpy(field.DIBSectionBitsPtr(), frame.DIBSectionBitsPtr(), size_t(frame.SizeImage()));
-    else
-        platform::image_lib::deinterlaceFrame2(frame.DIBSectionBitsPtr(), field.DIBSectionBitsPtr(),
-                                               int16_t(frame.Width()), int16_t(frame.Height()),
-                                               fieldLine == 0 ? int16_t(2) : int16_t(1));
-    if (!turned)
-        return field.toImage().convertToFormat(QImage::Format_RGB32);
-    cDIBSection rotated;
-    rotated.Create(frame.Height(), frame.Width());
-    platform::image_lib::Rotate90(field.DIBSectionBitsPtr(), rotated.DIBSectionBitsPtr(), frame.Width(),
-                                  frame.Height(), 0);
-    return rotated.toImage().convertToFormat(QImage::Format_RGB32);
+    const int fieldToShow = fieldLine < 0 ? 99 : fieldLine + 1;
+    return display_pictures::expectedPicture(frame, fieldToShow, turned).convertToFormat(QImage::Format_RGB32);
 }
 
 struct Case {
