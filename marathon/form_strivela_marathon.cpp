@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QToolButton>
@@ -39,24 +40,22 @@ namespace {
 const QString kFormName = QStringLiteral("Form_Strivela_marathon");
 const QColor kSelected(128, 255, 128);
 
-QString location(const char *procedure)
-{
-    return QString::fromLatin1(procedure) + QStringLiteral(" of Form ") + kFormName;
-}
-
 void message(const QString &text) { platform::dialogs().messageBox(text, platform::vbOKOnly); }
 
+// Colours of a box that takes input; a disabled box keeps the style's greyed look.
 void setBackground(QLineEdit *box, const QColor &colour)
 {
     QPalette p = box->palette();
-    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Active, QPalette::Base, colour);
+    p.setColor(QPalette::Inactive, QPalette::Base, colour);
     box->setPalette(p);
 }
 
 void setTextColour(QLineEdit *box, const QColor &colour)
 {
     QPalette p = box->palette();
-    p.setColor(QPalette::Text, colour);
+    p.setColor(QPalette::Active, QPalette::Text, colour);
+    p.setColor(QPalette::Inactive, QPalette::Text, colour);
     box->setPalette(p);
 }
 
@@ -108,6 +107,24 @@ void Form_Strivela_marathon::buildControls()
     m_pcTime->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
     m_pcTime->setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 13, QFont::Bold));
 
+    // A red filled circle, shown in a development run only.
+    m_Shape_circle = new QLabel(central);
+    m_Shape_circle->setObjectName(QStringLiteral("Shape_circle"));
+    m_Shape_circle->setGeometry(twips::rect(4920, 240, 375, 255));
+    m_Shape_circle->setStyleSheet(QStringLiteral("background-color: red; border-radius: 8px;"));
+    m_Shape_circle->hide();
+    // Start and Stop buttons that nothing shows.
+    m_Cmd_start = new QPushButton(QStringLiteral("Start"), central);
+    m_Cmd_start->setObjectName(QStringLiteral("Cmd_start"));
+    m_Cmd_start->setGeometry(twips::rect(5040, 120, 855, 375));
+    m_Cmd_start->hide();
+    connect(m_Cmd_start, &QPushButton::clicked, this, [this] { Cmd_start_Click(); });
+    m_Cmd_stop = new QPushButton(QStringLiteral("Stop"), central);
+    m_Cmd_stop->setObjectName(QStringLiteral("Cmd_stop"));
+    m_Cmd_stop->setGeometry(twips::rect(5160, 0, 855, 375));
+    m_Cmd_stop->hide();
+    connect(m_Cmd_stop, &QPushButton::clicked, this, [this] { Cmd_stop_Click(); });
+
     auto *fo = new QGroupBox(QStringLiteral("Front office data folder"), central);
     fo->setObjectName(QStringLiteral("Frame_Strivela_data"));
     fo->setGeometry(twips::rect(120, 720, 6375, 615));
@@ -131,7 +148,8 @@ void Form_Strivela_marathon::buildControls()
     classes->installEventFilter(this);
     auto *heats = new QLabel(QStringLiteral("Heat ID   Heat Name                           Start at     "), classes);
     heats->setObjectName(QStringLiteral("Label_heats"));
-    heats->move(twips::toPixels(120), twips::toPixels(240) - 12);
+    // Below the frame's own caption, above the rows.
+    heats->move(twips::toPixels(120), twips::toPixels(240));
     heats->installEventFilter(this);
     // Each column heading wraps inside its own column, above the boxes of the rows.
     for (const auto &[text, left] : {std::pair{"High comp", 5040}, std::pair{"Heat      #", 5640}}) {
@@ -141,6 +159,37 @@ void Form_Strivela_marathon::buildControls()
         heading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
+    Create_Heat_Rows(classes);
+    const int top = m_rows.back().item->geometry().bottom() + 2;
+    classes->setGeometry(twips::toPixels(120), twips::toPixels(1320), twips::toPixels(6252), top + 4);
+
+    auto *upDown = new QWidget(central);
+    upDown->setObjectName(QStringLiteral("UpDown1"));
+    upDown->setToolTip(QStringLiteral("Scroll up/down through heats"));
+    upDown->setGeometry(twips::rect(6480, 4680, 252, 852));
+    m_up = new QToolButton(upDown);
+    m_up->setObjectName(QStringLiteral("UpDown1_up"));
+    m_up->setArrowType(Qt::UpArrow);
+    m_up->setGeometry(0, 0, upDown->width(), upDown->height() / 2);
+    m_down = new QToolButton(upDown);
+    m_down->setObjectName(QStringLiteral("UpDown1_down"));
+    m_down->setArrowType(Qt::DownArrow);
+    m_down->setGeometry(0, upDown->height() / 2, upDown->width(), upDown->height() / 2);
+    connect(m_up, &QToolButton::clicked, this, [this] { scrollUp(); });
+    connect(m_down, &QToolButton::clicked, this, [this] { scrollDown(); });
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(15000);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (isVisible() && !isMinimized())
+            updateClock();
+    });
+    m_timer->start();
+    resize(twips::toPixels(6996), classes->geometry().bottom() + 30);
+}
+
+void Form_Strivela_marathon::Create_Heat_Rows(QWidget *classes)
+{
     const QFont rowFont(QStringLiteral("MS Sans Serif"), 7, QFont::Bold);
     int top = twips::toPixels(600);
     for (int r = 1; r <= kRows; ++r) {
@@ -169,31 +218,6 @@ void Form_Strivela_marathon::buildControls()
         connect(row.start, &QLineEdit::textChanged, this, [this, r] { startChanged(r); });
         top += twips::toPixels(276) + 1;
     }
-    classes->setGeometry(twips::toPixels(120), twips::toPixels(1320), twips::toPixels(6252), top + 4);
-
-    auto *upDown = new QWidget(central);
-    upDown->setObjectName(QStringLiteral("UpDown1"));
-    upDown->setToolTip(QStringLiteral("Scroll up/down through heats"));
-    upDown->setGeometry(twips::rect(6480, 4680, 252, 852));
-    m_up = new QToolButton(upDown);
-    m_up->setObjectName(QStringLiteral("UpDown1_up"));
-    m_up->setArrowType(Qt::UpArrow);
-    m_up->setGeometry(0, 0, upDown->width(), upDown->height() / 2);
-    m_down = new QToolButton(upDown);
-    m_down->setObjectName(QStringLiteral("UpDown1_down"));
-    m_down->setArrowType(Qt::DownArrow);
-    m_down->setGeometry(0, upDown->height() / 2, upDown->width(), upDown->height() / 2);
-    connect(m_up, &QToolButton::clicked, this, [this] { scrollUp(); });
-    connect(m_down, &QToolButton::clicked, this, [this] { scrollDown(); });
-
-    m_timer = new QTimer(this);
-    m_timer->setInterval(15000);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        if (isVisible() && !isMinimized())
-            updateClock();
-    });
-    m_timer->start();
-    resize(twips::toPixels(6996), classes->geometry().bottom() + 30);
 }
 
 void Form_Strivela_marathon::buildMenus()
@@ -262,11 +286,10 @@ void Form_Strivela_marathon::formLoad()
     int32_t left = x() * twips::PerPixel, top = y() * twips::PerPixel, w = 0, h = 0;
     if (Get_Form_Pos(kFormName, left, top, w, h, false))
         move(twips::toPixels(left), twips::toPixels(top));
+    m_Shape_circle->setVisible(!globals::g_Compiled);
     m_file.setPath(globals::g_Marathon_Paths.heatFile);
     Check_Marathon_Folder();
-    m_file.setPresent(QFileInfo::exists(m_file.path()));
-    if (!m_file.present())
-        message(QStringLiteral("No Marathon XML file found!"));
+    Check_Marathon();
     m_rowOffset = 1;
     if (m_file.present()) {
         Load_Marathon_file();
@@ -323,29 +346,41 @@ void Form_Strivela_marathon::showEvent(QShowEvent *event)
     Validate_Start_Times();
 }
 
-void Form_Strivela_marathon::updateClock() { m_pcTime->setText(Time_Text().left(5)); }
-
-template <class F> void Form_Strivela_marathon::writeTrapped(const char *where, F &&body)
+void Form_Strivela_marathon::updateClock()
 {
-    try {
-        body();
-    } catch (const KxvError &e) {
-        KXV_Error_Handler(e, 0, location(where));
-    }
+    Run_Trapped(QStringLiteral("Timer1_Timer of Form Form_Strivela_marathon"),
+                [&] { m_pcTime->setText(Time_Text().left(5)); });
 }
 
 // ---- the heat file ------------------------------------------------------------------------
 
 void Form_Strivela_marathon::Check_Marathon_Folder()
 {
-    const QString folder = globals::g_Data_Folder;
-    if (folder.isEmpty() || QFileInfo(folder).isDir())
-        return;
-    QDir().mkpath(folder);
-    message(QStringLiteral("Folder ") + folder + QStringLiteral(" Not found, folder was created"));
+    Run_Trapped(QStringLiteral("Check_Marathon_Folder of Form Form_Strivela_marathon"), [] {
+        const QString folder = globals::g_Data_Folder;
+        if (folder.isEmpty() || QFileInfo(folder).isDir())
+            return;
+        if (!QDir().mkpath(folder))
+            throw KxvError(76, QStringLiteral("Path not found: the folder ") + folder + QStringLiteral(" could not be created"));
+        message(QStringLiteral("Folder ") + folder + QStringLiteral(" Not found, folder was created"));
+    });
+}
+
+void Form_Strivela_marathon::Check_Marathon()
+{
+    Run_Trapped(QStringLiteral("Check_Marathon of Form Form_Strivela_marathon"), [this] {
+        m_file.setPresent(QFileInfo::exists(m_file.path()));
+        if (!m_file.present())
+            message(QStringLiteral("No Marathon XML file found!"));
+    });
 }
 
 void Form_Strivela_marathon::Load_Marathon_file()
+{
+    Run_Trapped(QStringLiteral("Load_Marathon_file of Form Form_Strivela_marathon"), [this] { loadHeatFile(); });
+}
+
+void Form_Strivela_marathon::loadHeatFile()
 {
     const marathon::HeatFileLoad load = m_file.Load_Marathon_file();
     if (load.ok || (load.keptAs.isEmpty() && !QFileInfo::exists(m_file.path())))
@@ -360,21 +395,35 @@ void Form_Strivela_marathon::Load_Marathon_file()
     message(QStringLiteral("The marathon file %1 could not be read (%2).\r\nIt was kept as %3; a new marathon file was created.")
                 .arg(m_file.path(), load.error, load.keptAs));
     Write_Event_Log(QStringLiteral("Damaged marathon file kept as ") + load.keptAs + QStringLiteral(": ") + load.error);
-    m_file.Create_Strivela_Marathon_File(time_text::now());
+    Create_Strivela_Marathon_File();
     m_file.setPresent(true);
-    writeTrapped("Load_Marathon_file", [&] { m_file.setEventName(m_racename->text()); });
+    m_file.setEventName(m_racename->text());
     Save_Marathon_File();
+}
+
+void Form_Strivela_marathon::Create_Strivela_Marathon_File()
+{
+    Run_Trapped(QStringLiteral("Create_Strivela_Marathon_File of Form Form_Strivela_marathon"),
+                [this] { m_file.Create_Strivela_Marathon_File(time_text::now()); });
 }
 
 void Form_Strivela_marathon::Create_Marathon_File()
 {
-    m_file.Create_Strivela_Marathon_File(time_text::now());
-    m_file.setPresent(true);
-    writeTrapped("Create_Marathon_file", [&] { m_file.setEventName(m_racename->text()); });
-    Save_Marathon_File();
-    Load_Marathon_file();
-    Load_Form_Data();
-    Deselect_all_Heats();
+    // A start list that holds heats is replaced only when the operator says so.
+    if (m_file.present() && m_file.holdsHeats()
+        && platform::dialogs().messageBox(QStringLiteral("The marathon file holds heats.\r\nReplace it with a new, empty marathon file?"),
+                                          platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2)
+               != platform::vbYes)
+        return;
+    Run_Trapped(QStringLiteral("Create_Marathon_file of Form Form_Strivela_marathon"), [this] {
+        Create_Strivela_Marathon_File();
+        m_file.setPresent(true);
+        m_file.setEventName(m_racename->text());
+        Save_Marathon_File();
+        Load_Marathon_file();
+        Load_Form_Data();
+        Deselect_all_Heats();
+    });
 }
 
 void Form_Strivela_marathon::Save_Marathon_File()
@@ -385,7 +434,7 @@ void Form_Strivela_marathon::Save_Marathon_File()
         message(QStringLiteral("No Marathon file! (smf)"));
         break;
     case marathon::MarathonHeatFile::SaveOutcome::Failed:
-        KXV_Error_Handler(why, 75, 4, location("Save_Marathon_File"));
+        KXV_Error_Handler(why, 75, 4, QStringLiteral("Save_Marathon_File of Form Form_Strivela_marathon"));
         break;
     default:
         break;
@@ -423,11 +472,11 @@ void Form_Strivela_marathon::Load_Form_Data()
     for (int r = 1; r <= kRows; ++r) {
         const int heat = heatOfRow(r);
         Row &row = m_rows[size_t(r - 1)];
-        const bool exists = heat <= marathon::kHeatCount;
+        const bool exists = rowHasHeat(r);
         for (QLineEdit *box : {row.heat, row.name, row.start, row.competitor})
             box->setEnabled(exists);
         if (!exists) {
-            // Rows past heat 60 show nothing and take no edits.
+            // Rows without a heat of the file show nothing and take no edits.
             for (QLineEdit *box : {row.heat, row.name, row.start, row.competitor})
                 box->clear();
             row.item->clear();
@@ -464,7 +513,8 @@ void Form_Strivela_marathon::heatIdChanged(int r)
         message(QStringLiteral("No Marathon file! (thc)"));
         return;
     }
-    writeTrapped("Text_heat_Change", [&] { m_file.setValue(heatOfRow(r), HeatField::Num, row(r).heat->text()); });
+    Run_Trapped(QStringLiteral("Text_heat_Change of Form Form_Strivela_marathon"),
+                [&] { m_file.setValue(heatOfRow(r), HeatField::Num, row(r).heat->text()); });
 }
 
 void Form_Strivela_marathon::heatIdLostFocus(int r)
@@ -472,13 +522,13 @@ void Form_Strivela_marathon::heatIdLostFocus(int r)
     if (!m_file.present())
         return;
     const QString id = row(r).heat->text();
-    for (int other = 1; other <= kRows && !id.isEmpty(); ++other) {
-        if (other != r && row(other).heat->isEnabled() && row(other).heat->text() == id) {
-            QApplication::beep();
-            message(QStringLiteral("Duplicate Heat ID! ") + id);
-            row(r).heat->clear();
-            return;
-        }
+    // Every heat of the file counts, also those scrolled away.
+    if (const int other = m_file.heatWithId(id, heatOfRow(r))) {
+        QApplication::beep();
+        Write_Event_Log(QStringLiteral("Heat ID %1 refused for heat %2: heat %3 holds it").arg(id).arg(heatOfRow(r)).arg(other));
+        message(QStringLiteral("Duplicate Heat ID! ") + id);
+        row(r).heat->clear();
+        return;
     }
     Save_Marathon_File();
 }
@@ -487,7 +537,8 @@ void Form_Strivela_marathon::heatNameChanged(int r)
 {
     if (m_loading || !m_file.present())
         return;
-    writeTrapped("Text_heat_name_Change", [&] { m_file.setValue(heatOfRow(r), HeatField::Name, row(r).name->text()); });
+    Run_Trapped(QStringLiteral("Text_heat_name_Change of Form Form_Strivela_marathon"),
+                [&] { m_file.setValue(heatOfRow(r), HeatField::Name, row(r).name->text()); });
 }
 
 void Form_Strivela_marathon::competitorLostFocus(int r)
@@ -513,19 +564,41 @@ void Form_Strivela_marathon::startLostFocus(int r)
 {
     if (!globals::g_Marathon_Mode)
         return;
-    QLineEdit *box = row(r).start;
-    const QString normal = marathon::Normalise_Start_Time(box->text());
-    if (box->text() != normal)
-        box->setText(normal);
-    Update_Start_Heat(r);
-    Save_Marathon_File();
+    Run_Trapped(QStringLiteral("Text_start_LostFocus of Sub Form_Strivela_marathon"), [&] {
+        QLineEdit *box = row(r).start;
+        const QString typed = box->text();
+        // An empty box clears the start; a text that is no time of day changes nothing.
+        if (!typed.trimmed().isEmpty() && !marathon::isStartTimeText(typed)) {
+            restoreStart(r);
+            message(QStringLiteral("%1 is not a time of day (hh:mm:ss).\r\nThe start time stays %2.")
+                        .arg(typed, box->text().isEmpty() ? QStringLiteral("empty") : box->text()));
+            return;
+        }
+        const QString normal = marathon::Normalise_Start_Time(typed);
+        if (typed != normal)
+            box->setText(normal);
+        Update_Start_Heat(r);
+        Save_Marathon_File();
+    });
+}
+
+void Form_Strivela_marathon::restoreStart(int r)
+{
+    QString stored;
+    if (m_file.present() && rowHasHeat(r))
+        stored = m_file.value(heatOfRow(r), HeatField::Start);
+    m_loading = true;
+    row(r).start->setText(stored);
+    m_loading = false;
+    colourStart(r);
 }
 
 void Form_Strivela_marathon::Update_Start_Heat(int r)
 {
     if (!m_file.present())
         return;
-    writeTrapped("Start_Heat", [&] { m_file.setValue(heatOfRow(r), HeatField::Start, row(r).start->text()); });
+    Run_Trapped(QStringLiteral("Start_Heat of Form Form_Strivela_marathon"),
+                [&] { m_file.setValue(heatOfRow(r), HeatField::Start, row(r).start->text()); });
 }
 
 void Form_Strivela_marathon::raceNameChanged()
@@ -537,7 +610,7 @@ void Form_Strivela_marathon::raceNameChanged()
             return;
         m_file.setEventName(m_racename->text());
     } catch (const KxvError &e) {
-        KXV_Error_Handler(e, 0, location("Text_racename_Change"));
+        KXV_Error_Handler(e, 0, QStringLiteral("Text_racename_Change of Form Form_Strivela_marathon"));
         return;
     }
     Save_Marathon_File();
@@ -565,6 +638,11 @@ void Form_Strivela_marathon::Set_Clipboard(const QString &text)
 
 // ---- selection -----------------------------------------------------------------------------
 
+bool Form_Strivela_marathon::rowHasHeat(int r) const
+{
+    return r >= 1 && r <= kRows && m_file.hasHeat(heatOfRow(r));
+}
+
 int Form_Strivela_marathon::rowOfHeat(int heat) const
 {
     const int r = heat - m_rowOffset + 1;
@@ -589,15 +667,19 @@ void Form_Strivela_marathon::Deselect_all_Heats()
 
 void Form_Strivela_marathon::Select_Heat(int r, bool selected)
 {
-    if (r < 1 || r > kRows)
+    if (r == 0)
         return;
-    const int heat = heatOfRow(r);
-    if (selected)
-        m_highlighted.insert(heat);
-    else
-        m_highlighted.erase(heat);
-    last_Selected_Heat = heat;
-    paintSelection();
+    Run_Trapped(QStringLiteral("Select_Heat of Form Form_Strivela_marathon"), [&] {
+        if (r < 1 || r > kRows)
+            throw KxvError(kxv_err::SubscriptOutOfRange, QStringLiteral("Subscript out of range: row %1").arg(r));
+        const int heat = heatOfRow(r);
+        if (selected)
+            m_highlighted.insert(heat);
+        else
+            m_highlighted.erase(heat);
+        last_Selected_Heat = heat;
+        paintSelection();
+    });
 }
 
 void Form_Strivela_marathon::Clear_Select_heat()
@@ -608,7 +690,17 @@ void Form_Strivela_marathon::Clear_Select_heat()
 
 void Form_Strivela_marathon::Text_heat_Click(int r, bool ctrl)
 {
-    if (!m_file.present() || r < 1 || r > kRows || heatOfRow(r) > marathon::kHeatCount)
+    if (!m_file.present())
+        return;
+    Run_Trapped(QStringLiteral("Text_heat_Click of Form Form_Strivela_marathon"), [&] { selectRow(r, ctrl); });
+}
+
+void Form_Strivela_marathon::selectRow(int r, bool ctrl)
+{
+    if (r < 1 || r > kRows)
+        throw KxvError(kxv_err::SubscriptOutOfRange, QStringLiteral("Subscript out of range: row %1").arg(r));
+    // A row without a heat is never selected.
+    if (!rowHasHeat(r))
         return;
     if (!ctrl)
         Deselect_all_Heats();
@@ -680,11 +772,17 @@ void Form_Strivela_marathon::storeStart(int heat, const QString &text)
         message(QStringLiteral("No Marathon file! (smf)"));
         return;
     }
-    writeTrapped("Start_Heat", [&] { m_file.setValue(heat, HeatField::Start, marathon::Normalise_Start_Time(text)); });
+    Run_Trapped(QStringLiteral("Start_Heat of Form Form_Strivela_marathon"),
+                [&] { m_file.setValue(heat, HeatField::Start, marathon::Normalise_Start_Time(text)); });
     Save_Marathon_File();
 }
 
 void Form_Strivela_marathon::Start_From_box()
+{
+    Run_Trapped(QStringLiteral("Start_From_box of Sub Form_Strivela_marathon"), [this] { startFromBox(); });
+}
+
+void Form_Strivela_marathon::startFromBox()
 {
     const QString now = Time_Text();
     if (last_Selected_Heat < 1 || last_Selected_Heat > marathon::kHeatCount) {
@@ -701,6 +799,23 @@ void Form_Strivela_marathon::Start_From_box()
     storeStart(last_Selected_Heat, now);
 }
 
+void Form_Strivela_marathon::Cmd_stop_Click()
+{
+    if (!m_file.present())
+        return;
+    Run_Trapped(QStringLiteral("Cmd_stop_Click of Form Form_Strivela_marathon"), [this] {
+        Write_Event_Log(QStringLiteral("Marathon stop at ") + Time_Text());
+        for (int r = 1; r <= kRows; ++r) {
+            if (m_highlighted.count(heatOfRow(r)))
+                Stop_Heat(r);
+        }
+        Save_Marathon_File();
+        Load_Form_Data();
+    });
+}
+
+void Form_Strivela_marathon::Text_planned_start_LostFocus() { Save_Marathon_File(); }
+
 void Form_Strivela_marathon::offerPendingStart(int heat)
 {
     const QString start = *m_pendingBoxStart;
@@ -713,6 +828,14 @@ void Form_Strivela_marathon::offerPendingStart(int heat)
         return;
     }
     storeStart(heat, start);
+}
+
+void Form_Strivela_marathon::refuseHeatlessClick()
+{
+    // What is typed next must not land in the box that had the focus before.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
+        focused->clearFocus();
 }
 
 // ---- front office --------------------------------------------------------------------------
@@ -777,6 +900,10 @@ bool Form_Strivela_marathon::eventFilter(QObject *watched, QEvent *event)
                 QApplication::beep();
                 return true;
             }
+        }
+        if (type == QEvent::MouseButtonPress && m_file.present() && !rowHasHeat(r)) {
+            refuseHeatlessClick();
+            return true;
         }
         if (type == QEvent::MouseButtonPress) {
             const bool ctrl = (static_cast<QMouseEvent *>(event)->modifiers() & Qt::ControlModifier) || Ctrl_Down();

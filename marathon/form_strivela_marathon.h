@@ -13,6 +13,7 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTimer;
 class QToolButton;
 
@@ -30,9 +31,18 @@ public:
     // Shows it modeless and brings it to the front.
     void Show();
 
+    // The hidden Start button and the heat start it once led to: they do nothing.
+    void Cmd_start_Click() {}
+    void Handle_Start_Heat() {}
     // Control-box start of the selected heat: its start becomes the current time of day. With no
     // heat selected the time is kept and given to the next heat the operator picks.
     void Start_From_box();
+    // The hidden Stop button: with a file, stops every highlighted heat, saves and refills the rows.
+    void Cmd_stop_Click();
+    // A heat's stop: nothing is stored for it.
+    void Stop_Heat(int row) { (void)row; }
+    // The planned start's box, which no longer exists: saves the heat file.
+    void Text_planned_start_LostFocus();
     // Writes row's start-time box into its heat; nothing without a file.
     void Update_Start_Heat(int row);
 
@@ -40,6 +50,9 @@ public:
     void Copy_XML_file();
     void Save_Marathon_File();
     void Load_Marathon_file();
+    // Builds the new file's layout in the document; writes nothing to disk.
+    void Create_Strivela_Marathon_File();
+    // Creates the data folder when it is missing; a folder that cannot be made is reported.
     void Check_Marathon_Folder();
     void Load_Form_Data();
 
@@ -65,6 +78,9 @@ public:
     int rowOffset() const { return m_rowOffset; }
     // The row showing heat, 1..30; 0 when it is not on display.
     int rowOfHeat(int heat) const;
+    // The row shows a heat of the file: rows past heat 60, or past the last heat of a shorter
+    // file, are shown disabled and take no click.
+    bool rowHasHeat(int r) const;
     const marathon::MarathonHeatFile &heatFile() const { return m_file; }
     // A box start waiting for a heat (none selected when it came).
     const std::optional<QString> &pendingBoxStart() const { return m_pendingBoxStart; }
@@ -92,6 +108,13 @@ protected:
 
 private:
     void buildControls();
+    // The 30 rows of five boxes, each row below the one before.
+    void Create_Heat_Rows(QWidget *classes);
+    // Sets the file-present flag from the file's existence.
+    void Check_Marathon();
+    void loadHeatFile();
+    void selectRow(int r, bool ctrl);
+    void startFromBox();
     void buildMenus();
     int heatOfRow(int r) const { return m_rowOffset + r - 1; }
     void heatIdChanged(int r);
@@ -105,8 +128,10 @@ private:
     void paintSelection();
     void storeStart(int heat, const QString &text);
     void offerPendingStart(int heat);
-    // A write through the heat file; a failure goes to the error handler under location.
-    template <class F> void writeTrapped(const char *location, F &&body);
+    // The stored start of row's heat, back in its box (after a typed text that is no time).
+    void restoreStart(int r);
+    // A press on a row without a heat: the box that had the focus gives it up, nothing else.
+    void refuseHeatlessClick();
 
     marathon::MarathonHeatFile m_file;
     bool m_loading = false;
@@ -125,5 +150,8 @@ private:
     QToolButton *m_up = nullptr;
     QToolButton *m_down = nullptr;
     QTimer *m_timer = nullptr;
+    QLabel *m_Shape_circle = nullptr;
+    QPushButton *m_Cmd_start = nullptr;
+    QPushButton *m_Cmd_stop = nullptr;
     QMenu *m_menuDebug = nullptr;
 };

@@ -192,12 +192,23 @@ void Frm_Strivela_Marathon_settime::setHeat(const QString &id, const QString &na
     m_heatId->setText(id);
     m_heatName->setText(name);
     m_start->setText(start);
+    showElapsedOfSelectedHeat();
 }
 
 void Frm_Strivela_Marathon_settime::Set_Heat_Start_Time(const QString &text)
 {
     m_heat.start = text;
     m_start->setText(text);
+    showElapsedOfSelectedHeat();
+}
+
+void Frm_Strivela_Marathon_settime::showElapsedOfSelectedHeat()
+{
+    // Never a time counted from another heat's start: empty when this heat's cannot be counted.
+    std::optional<int32_t> elapsed;
+    if (m_frameTimeOfDay)
+        elapsed = marathon::elapsedFromStart(m_heat.start, *m_frameTimeOfDay);
+    m_elapsed->setText(elapsed ? Display_Mill_Time(*elapsed, false) : QString());
 }
 
 void Frm_Strivela_Marathon_settime::Update_Num_Entries()

@@ -79,6 +79,8 @@ private:
     // The passing on display for the older files; nothing (and the operator told) without one.
     std::optional<marathon::OlderResultLine> olderLineOnDisplay();
     void Handle_Duplicate_Entry();
+    // Elapsed label from the selected heat's start and the field shown; empty when none.
+    void showElapsedOfSelectedHeat();
 
     marathon::MarathonResultFile m_results;
     marathon::SelectedHeat m_heat;

@@ -153,6 +153,40 @@ void MarathonHeatFile::setValue(int heat, HeatField field, const QString &text)
     n.setText(platform::xml::xmlSafeText(text));
 }
 
+bool MarathonHeatFile::hasHeat(int heat) const
+{
+    return heat >= 1 && heat <= kHeatCount
+           && !m_doc.selectSingleNode(QStringLiteral("//heat[@id='") + QString::number(heat) + QStringLiteral("']")).isNull();
+}
+
+bool MarathonHeatFile::holdsHeats() const
+{
+    for (const Node &heat : m_doc.selectNodes(QStringLiteral("//heat"))) {
+        for (HeatField f : {HeatField::Num, HeatField::Name, HeatField::HighCompetitor, HeatField::Start}) {
+            const Node value = heat.selectSingleNode(QString::fromLatin1(fieldName(f)));
+            if (!value.isNull() && !value.text().isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
+int MarathonHeatFile::heatWithId(const QString &id, int heat) const
+{
+    if (id.isEmpty())
+        return 0;
+    const QString own = QString::number(heat);
+    for (const Node &other : m_doc.selectNodes(QStringLiteral("//heat"))) {
+        const QString number = other.attribute(QStringLiteral("id"));
+        if (number == own)
+            continue;
+        const Node num = other.selectSingleNode(QStringLiteral("heat_num"));
+        if (!num.isNull() && num.text() == id)
+            return number.toInt() > 0 ? number.toInt() : -1;
+    }
+    return 0;
+}
+
 QString MarathonHeatFile::eventName() const
 {
     const Node n = m_doc.selectSingleNode(QStringLiteral("//event_name"));
@@ -189,12 +223,20 @@ int16_t MarathonHeatFile::Find_Heat_from_Competitor(const QString &competitor) c
 
 bool MarathonHeatFile::isHeatFile(const platform::xml::Document &doc)
 {
+    // The layout whatever the number of heats: a start list of fewer than 60 is read as it is,
+    // heats past 60 are kept. Each heat is numbered and holds its four values.
     const Node root = doc.documentElement();
-    if (root.isNull() || root.name() != QLatin1String("Strivela_marathon_file"))
+    if (root.isNull() || root.name() != QLatin1String("Strivela_marathon_file")
+        || root.selectSingleNode(QStringLiteral("event_name")).isNull())
         return false;
-    for (int heat = 1; heat <= kHeatCount; ++heat) {
-        if (doc.selectSingleNode(QStringLiteral("//heat[@id='") + QString::number(heat) + QStringLiteral("']")).isNull())
+    for (const Node &heat : root.selectNodes(QStringLiteral("heat"))) {
+        bool number = false;
+        if (heat.attribute(QStringLiteral("id")).toInt(&number) < 1 || !number)
             return false;
+        for (HeatField f : {HeatField::Num, HeatField::Name, HeatField::HighCompetitor, HeatField::Start}) {
+            if (heat.selectSingleNode(QString::fromLatin1(fieldName(f))).isNull())
+                return false;
+        }
     }
     return true;
 }

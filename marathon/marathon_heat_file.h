@@ -59,6 +59,13 @@ public:
     // empty or foreign document).
     QString value(int heat, HeatField field) const;
     void setValue(int heat, HeatField field, const QString &text);
+    // True when the document holds heat number heat (a file may hold fewer than 60).
+    bool hasHeat(int heat) const;
+    // True when any heat of the document holds a Heat ID, name, highest competitor or start.
+    bool holdsHeats() const;
+    // The number of another heat of the document (not heat) whose Heat ID is id: 0 for none,
+    // -1 for a heat whose number is no number.
+    int heatWithId(const QString &id, int heat) const;
     QString eventName() const; // throws KxvError 91 without an event_name element
     void setEventName(const QString &text);
 
@@ -75,7 +82,8 @@ public:
     // The document as it would be saved (tests, fuzzing).
     QByteArray bytes() const { return m_doc.toBytes(); }
 
-    // True when the document is a heat file: root Strivela_marathon_file with heats 1..60.
+    // True when the document is a heat file: root Strivela_marathon_file with its event_name and
+    // numbered heats of four values each, whatever their number.
     static bool isHeatFile(const platform::xml::Document &doc);
 
 private:

@@ -573,4 +573,318 @@ TEST_F(MarathonDay, DamagedStartListIsSetAsideAndANewOneStartedAtLoad)
     EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
 }
 
+// A start list file as another program may have written it: heats 1..count, heat n's Heat ID "M<n>".
+QByteArray startListOf(int count)
+{
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Strivela_marathon_file><event_name>Lake</event_name>"
+                       "<event_date/><event_day/>";
+    for (int heat = 1; heat <= count; ++heat)
+        bytes += "<heat id=\"" + QByteArray::number(heat) + "\"><heat_num>M" + QByteArray::number(heat)
+                 + "</heat_num><heat_name>Class</heat_name><heat_highcompetitor/><heat_start/></heat>";
+    return bytes + "</Strivela_marathon_file>";
+}
+
+TEST_F(MarathonDay, StartListsOfAnyNumberOfHeatsAreReadWhole)
+{
+    for (const int count : {59, 61}) {
+        SCOPED_TRACE(count);
+        {
+            QFile f(globals::g_Marathon_Paths.heatFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(startListOf(count));
+        }
+        const size_t mark = dialogs.questions().size();
+        dialogs.addAnswer(QStringLiteral("OK")); // Created a new Marathon result file
+        Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+        EXPECT_EQ(asked(mark), QStringList{QStringLiteral("Created a new Marathon result file")});
+        EXPECT_FALSE(QFileInfo::exists(globals::g_Marathon_Paths.heatFile + QStringLiteral(".bad")));
+        EXPECT_EQ(heats.row(1).heat->text(), QStringLiteral("M1"));
+        for (int i = 0; i < 4; ++i)
+            heats.scrollDown();
+        EXPECT_EQ(heats.row(20).heat->text(), QStringLiteral("M59"));
+        EXPECT_EQ(heats.row(21).heat->isEnabled(), count >= 60) << "heat 60";
+        EXPECT_FALSE(heats.row(22).heat->isEnabled()) << "heat 61 is kept in the file, not shown";
+        type(heats.row(20).name, QStringLiteral("Last class"));
+        WindowRegistry::instance().unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QByteArray saved = readAll(globals::g_Marathon_Paths.heatFile);
+        EXPECT_TRUE(saved.contains("<heat_name>Last class</heat_name>")) << saved.toStdString();
+        EXPECT_EQ(saved.contains("<heat_num>M61</heat_num>"), count == 61);
+        EXPECT_EQ(saved.count("<heat id="), count);
+        QFile::remove(dir.file(QStringLiteral("StrivelaMarathon_Temp.xml")));
+    }
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MarathonDay, AStartListSetAsideIsNamedWithWhereItWent)
+{
+    {
+        QFile f(globals::g_Marathon_Paths.heatFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\"?><other_file/>");
+    }
+    dialogs.addAnswer(QStringLiteral("OK"));
+    dialogs.addAnswer(QStringLiteral("OK"));
+    form<Form_Strivela_marathon>();
+    ASSERT_GE(dialogs.questions().size(), 1u);
+    const QString told = dialogs.questions()[0].text;
+    EXPECT_TRUE(told.contains(globals::g_Marathon_Paths.heatFile)) << told.toStdString();
+    EXPECT_TRUE(told.contains(globals::g_Marathon_Paths.heatFile + QStringLiteral(".bad"))) << told.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(globals::g_Marathon_Paths.heatFile + QStringLiteral(".bad")));
+}
+
+TEST_F(MarathonDay, RowsWithoutAHeatAreShownDisabledAndTakeNoClick)
+{
+    openDay();
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    QApplication::setActiveWindow(&heats);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&heats));
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(heats.findChild<QToolButton *>(QStringLiteral("UpDown1_down")), Qt::LeftButton);
+    ASSERT_EQ(heats.row(19).item->text(), QStringLiteral("58"));
+    QTest::mouseClick(heats.row(19).heat, Qt::LeftButton);
+    ASSERT_EQ(heats.last_Selected_Heat, 58);
+
+    // Shown otherwise than a row of a heat: its background is not the white of an empty box.
+    const QImage withHeat = heats.row(21).heat->grab().toImage();
+    const QImage without = heats.row(22).heat->grab().toImage();
+    const QPoint inside(withHeat.width() / 2, withHeat.height() / 2);
+    EXPECT_NE(withHeat.pixelColor(inside), without.pixelColor(inside));
+    EXPECT_FALSE(heats.row(22).heat->isEnabled());
+
+    // Typing a name, then a click in a row without a heat and typing on: nothing lands in heat 58.
+    QTest::mouseClick(heats.row(19).name, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), heats.row(19).name);
+    QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("h58"));
+    QTest::mouseClick(heats.row(22).name, Qt::LeftButton);
+    QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("Z61"));
+    QTest::mouseClick(heats.row(23).heat, Qt::LeftButton);
+    QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("Z62"));
+    EXPECT_EQ(heats.heatFile().value(58, HeatField::Name), QStringLiteral("h58"));
+    EXPECT_EQ(heats.last_Selected_Heat, 58) << "the click took nothing: the heat stays selected";
+    const QByteArray saved = readAll(globals::g_Marathon_Paths.heatFile);
+    EXPECT_TRUE(saved.contains("<heat_name>h58</heat_name>")) << "saved as the box was left";
+    EXPECT_FALSE(saved.contains("Z6"));
+}
+
+TEST_F(MarathonDay, AStartTimeThatIsNoTimeIsRefusedAndTheStoredOneKept)
+{
+    openDay();
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    for (const char *typed : {"25:61", "9.05", "ab"}) {
+        SCOPED_TRACE(typed);
+        const size_t mark = dialogs.questions().size();
+        dialogs.addAnswer(QStringLiteral("OK"));
+        type(heats.row(1).start, QString::fromLatin1(typed));
+        ASSERT_EQ(asked(mark).size(), 1);
+        EXPECT_TRUE(asked(mark)[0].startsWith(QString::fromLatin1(typed) + QStringLiteral(" is not a time of day")));
+        EXPECT_TRUE(asked(mark)[0].contains(QStringLiteral("09:05:00")));
+        EXPECT_EQ(heats.row(1).start->text(), QStringLiteral("09:05:00"));
+        EXPECT_EQ(heats.heatFile().value(1, HeatField::Start), QStringLiteral("09:05:00"));
+    }
+    EXPECT_TRUE(readAll(globals::g_Marathon_Paths.heatFile).contains("<heat_start>09:05:00</heat_start>"));
+    // An empty box clears the start, a time of day replaces it.
+    type(heats.row(2).start, QString());
+    EXPECT_EQ(heats.heatFile().value(2, HeatField::Start), QString());
+    type(heats.row(2).start, QStringLiteral("10:1"));
+    EXPECT_EQ(heats.heatFile().value(2, HeatField::Start), QStringLiteral("10:01:00"));
+    EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MarathonDay, AHeatIdIsCheckedAgainstEveryHeatOfTheFile)
+{
+    openDay();
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    heats.scrollDown(); // heats 1 and 2 are no longer on display
+    ASSERT_EQ(heats.row(5).item->text(), QStringLiteral("15"));
+    const size_t mark = dialogs.questions().size();
+    dialogs.addAnswer(QStringLiteral("OK"));
+    type(heats.row(5).heat, QStringLiteral("M1"));
+    EXPECT_EQ(asked(mark), QStringList{QStringLiteral("Duplicate Heat ID! M1")});
+    EXPECT_EQ(heats.row(5).heat->text(), QString());
+    EXPECT_EQ(heats.heatFile().value(15, HeatField::Num), QString());
+    type(heats.row(5).heat, QStringLiteral("M15"));
+    EXPECT_EQ(heats.heatFile().value(15, HeatField::Num), QStringLiteral("M15"));
+    EXPECT_EQ(asked(mark).size(), 1);
+}
+
+TEST_F(MarathonDay, CreatingAMarathonFileOverAStartListAsksFirst)
+{
+    openDay();
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    const QByteArray before = readAll(globals::g_Marathon_Paths.heatFile);
+    size_t mark = dialogs.questions().size();
+    dialogs.addAnswer(QStringLiteral("No"));
+    triggerMenu(heats, QStringLiteral("Form"), QStringLiteral("Create marathon file"));
+    ASSERT_EQ(asked(mark).size(), 1);
+    EXPECT_TRUE(asked(mark)[0].contains(QStringLiteral("Replace it with a new, empty marathon file?")));
+    EXPECT_EQ(readAll(globals::g_Marathon_Paths.heatFile), before);
+    EXPECT_EQ(heats.row(1).heat->text(), QStringLiteral("M1"));
+
+    mark = dialogs.questions().size();
+    dialogs.addAnswer(QStringLiteral("Yes"));
+    triggerMenu(heats, QStringLiteral("Form"), QStringLiteral("Create marathon file"));
+    EXPECT_EQ(asked(mark).size(), 1);
+    EXPECT_EQ(heats.row(1).heat->text(), QString());
+    EXPECT_FALSE(readAll(globals::g_Marathon_Paths.heatFile).contains("M1"));
+
+    // An empty list is replaced without a question.
+    mark = dialogs.questions().size();
+    triggerMenu(heats, QStringLiteral("Form"), QStringLiteral("Create marathon file"));
+    EXPECT_EQ(asked(mark), QStringList());
+    EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MarathonDay, TheElapsedLabelCountsFromTheSelectedHeatsStart)
+{
+    Frm_Strivela_Marathon_settime &setTime = openDay();
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    QTest::mouseClick(heats.row(1).heat, Qt::LeftButton);
+    showField(hms(9, 35, 7) + 340, 120);
+    EXPECT_EQ(setTime.Label_elapsed().text(), QStringLiteral(" 30:07,34"));
+    QTest::mouseClick(heats.row(2).heat, Qt::LeftButton); // M2 starts at 10:00:00
+    EXPECT_EQ(setTime.Label_elapsed().text(), Display_Mill_Time(hms(9, 35, 7) + 340 - hms(10, 0, 0), false));
+    type(heats.row(3).heat, QStringLiteral("M3")); // no start
+    QTest::mouseClick(heats.row(3).heat, Qt::LeftButton);
+    EXPECT_EQ(setTime.Label_elapsed().text(), QString());
+    QTest::mouseClick(heats.row(1).heat, Qt::LeftButton);
+    EXPECT_EQ(setTime.Label_elapsed().text(), QStringLiteral(" 30:07,34"));
+}
+
+TEST_F(MarathonDay, ADataFolderThatCannotBeMadeIsReportedNotCalledCreated)
+{
+    // A folder under a file cannot be made, whoever runs the program.
+    QFile blocker(dir.file(QStringLiteral("a_file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    struct Case {
+        QString folder;
+        bool made;
+    };
+    for (const Case &c : {Case{dir.file(QStringLiteral("a_file/data")), false}, Case{dir.file(QStringLiteral("new/data")), true}}) {
+        SCOPED_TRACE(c.folder.toStdString());
+        globals::setDataFolder(c.folder);
+        reports.clear();
+        const size_t mark = dialogs.questions().size();
+        dialogs.addAnswer(QStringLiteral("OK"));
+        dialogs.addAnswer(QStringLiteral("OK"));
+        form<Form_Strivela_marathon>();
+        const QString created = QStringLiteral("Folder ") + c.folder + QStringLiteral(" Not found, folder was created");
+        EXPECT_EQ(asked(mark).contains(created), c.made) << asked(mark).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(QFileInfo(c.folder).isDir(), c.made);
+        EXPECT_EQ(reports.size(), c.made ? 0 : 1) << reports.join(QLatin1Char('\n')).toStdString();
+        if (!c.made && !reports.isEmpty())
+            EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Check_Marathon_Folder of Form Form_Strivela_marathon: ")));
+        dialogs.addAnswer(QStringLiteral("OK")); // No Marathon file! (smf), as it unloads
+        WindowRegistry::instance().unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(MarathonDay, RowsOutsideTheListAreReportedAndTheHiddenStopSavesAndRefills)
+{
+    openDay();
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    heats.Select_Heat(31, true);
+    heats.Text_heat_Click(0);
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Select_Heat of Form Form_Strivela_marathon: ")));
+    EXPECT_TRUE(reports[1].startsWith(QStringLiteral("Text_heat_Click of Form Form_Strivela_marathon: ")));
+    EXPECT_EQ(heats.last_Selected_Heat, 1);
+
+    // The hidden Stop: the highlighted heats keep their starts; the file is saved and the rows refilled.
+    auto *stop = heats.findChild<QPushButton *>(QStringLiteral("Cmd_stop"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_FALSE(stop->isVisibleTo(&heats));
+    EXPECT_FALSE(heats.findChild<QPushButton *>(QStringLiteral("Cmd_start"))->isVisibleTo(&heats));
+    heats.row(2).heat->blockSignals(true);
+    heats.row(2).heat->setText(QStringLiteral("shown only"));
+    heats.row(2).heat->blockSignals(false);
+    QFile::remove(globals::g_Marathon_Paths.heatFile);
+    stop->click();
+    EXPECT_EQ(heats.row(2).heat->text(), QStringLiteral("M2"));
+    EXPECT_EQ(heats.heatFile().value(1, HeatField::Start), QStringLiteral("09:05:00"));
+    EXPECT_TRUE(QFileInfo::exists(globals::g_Marathon_Paths.heatFile));
+    EXPECT_EQ(reports.size(), 2);
+}
+
+// Restarts the two windows as a new run of the program does.
+void restartWindows()
+{
+    WindowRegistry::instance().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(MarathonDay, ADayFromAnEmptyDataFolderKeepsEveryHeatAndPassingOverARestart)
+{
+    ASSERT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    dialogs.addAnswer(QStringLiteral("OK")); // No Marathon XML file found!
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    heats.Show();
+    heats.Text_racename().setText(QStringLiteral("Lake race"));
+    dialogs.addAnswer(QStringLiteral("OK")); // Created a new Marathon result file
+    triggerMenu(heats, QStringLiteral("Form"), QStringLiteral("Create marathon file"));
+    for (int r = 1; r <= 3; ++r) {
+        type(heats.row(r).heat, QStringLiteral("M%1").arg(r));
+        type(heats.row(r).name, QStringLiteral("Class %1").arg(r));
+        type(heats.row(r).competitor, QString::number(r * 100 - 1));
+    }
+    // Heat 1 from the box, heat 2 by Ctrl + click, heat 3 typed.
+    QTest::mouseClick(heats.row(1).heat, Qt::LeftButton);
+    now = QDateTime(QDate(2026, 6, 7), QTime(10, 0, 0));
+    heats.Start_From_box();
+    now = QDateTime(QDate(2026, 6, 7), QTime(10, 10, 0));
+    QTest::mouseClick(heats.row(2).start, Qt::LeftButton, Qt::ControlModifier);
+    focusOut(heats.row(2).start);
+    type(heats.row(3).start, QStringLiteral("10:20"));
+
+    // Passings, a duplicate left as it was and one overridden.
+    Frm_Strivela_Marathon_settime &setTime = form<Frm_Strivela_Marathon_settime>();
+    auto pass = [&](int row, const char *competitor, int32_t timeOfDay, int frame) {
+        clock.advance(2000);
+        QTest::mouseClick(heats.row(row).heat, Qt::LeftButton);
+        showField(timeOfDay, frame);
+        setTime.Text_kanoe_num().setText(QString::fromLatin1(competitor));
+        clickSetTime(setTime);
+    };
+    pass(1, "12", hms(10, 30, 0), 100);
+    pass(2, "150", hms(10, 45, 0), 200);
+    pass(3, "250", hms(11, 0, 0), 300);
+    QTimer::singleShot(0, [&] { QTest::mouseClick(&setTime.dualEntry().CancelButton(), Qt::LeftButton); });
+    pass(1, "12", hms(10, 31, 0), 110);
+    dialogs.addAnswer(QStringLiteral("OK")); // New result saved
+    QTimer::singleShot(0, [&] { QTest::mouseClick(&setTime.dualEntry().Override(), Qt::LeftButton); });
+    pass(2, "150", hms(10, 46, 0), 210);
+    const QStringList day = {"M1/12|30:00,00|/cap/MARATHONHeat1.kx3|0100", "M2/150| 36:00,00|/cap/MARATHONHeat1.kx3|0210",
+                             "M3/250|40:00,00|/cap/MARATHONHeat1.kx3|0300"};
+    EXPECT_EQ(resultEntries(), day);
+
+    // The program ends and starts again on the same data folder.
+    restartWindows();
+    const size_t mark = dialogs.questions().size();
+    dialogs.addAnswer(QStringLiteral("OK")); // Loaded existing Marathon results file
+    Form_Strivela_marathon &again = form<Form_Strivela_marathon>();
+    again.Show();
+    Frm_Strivela_Marathon_settime &setTimeAgain = form<Frm_Strivela_Marathon_settime>();
+    EXPECT_EQ(asked(mark), QStringList{QStringLiteral("Loaded existing Marathon results file\r\n3 Competitor entries")});
+    EXPECT_EQ(again.Text_racename().text(), QStringLiteral("Lake race"));
+    const QStringList starts = {"10:00:00", "10:10:00", "10:20:00"};
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(again.row(r).heat->text(), QStringLiteral("M%1").arg(r));
+        EXPECT_EQ(again.row(r).name->text(), QStringLiteral("Class %1").arg(r));
+        EXPECT_EQ(again.row(r).competitor->text(), QString::number(r * 100 - 1));
+        EXPECT_EQ(again.row(r).start->text(), starts[r - 1]);
+    }
+    EXPECT_EQ(setTimeAgain.Label_num_competitors().text(), QStringLiteral("3 entries"));
+    // The day goes on in the same result file.
+    clock.advance(2000);
+    QTest::mouseClick(again.row(3).heat, Qt::LeftButton);
+    showField(hms(11, 1, 0), 310);
+    setTimeAgain.Text_kanoe_num().setText(QStringLiteral("251"));
+    clickSetTime(setTimeAgain);
+    EXPECT_EQ(resultEntries(), day + QStringList{"M3/251|41:00,00|/cap/MARATHONHeat1.kx3|0310"});
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace

@@ -198,6 +198,42 @@ TEST(MarathonHeatFile, DamagedOrForeignFileIsSetAsideNeverEmptiedInPlace)
     }
 }
 
+TEST(MarathonHeatFile, FilesOfTheLayoutAreReadWhateverTheirNumberOfHeats)
+{
+    auto layout = [](int heats, const QByteArray &heatBody) {
+        QByteArray bytes = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><Strivela_marathon_file><event_name>E</event_name>"
+                           "<event_date/><event_day/>";
+        for (int heat = 1; heat <= heats; ++heat)
+            bytes += "<heat id=\"" + QByteArray::number(heat) + "\">" + heatBody + "</heat>";
+        return bytes + "</Strivela_marathon_file>";
+    };
+    const QByteArray four = "<heat_num>H</heat_num><heat_name/><heat_highcompetitor/><heat_start/>";
+    const std::pair<QByteArray, bool> cases[] = {
+        {layout(1, four), true},           {layout(59, four), true},
+        {layout(60, four), true},          {layout(61, four), true},
+        {layout(59, "<heat_num/>"), false}, {QByteArray("<Strivela_marathon_file><heat id=\"1\"/></Strivela_marathon_file>"), false},
+    };
+    for (const auto &[bytes, readable] : cases) {
+        SCOPED_TRACE(bytes.left(200).toStdString());
+        TempDataDir dir;
+        const QString path = dir.file(QStringLiteral("marathon.xml"));
+        writeFile(path, bytes);
+        MarathonHeatFile file(path);
+        EXPECT_EQ(file.Load_Marathon_file().ok, readable);
+        EXPECT_EQ(QFileInfo::exists(path), readable) << "only a file that is no heat file is set aside";
+        if (!readable)
+            continue;
+        const int heats = int(bytes.count("<heat id="));
+        EXPECT_EQ(file.hasHeat(heats), heats <= 60);
+        EXPECT_FALSE(file.hasHeat(std::min(heats, 60) + 1));
+        EXPECT_EQ(file.value(1, HeatField::Num), QStringLiteral("H"));
+        // The front office's copy of the same file is taken in too.
+        const QString local = dir.file(QStringLiteral("local.xml"));
+        MarathonHeatFile office = newFile(local);
+        EXPECT_TRUE(office.Copy_XML_file(path).ok);
+    }
+}
+
 TEST(MarathonHeatFile, StartTimesAreNormalised)
 {
     const std::pair<const char *, const char *> cases[] = {
