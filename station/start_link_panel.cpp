@@ -47,10 +47,10 @@ StartLinkPanel::StartLinkPanel(QMainWindow &window, StartLink &link, QGroupBox &
     statusLabel.setObjectName(QStringLiteral("Label_tcp_status"));
     QWidget *tcpFrame = statusLabel.parentWidget();
     auto *ipCaption = new QLabel(QStringLiteral("Local IP address"), tcpFrame);
-    ipCaption->setGeometry(tw(120, 660, 1400, 250));
+    ipCaption->setGeometry(tw(120, 660, 1560, 250));
     m_Label_local_ip = new QLabel(tcpFrame);
     m_Label_local_ip->setObjectName(QStringLiteral("Label_local_ip"));
-    m_Label_local_ip->setGeometry(tw(1560, 660, 1300, 250));
+    m_Label_local_ip->setGeometry(tw(1680, 660, 1260, 250));
 
     auto *from = new QGroupBox(QStringLiteral("From Start"), &m_Frame_Remote);
     from->setGeometry(tw(3240, 240, 4300, 2160));

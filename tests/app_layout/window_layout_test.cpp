@@ -1,6 +1,6 @@
 // Every window of the program, opened on the screen this run is given (CTest runs it on a
 // 1920x1080 and on a 1366x768 screen): no label, button or check box shows less of its text
-// than the text needs, and no control above it paints over it.
+// than the text needs, no control above it paints over it, and none lies over its frame's caption.
 #include "app/about_box.h"
 #include "tests/support/app_hooks_change.h"
 #include "app/form_calibrate.h"
@@ -42,6 +42,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +50,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -188,6 +190,44 @@ QString coveringSibling(const QWidget &window, const QWidget *control, const Tex
     return {};
 }
 
+// The caption of the group box the control lies in, when the control's text lies over it.
+QString coveredCaption(const QWidget *control, const TextPlace &place)
+{
+    const auto *box = qobject_cast<const QGroupBox *>(control->parentWidget());
+    if (!box || box->title().isEmpty())
+        return {};
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (box->isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (box->isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    // The caption's letters, and the lines of the control's text: where ink can be.
+    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    const QFontMetrics captionMetrics(box->font());
+    const QRect caption = QStyle::alignedRect(box->layoutDirection(), Qt::AlignCenter,
+                                              QSize(captionMetrics.horizontalAdvance(withoutMnemonics(box->title())),
+                                                    captionMetrics.ascent() + captionMetrics.descent()),
+                                              label);
+    QRect lines = place.text_rect & place.room;
+    const auto *text = qobject_cast<const QLabel *>(control);
+    if (!text || !text->wordWrap()) {
+        const QFontMetrics metrics(control->font());
+        const int height = (metrics.ascent() + metrics.descent()) * int(place.text.count(QLatin1Char('\n')) + 1);
+        const Qt::Alignment vertical = text ? text->alignment() & Qt::AlignVertical_Mask : Qt::AlignVCenter;
+        const QRect band = QStyle::alignedRect(control->layoutDirection(), vertical,
+                                               QSize(place.room.width(), std::min(height, place.room.height())), place.room);
+        lines = QRect(lines.left(), band.top(), lines.width(), band.height());
+    }
+    // A line's leading may touch the caption's: letters overlap when more than that does.
+    const QRect both = caption & lines.translated(control->pos());
+    return both.height() > 2 && both.width() > 0 ? box->title() : QString();
+}
+
 // One line per control of the window whose text is cut or covered.
 QStringList cutTexts(QWidget &window)
 {
@@ -201,6 +241,10 @@ QStringList cutTexts(QWidget &window)
         const QString cover = coveringSibling(window, control, *place);
         if (!cover.isEmpty())
             cut << QStringLiteral("%1 / %2 \"%3\": covered by %4").arg(nameOf(&window), nameOf(control), place->text, cover);
+        const QString caption = coveredCaption(control, *place);
+        if (!caption.isEmpty())
+            cut << QStringLiteral("%1 / %2 \"%3\": over the caption \"%4\" of %5")
+                       .arg(nameOf(&window), nameOf(control), place->text, caption, nameOf(control->parentWidget()));
         const QRect shown = place->room & shownPart(control);
         const int needed = place->text_rect.width();
         const int lost = std::max(0, shown.left() - place->text_rect.left()) +
@@ -221,6 +265,7 @@ protected:
         platform::installFontSubstitutes(); // the faces the program draws with
         qputenv("STRIVELA_CAPTURE", "synthetic");
         qputenv("STRIVELA_SYNTHETIC_MANUAL", "1");
+        qputenv("STRIVELA_START_LINK_PORT", "0"); // any free port: runs beside other tests
         strivela::test::enterProgramState(m_dir.path(), m_dialogs, m_clock,
                                           QDateTime(QDate(2024, 6, 1), QTime(11, 48, 46)));
         QFile settings(m_dir.file(globals::kIniFileName)); // not a first start
@@ -284,11 +329,17 @@ TEST_F(WindowLayoutTest, EveryWindowShowsItsWholeTexts)
     if (QAction *testPanel = capture.findChild<QAction *>(QStringLiteral("item_test_control_box")))
         testPanel->trigger();
     check(capture);
+    // And with the start link switched on, its panel shown.
+    QAction *startLink = capture.findChild<QAction *>(QStringLiteral("item_tcp"));
+    ASSERT_NE(startLink, nullptr);
+    startLink->trigger();
+    check(capture);
+    startLink->trigger();
     checkForms<Form_select_Video, Frm_fullscreen, Form_Strivela_marathon, Frm_Strivela_Marathon_settime>();
     // Windows made on each use rather than kept by the registry.
     checkOwn<Form_calibrate, Form_Strivela_HDMI_debug, frm_dualentry, Form_HDMI_performance>();
     check(Form_RPV_preview::instance());
-    EXPECT_EQ(m_windows, 25);
+    EXPECT_EQ(m_windows, 26);
     EXPECT_TRUE(m_cut.isEmpty()) << m_cut.size() << " cut texts:\n" << m_cut.join(QLatin1Char('\n')).toStdString();
 }
 
