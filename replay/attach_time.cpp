@@ -165,9 +165,11 @@ void Judging::Fill_Results()
 
 void Judging::Clear_Results()
 {
-    m_lastRows = {};
-    if (ResultsDisplay *shown = display())
-        shown->clearRowsAndHeatLabel();
+    Run_Trapped(QStringLiteral("Clear_results of Form frm_kanot_2"), [&] {
+        m_lastRows = {};
+        if (ResultsDisplay *shown = display())
+            shown->clearRowsAndHeatLabel();
+    });
 }
 
 void Judging::Clear_All_Results()

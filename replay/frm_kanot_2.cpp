@@ -16,6 +16,7 @@
 #include "common/window_helpers.h"
 #include "common/window_positions.h"
 #include "header/cls_xml_header.h"
+#include "platform/argument_paths.h"
 #include "platform/data_dir.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -69,7 +70,7 @@ QString programCommandLine()
 {
     if (commandLineGiven())
         return commandLineOverride();
-    return platform::firstPlainArgument(QCoreApplication::arguments());
+    return platform::firstPlainArgument(platform::programArguments());
 }
 
 } // namespace
@@ -109,20 +110,38 @@ void Frm_kanot_2::formLoad()
         m_item_dock_results->setChecked(true);
         globals::g_Image_Size = SizeWH{400, 800};
         laneModel().currentLane = -1;
+        endDrag();
         Set_Picture_Size();
-        Arrange_Frames();
+        Arrange_Layout(false);
         globals::g_Replay_Load_Tick = Mill_Time();
+        Trace_Items("*Frm_Kanot, Form_load_2 start *");
+        Trace_Items(QStringLiteral("Strivela ") + globals::g_Version);
+        if (globals::g_Exiting) {
+            Trace_Items("*Frm_Kanot_2, Form_load start ending = true");
+            return;
+        }
         Update_Form_Caption();
+        // The printer and the print preview are set up by the program's start before this window.
+        Trace_Items("*before Check_Printer");
+        Trace_Items("*after Check_Printer");
+        Trace_Items("*after Printers_Num");
+        Trace_Items("*before Load Form_RPV_preview");
+        Trace_Items("*after Load Form_RPV_preview");
         int32_t left = x(), top = y(), width = 0, height = 0;
         if (Get_Form_Pos(kFormName, left, top, width, height, false))
             move(twips::toPixels(left), twips::toPixels(top));
+        Get_stored_length();
+        // A first run has no goal line in its settings: new heats get this one.
+        laneModel().settingsGoalLine = GoalLine{100, 100, 505, 100};
         globals::g_Event_Name = Read_INI(kCanoe, QStringLiteral("event_name"), iniPath(), QStringLiteral("NOEVENT"));
         laneModel().Load_Lane_Settings(iniPath(), globals::g_Marathon_Mode);
         Update_Form_Caption();
         m_menu_debug->menuAction()->setVisible(!built);
+        Trace_Items("*Calling Arrange_Frames");
         m_menu_specials->menuAction()->setVisible(!built);
         if (globals::g_Marathon_Mode)
             Marathon_Options();
+        Check_Screen_Height();
         m_commandLine = programCommandLine();
         Trace_Items("*Command_dollar = ", m_commandLine);
         m_frameSizeText.clear();
@@ -191,7 +210,7 @@ void Frm_kanot_2::Form_Activate()
     });
 }
 
-void Frm_kanot_2::keepAwake()
+void Frm_kanot_2::Timer_keyb_event_Timer()
 {
     trapped("timer_keyb of Form frm_kanot_2", [] { platform::pokeScreenSaver(); });
 }
@@ -223,14 +242,21 @@ QWidget *resultForm(const QString &heatLetter)
 }
 } // namespace
 
-bool Frm_kanot_2::Result_Form_Exists(const QString &heatLetter) { return resultForm(heatLetter) != nullptr; }
+bool Frm_kanot_2::Result_Form_Exists(const QString &heatLetter)
+{
+    bool exists = false; // also after an error
+    Run_Trapped("result_form_exsts of Form Frm_kanot_2", [&] { exists = resultForm(heatLetter) != nullptr; });
+    return exists;
+}
 
 void Frm_kanot_2::Result_Form_Show(const QString &heatLetter)
 {
-    if (QWidget *w = resultForm(heatLetter)) {
-        w->raise();
-        w->activateWindow();
-    }
+    Run_Trapped("result_form_show of Form Frm_kanot_2", [&] {
+        if (QWidget *w = resultForm(heatLetter)) {
+            w->raise();
+            w->activateWindow();
+        }
+    });
 }
 
 void Frm_kanot_2::Form_MouseUp() { Form_Resize(); }

@@ -193,6 +193,49 @@ public:
     // The mouse released over the window itself: laid out again.
     void Form_MouseUp();
 
+    // ---- small members of the window (replay_window_members.cpp)
+    // Takes an orientation flag that does not change the layout; lays out the frames.
+    void Arrange_Layout(bool rotated = false);
+    // The capture clock (ms).
+    int32_t Run_time() const;
+    // The interval as words with that many significant digits ("1 min 5 sec"); empty on an error.
+    QString GetFormattedTime(int32_t milliseconds, int32_t digits);
+    // Redraws the overlay and gives the slider the focus.
+    void Chk_vertical_Mouseup();
+    // Members that have nothing to do here.
+    void Get_stored_length();
+    void do_Heat_Start();
+    void Check_commandline();
+    void Check_Screen_Height();
+    void Uncheck_result_form();
+    void Form_MouseDown();
+    void Form_Paint();
+    void Form_Deactivate();
+    // The pointer over the file data and options frames is the default one again.
+    void frm_File_data_MouseMove();
+    void Frm_options_MouseMove();
+
+    // ---- event handlers named after their control (replay_window_members.cpp)
+    void Timer_keyb_event_Timer();
+    void menu_help_click();
+    void Command_resume_capture_Click();
+    void Cmd_play_Click();
+    void item_play_Click();
+    void item_play_deinterlaced_Click();
+    void item_play_from_current_Click();
+    void item_step_forward_Click();
+    void item_redraw_field_Click();
+    void item_refresh_Click();
+    void Picture_large_Paint();
+    void Slider_play_MouseDown();
+    void item_rename_file_Click();
+    void item_test_copy_Click();
+    void item_restart_Click();
+    void item_use_size_Click();
+    void item_take_height_Click();
+    void item_handle_mousewheel_Click();
+    void Chk_invert_goalline_Click();
+
     // ---- the windows and objects above
     void setJudging(ReplayJudging *judging) { m_judging = judging; }
     ReplayJudging *judging() const { return m_judging; }
@@ -200,7 +243,8 @@ public:
     // The judging's lane pop-up menu "Result".
     QMenu &menuResult() const { return *m_menu_result; }
     // "Close File": the recording closed, results and heat data emptied.
-    void closeFileCommand();
+    void item_close_Click();
+    void closeFileCommand() { item_close_Click(); }
     // The hidden "Specials" menu shown.
     void showSpecialsMenu();
     // "Dock Results form" checked.
@@ -244,6 +288,8 @@ private:
     void buildFileCommandMenus();
     void buildWindowCommandMenus();
     void buildJoinedMenus();
+    // Every menu's entries in the order the operator knows them.
+    void orderMenusAsListed();
     void Run_Intro_Loop(QPoint centre);
     void Form_Activate();
     void Form_Resize();
@@ -261,11 +307,12 @@ private:
     void takeOptionsFromHeader();
     void setPictureBoxSize(int width, int height);
     void optionClicked(QCheckBox *box);
-    void optionReleased();
+    void optionReleased(QCheckBox *box);
     void Refresh_picture();
     void pictureMouseMove(QMouseEvent *event);
     void pictureMouseUp();
-    void keepAwake();
+    // No lane marker is dragged any more.
+    void endDrag();
     void menu_form_Click();
     void item_dock_results_Click();
     void runAutoDetectHooks();

@@ -120,14 +120,16 @@ LaneResult recordOfStored(int slot, bool lane16InSlot0, const LaneResult &stored
 
 void Load_All_Heats_Array_from_File(cls_VideoFile_handler &file, int16_t heat)
 {
-    const bool lane16InSlot0 = laneSixteenInSlotZero(file);
-    for (int16_t lane = 0; lane < kLaneCount; ++lane) {
-        LaneResult stored;
-        stored.time = file.Heat_time(heat, lane);
-        stored.clickTime = file.Heat_Clicktime(heat, lane);
-        stored.goalField = file.Heat_Goalfield(heat, lane);
-        lane_all_heats_array(heat, lane) = recordOfStored(lane, lane16InSlot0, stored);
-    }
+    Run_Trapped("Load_All_Heats_Array_from_File of Form Frm_kanot_2", [&] {
+        const bool lane16InSlot0 = laneSixteenInSlotZero(file);
+        for (int16_t lane = 0; lane < kLaneCount; ++lane) {
+            LaneResult stored;
+            stored.time = file.Heat_time(heat, lane);
+            stored.clickTime = file.Heat_Clicktime(heat, lane);
+            stored.goalField = file.Heat_Goalfield(heat, lane);
+            lane_all_heats_array(heat, lane) = recordOfStored(lane, lane16InSlot0, stored);
+        }
+    });
 }
 
 void copyIntoPlaces(const LaneAllHeatsArray &records, LaneActiveHeatArray &places)
@@ -138,7 +140,8 @@ void copyIntoPlaces(const LaneAllHeatsArray &records, LaneActiveHeatArray &place
 
 void Copy_Active_Heat()
 {
-    copyIntoPlaces(lane_all_heats_array, lane_active_heat_array);
+    Run_Trapped("copy_active_heat of Form Frm_kanot_2",
+                [] { copyIntoPlaces(lane_all_heats_array, lane_active_heat_array); });
 }
 
 void sortTable(LaneActiveHeatArray &places, void (*sort)(std::array<LaneResult, kLaneCount> &))
@@ -153,18 +156,22 @@ void sortTable(LaneActiveHeatArray &places, void (*sort)(std::array<LaneResult, 
 
 void Lane_Active_Heat_Array_Sort()
 {
-    sortTable(lane_active_heat_array, sortIntoPlaces);
+    Run_Trapped("lane_active_heat_array_Sort of Form Frm_kanot_2",
+                [] { sortTable(lane_active_heat_array, sortIntoPlaces); });
 }
 
 void Lane_Active_Heat_Array_Sort_on_lanes()
 {
-    sortTable(lane_active_heat_array, sortOnLanes);
+    Run_Trapped("lane_active_heat_array_Sort of Form Frm_kanot_2",
+                [] { sortTable(lane_active_heat_array, sortOnLanes); });
 }
 
 void Lane_all_Heats_Array_Initalize()
 {
-    for (int place = 1; place <= kLaneCount; ++place)
-        lane_active_heat_array[place].time = kNoResult;
+    Run_Trapped("lane_all_heats_array_initalize of Form Frm_kanot_2", [] {
+        for (int place = 1; place <= kLaneCount; ++place)
+            lane_active_heat_array[place].time = kNoResult;
+    });
 }
 
 } // namespace judging

@@ -50,18 +50,20 @@ void Frm_kanot_2::buildRecordingToolMenus(QMenu *diagnostics)
         [this] { Timing_Increment_analyze(); });
     QAction *exportForm = add(m_menu_debug, QStringLiteral("item_export_form"), QStringLiteral("Export form"), [] {});
     exportForm->setCheckable(true);
-    connect(exportForm, &QAction::toggled, this, [exportForm](bool on) {
-        if (on) {
-            Frm_export &w = form<Frm_export>();
-            // Closed by its own window button: the check mark follows.
-            connect(&w, &QObject::destroyed, exportForm, [exportForm] {
-                const QSignalBlocker block(exportForm);
-                exportForm->setChecked(false);
-            });
-            w.show();
-        } else if (Frm_export *w = WindowRegistry::instance().ifLoaded<Frm_export>()) {
-            w->hide();
-        }
+    connect(exportForm, &QAction::toggled, this, [this, exportForm](bool on) {
+        trapped("item_export_form_Click of Form frm_kanot_2", [&] {
+            if (on) {
+                Frm_export &w = form<Frm_export>();
+                // Closed by its own window button: the check mark follows.
+                connect(&w, &QObject::destroyed, exportForm, [exportForm] {
+                    const QSignalBlocker block(exportForm);
+                    exportForm->setChecked(false);
+                });
+                w.show();
+            } else if (Frm_export *w = WindowRegistry::instance().ifLoaded<Frm_export>()) {
+                w->hide();
+            }
+        });
     });
 }
 
@@ -145,10 +147,12 @@ frame_export::WriteResult Frm_kanot_2::Save_Jpeg(const QString &fileName)
 
 void Frm_kanot_2::item_file_properties_Click()
 {
-    cls_VideoFile_handler &player = obj_KX3_Player();
-    if (!player.File_open()) {
-        platform::dialogs().messageBox(QStringLiteral("No file open!"));
-        return;
-    }
-    form<Form_properties>().showProperties(player.File_name(), player.KX3_Properties());
+    trapped("item_file_properties_Click of Form frm_kanot_2", [] {
+        cls_VideoFile_handler &player = obj_KX3_Player();
+        if (!player.File_open()) {
+            platform::dialogs().messageBox(QStringLiteral("No file open!"));
+            return;
+        }
+        form<Form_properties>().showProperties(player.File_name(), player.KX3_Properties());
+    });
 }

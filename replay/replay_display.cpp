@@ -5,6 +5,7 @@
 #include "common/picture_box.h"
 #include "common/time_text.h"
 #include "common/globals.h"
+#include "common/window_helpers.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/key_state.h"
@@ -138,8 +139,11 @@ void Frm_kanot_2::Play_File()
 
 void Frm_kanot_2::Set_Focus()
 {
-    if (m_activatedOnce && m_Slider_play->isVisible())
-        m_Slider_play->setFocus();
+    bool loaded = false;
+    trapped("Set_Focus of Form frm_kanot_2", [&] { loaded = IsLoaded(QStringLiteral("frm_kanot_2")); });
+    // Before the first activation has ended the slider takes no focus.
+    if (loaded && m_activatedOnce)
+        SliderPlay_Focus();
 }
 
 void Frm_kanot_2::P_Large_refresh() { m_Picture_large->update(); }

@@ -6,12 +6,14 @@
 #include "common/globals.h"
 #include "common/menu_helpers.h"
 #include "common/time_text.h"
+#include "platform/argument_paths.h"
 #include "platform/dialogs.h"
 #include "replay/file_commands.h"
 #include "videofile/program_video_file.h"
 #include "videofile/cls_videofile_handler.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <filesystem>
@@ -25,7 +27,17 @@ constexpr int kBadFileName = 52;
 constexpr int kFileExists = 58;
 constexpr int kPathAccess = 75;
 
-fs::path fsPath(const QString &path) { return fs::path(path.toStdString()); }
+// The file's own bytes: a recording named on the command line may have a name that is no text.
+fs::path fsPath(const QString &path) { return fs::path(platform::nativePath(path).toStdString()); }
+
+// The new name in the folder of the file itself.
+fs::path renamedPath(const QString &oldname, const QString &target)
+{
+    const QByteArray old = platform::nativePath(oldname);
+    const qsizetype slash = old.lastIndexOf('/');
+    const QByteArray folder = slash >= 0 ? old.left(slash + 1) : QByteArray();
+    return fs::path((folder + QFile::encodeName(QFileInfo(target).fileName())).toStdString());
+}
 
 bool exists(const QString &path)
 {
@@ -41,17 +53,9 @@ void Frm_kanot_2::buildFileCommandMenus()
     auto add = [this](QMenu *menu, const QString &name, const QString &text, auto handler) {
         return addMenuItem(menu, this, name, text, handler, QKeySequence{});
     };
-    add(m_menu_debug, QStringLiteral("item_test_copy"), QStringLiteral("Test Copy"), [this] { File_Copy(); });
-    add(m_menu_debug, QStringLiteral("item_rename_file"), QStringLiteral("Rename File"), [this] {
-        // The recording is closed on the object only: the window keeps showing what it showed.
-        cls_VideoFile_handler &player = obj_KX3_Player();
-        if (!player.File_open())
-            return; // nothing to rename
-        player.Close_File();
-        // A closed object must not write its header back to the old name (it would create a stub there).
-        player.setFile_name({});
-        rename_file(m_currentFileName);
-    });
+    add(m_menu_debug, QStringLiteral("item_test_copy"), QStringLiteral("Test Copy"), [this] { item_test_copy_Click(); });
+    add(m_menu_debug, QStringLiteral("item_rename_file"), QStringLiteral("Rename File"),
+        [this] { item_rename_file_Click(); });
     add(m_menu_specials, QStringLiteral("item_rename_ini"), QStringLiteral("Rename ini file"), [] {
         Run_Trapped("item_rename_ini_Click of Form frm_kanot_2", [] {
             const QString from = globals::g_INI_Path;
@@ -88,6 +92,20 @@ void Frm_kanot_2::buildFileCommandMenus()
     });
 }
 
+void Frm_kanot_2::item_rename_file_Click()
+{
+    // The recording is closed on the object only: the window keeps showing what it showed.
+    cls_VideoFile_handler &player = obj_KX3_Player();
+    if (!player.File_open())
+        return; // nothing to rename
+    player.Close_File();
+    // A closed object must not write its header back to the old name (it would create a stub there).
+    player.setFile_name({});
+    rename_file(m_currentFileName);
+}
+
+void Frm_kanot_2::item_test_copy_Click() { File_Copy(); }
+
 void Frm_kanot_2::rename_file(const QString &oldname)
 {
     Run_Trapped("rename_file of Form frm_kanot_2", [&] {
@@ -101,10 +119,12 @@ void Frm_kanot_2::rename_file(const QString &oldname)
         const file_commands::RenamePlan plan = file_commands::renameTarget(oldname, answer);
         if (!plan.refusal.isEmpty())
             throw KxvError(kBadFileName, plan.refusal);
-        if (exists(plan.target))
+        const fs::path target = renamedPath(oldname, plan.target);
+        std::error_code exists_ec;
+        if (fs::exists(fs::symlink_status(target, exists_ec)))
             throw KxvError(kFileExists, QStringLiteral("File already exists: ") + plan.target);
         std::error_code ec;
-        fs::rename(fsPath(oldname), fsPath(plan.target), ec);
+        fs::rename(fsPath(oldname), target, ec);
         if (ec)
             throw KxvError(kPathAccess, QString::fromStdString(ec.message()) + QStringLiteral(" (") + oldname +
                                             QLatin1Char(')'));

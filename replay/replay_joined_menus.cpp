@@ -73,11 +73,11 @@ void Frm_kanot_2::buildJoinedMenus()
     hooked(m_menu_debug, QStringLiteral("item_setup_auto"), QStringLiteral("Setup_auto"), &ReplayHooks::AutoDetect::setupLanes);
     hooked(m_menu_debug, QStringLiteral("item_Test_Line"), QStringLiteral("Test_line"), &ReplayHooks::AutoDetect::testLine);
 
-    addMenuItem(m_menu_specials, this, QStringLiteral("item_calibrate_clock"), QStringLiteral("Calibrate clock"), [this] {
+    addMenuItem(m_menu_specials, this, QStringLiteral("item_calibrate"), QStringLiteral("Calibrate clock"), [this] {
         if (m_hooks.calibrateClock)
             m_hooks.calibrateClock();
     });
-    addMenuItem(m_menu_specials, this, QStringLiteral("item_disk_performance"), QStringLiteral("Disk performance"), [this] {
+    addMenuItem(m_menu_specials, this, QStringLiteral("item_disk_perf"), QStringLiteral("Disk performance"), [this] {
         if (m_hooks.diskPerformance)
             m_hooks.diskPerformance();
     });

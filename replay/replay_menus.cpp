@@ -41,7 +41,7 @@ void Frm_kanot_2::buildMenus()
         else
             platform::dialogs().messageBox(QStringLiteral("Sorry, no last capture info stored!"), platform::vbOKOnly);
     }, QKeySequence(Qt::CTRL | Qt::Key_L));
-    add(m_menu_form, QStringLiteral("item_close"), QStringLiteral("Close File"), [this] { closeFileCommand(); },
+    add(m_menu_form, QStringLiteral("item_close"), QStringLiteral("Close File"), [this] { item_close_Click(); },
         QKeySequence(Qt::CTRL | Qt::Key_F4));
     m_item_zoom = add(m_menu_form, QStringLiteral("item_zoom"), QStringLiteral("Zoom"), [this] { item_Zoom_Click(); },
                       QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -55,15 +55,15 @@ void Frm_kanot_2::buildMenus()
         m_Item_extension[size_t(k)]->setCheckable(true);
     }
     m_Item_extension[0]->setChecked(true);
-    m_item_play = add(m_menu_form, QStringLiteral("item_play"), QStringLiteral("Play"), [this] { Play_File(); },
+    m_item_play = add(m_menu_form, QStringLiteral("item_play"), QStringLiteral("Play"), [this] { item_play_Click(); },
                       QKeySequence(Qt::CTRL | Qt::Key_P));
-    add(m_menu_form, QStringLiteral("item_video_capture"), QStringLiteral("Video Capture"), [this] {
-        if (m_hooks.videoCapture)
-            m_hooks.videoCapture();
-    }, QKeySequence(Qt::CTRL | Qt::Key_K));
+    add(m_menu_form, QStringLiteral("item_video_capture"), QStringLiteral("Video Capture"),
+        [this] { Command_resume_capture_Click(); }, QKeySequence(Qt::CTRL | Qt::Key_K));
     add(m_menu_form, QStringLiteral("item_exit"), QStringLiteral("Exit"), [this] {
-        if (m_hooks.exitProgram)
-            m_hooks.exitProgram();
+        trapped("item_exit_click of Form Frm_kanot_2", [this] {
+            if (m_hooks.exitProgram)
+                m_hooks.exitProgram();
+        });
     }, QKeySequence(Qt::CTRL | Qt::Key_X));
 
     QMenu *settings = m_menu_settings = menuBar()->addMenu(QStringLiteral("Settings"));
@@ -93,7 +93,8 @@ void Frm_kanot_2::buildMenus()
     m_menu_extras = menuBar()->addMenu(QStringLiteral("Extras"));
     m_menu_extras->setObjectName(QStringLiteral("menu_extras"));
     m_item_display_sample_data =
-        add(m_menu_extras, QStringLiteral("item_display_sample_data"), QStringLiteral("Display sample data"), [] {});
+        add(m_menu_extras, QStringLiteral("item_display_sample_data"), QStringLiteral("Display sample data"),
+            [this] { Slider_play_Scroll(); }); // shown with or without the text at once
     m_item_display_sample_data->setCheckable(true);
     m_item_check_timing = add(m_menu_extras, QStringLiteral("item_check_timing"), QStringLiteral("Check_Timing"), [] {});
     m_item_check_timing->setCheckable(true);
@@ -103,12 +104,14 @@ void Frm_kanot_2::buildMenus()
                 obj_KX3_Player().Draw_Current_RGB_frame(*m_Picture_large);
         });
     });
-    add(m_menu_extras, QStringLiteral("item_redraw_field"), QStringLiteral("Redraw_field"), [this] { Redraw_Field(); });
+    add(m_menu_extras, QStringLiteral("item_redraw_field"), QStringLiteral("Redraw_field"),
+        [this] { item_redraw_field_Click(); });
 
     m_menu_debug = menuBar()->addMenu(QStringLiteral("Debug"));
     m_menu_debug->setObjectName(QStringLiteral("menu_debug"));
     m_item_play_from_current =
-        add(m_menu_debug, QStringLiteral("item_play_from_current"), QStringLiteral("Play from Current"), [] {});
+        add(m_menu_debug, QStringLiteral("item_play_from_current"), QStringLiteral("Play from Current"),
+            [this] { item_play_from_current_Click(); });
     m_item_play_from_current->setCheckable(true);
     m_item_auto_for_frame =
         add(m_menu_debug, QStringLiteral("item_auto_for_frame"), QStringLiteral("Test Auto for frame"), [this] {
@@ -116,15 +119,11 @@ void Frm_kanot_2::buildMenus()
                 m_hooks.autoDetect.setupLanes();
         });
     m_item_auto_for_frame->setCheckable(true);
-    add(m_menu_debug, QStringLiteral("item_step_forward"), QStringLiteral("Step forward"), [this] {
-        if (sliderValue() < sliderMaximum())
-            setSliderValue(sliderValue() + 1);
-    });
-    add(m_menu_debug, QStringLiteral("item_play_deinterlaced"), QStringLiteral("Play deinterlaced"), [this] {
-        for (int32_t p = m_Slider_play->minimum(); p <= m_Slider_play->maximum(); ++p)
-            setSliderValue(p);
-    });
-    add(m_menu_debug, QStringLiteral("item_refresh"), QStringLiteral("Refresh"), [this] { P_Large_refresh(); });
+    add(m_menu_debug, QStringLiteral("item_step_forward"), QStringLiteral("Step forward"),
+        [this] { item_step_forward_Click(); });
+    add(m_menu_debug, QStringLiteral("item_play_deinterlaced"), QStringLiteral("Play deinterlaced"),
+        [this] { item_play_deinterlaced_Click(); });
+    add(m_menu_debug, QStringLiteral("item_refresh"), QStringLiteral("Refresh"), [this] { item_refresh_Click(); });
     m_item_disp_xy = add(m_menu_debug, QStringLiteral("item_disp_xy"), QStringLiteral("Display X,Y"), [] {});
     m_item_disp_xy->setCheckable(true);
 
@@ -132,10 +131,7 @@ void Frm_kanot_2::buildMenus()
 
     m_menu_help = menuBar()->addMenu(QStringLiteral("Help"));
     m_menu_help->setObjectName(QStringLiteral("menu_help"));
-    connect(m_menu_help, &QMenu::aboutToShow, this, [this] {
-        if (platform::keyState().ctrl())
-            m_menu_specials->menuAction()->setVisible(true);
-    });
+    connect(m_menu_help, &QMenu::aboutToShow, this, [this] { menu_help_click(); });
     m_menu_specials = menuBar()->addMenu(QStringLiteral("Specials"));
     m_menu_specials->setObjectName(QStringLiteral("menu_specials"));
     add(m_menu_specials, QStringLiteral("item_printer_test"), QStringLiteral("printer test"),
@@ -146,9 +142,10 @@ void Frm_kanot_2::buildMenus()
     buildFileCommandMenus();
     buildWindowCommandMenus();
     buildJoinedMenus();
+    orderMenusAsListed();
 }
 
-void Frm_kanot_2::closeFileCommand()
+void Frm_kanot_2::item_close_Click()
 {
     trapped("item_close_click of Form Frm_kanot_2", [this] {
         Close_File();

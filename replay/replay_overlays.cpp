@@ -254,15 +254,15 @@ void Frm_kanot_2::Marathon_Options()
         m_Frm_options->resize(m_Frm_options->width(), bottomOf(m_Chk_invert_goalline) + tw(40));
         child("lbl_starttime")->hide();
         m_Label_start_time->hide();
-        QWidget *elapsedCaption = child("Label_elapsed");
+        QWidget *elapsedCaption = child("Label_elapsed_time");
         setTop(elapsedCaption, bottomOf(m_Label_heatID) + tw(40));
-        caption("Label_elapsed", QStringLiteral("Clock time"));
+        caption("Label_elapsed_time", QStringLiteral("Clock time"));
         setTop(m_lbl_elapsed_time, bottomOf(elapsedCaption) + tw(20));
         QFont big = m_lbl_elapsed_time->font();
         big.setPointSize(12);
         m_lbl_elapsed_time->setFont(big);
         m_lbl_elapsed_time->resize(m_lbl_elapsed_time->width(), std::max(m_lbl_elapsed_time->height(), 22));
-        child("Label_delta")->hide();
+        child("Label_Delta_time")->hide();
         m_Lbl_delta_time->hide();
         setTop(m_Label_video_field, bottomOf(m_lbl_elapsed_time) + tw(10));
         setTop(m_Lbl_frameno, bottomOf(m_Label_video_field) + tw(10));

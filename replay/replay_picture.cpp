@@ -7,6 +7,7 @@
 #include "header/cls_xml_header.h"
 #include "lanes/lane_drawing.h"
 #include "lanes/lane_model.h"
+#include "replay/judging_input.h"
 #include "replay/place_helpers.h"
 #include "videofile/program_video_file.h"
 #include "videofile/cls_videofile_handler.h"
@@ -69,16 +70,25 @@ void Frm_kanot_2::optionClicked(QCheckBox *box)
     } else if (box == m_Chk_Show_Goalline) {
         globals::g_Goalline_Shown = on;
     } else if (box == m_Chk_invert_goalline) {
-        trapped("chk_invert_goalline_click of Form Frm_kanot_2", [&] {
-            m_goalLineInverted = on;
-            m_Slider_play->setFocus();
-        });
+        Chk_invert_goalline_Click();
     }
 }
 
-void Frm_kanot_2::optionReleased()
+void Frm_kanot_2::Chk_invert_goalline_Click()
 {
-    trapped("Chk_Show_lanemarks_Mouseup of Form frm_kanot_2", [this] {
+    trapped("chk_invert_goalline_click of Form Frm_kanot_2", [this] {
+        m_goalLineInverted = m_Chk_invert_goalline->isChecked();
+        m_Slider_play->setFocus();
+    });
+}
+
+void Frm_kanot_2::optionReleased(QCheckBox *box)
+{
+    const char *location = box == m_Chk_Flip_Lanemarks     ? "Chk_Flip_Lanemarks_MouseUp of Form frm_kanot_2"
+                           : box == m_Chk_invert_goalline  ? "Chk_invert_goalline_MouseUp of Form Frm_kanot_2"
+                           : box == m_Chk_Show_Goalline    ? "Chk_Show_Goalline_MouseUp of Form frm_kanot_2"
+                                                           : "Chk_Show_lanemarks_Mouseup of Form frm_kanot_2";
+    trapped(location, [this] {
         if (m_zoomOn)
             Refresh_picture();
         else
@@ -201,8 +211,10 @@ void Frm_kanot_2::DO_RGB_Zoom()
 
 bool Frm_kanot_2::Within_Zoom(double, double) const
 {
+    bool within = false;
     // The magnifier's rectangle is drawn, never stored: the pointer never takes the magnifier cursor.
-    return false;
+    Run_Trapped("Within_Zoom of Form frm_kanot_2", [&] { within = false; });
+    return within;
 }
 
 void Frm_kanot_2::Save_Lanes()
@@ -233,10 +245,13 @@ void Frm_kanot_2::pictureMouseMove(QMouseEvent *event)
     });
 }
 
+void Frm_kanot_2::endDrag() { judging::g_Dragged_Lane.lane = -1; }
+
 void Frm_kanot_2::pictureMouseUp()
 {
     trapped("Picture_large_MouseUp of Form frm_kanot_2", [this] {
         Set_Focus();
+        endDrag();
         LaneModel &model = laneModel();
         model.currentLaneIndex = 0;
         if (!m_zoomOn)

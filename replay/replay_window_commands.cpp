@@ -82,14 +82,7 @@ void Frm_kanot_2::buildWindowCommandMenus()
     QMenu *settings = findChild<QMenu *>(QStringLiteral("menu_settings"));
 
     // ---- Settings
-    connect(m_item_use_size, &QAction::triggered, this, [this] {
-        if (!m_item_use_size->isChecked())
-            return;
-        Write_INI(QStringLiteral("settings"), QStringLiteral("lastformpos"),
-                  QString::number(twips::fromPixels(y())) + QLatin1Char(',') + QString::number(twips::fromPixels(x())) +
-                      QLatin1Char(',') + QString::number(twips::fromPixels(height())),
-                  globals::g_INI_Path);
-    });
+    connect(m_item_use_size, &QAction::triggered, this, [this] { item_use_size_Click(); });
     add(settings, QStringLiteral("item_lane_line_length"), QStringLiteral("Lane line length"), [] {
         Run_Trapped("item_lane_line_length_Click of Form frm_kanot_2", [] {
             const QString answer = platform::dialogs().inputBox(QStringLiteral("Please give desired Lane line length!"),
@@ -104,23 +97,12 @@ void Frm_kanot_2::buildWindowCommandMenus()
         });
     });
     QAction *handleWheel = check(settings, QStringLiteral("item_handle_mousewheel"),
-                                 QStringLiteral("Handle Mouse wheel events"), none);
+                                 QStringLiteral("Handle Mouse wheel events"), [this] { item_handle_mousewheel_Click(); });
     handleWheel->setVisible(false);
-    connect(handleWheel, &QAction::triggered, this, [this, handleWheel] {
-        if (handleWheel->isChecked()) {
-            Hook_Mouse_Wheel(this, [this](int32_t k, int32_t r, int32_t x, int32_t y) { MouseWheel(k, r, x, y); });
-            message(QStringLiteral("Mousewheel events now handled by Strivela!"));
-        } else {
-            Unhook_Mouse_Wheel();
-            message(QStringLiteral("Mousewheel events now handled by Windows!"));
-        }
-    });
 
     // ---- Under construction
-    add(m_menu_under_construction, QStringLiteral("item_restart"), QStringLiteral("Restart program"), [this] {
-        if (m_hooks.restartProgram)
-            m_hooks.restartProgram();
-    });
+    add(m_menu_under_construction, QStringLiteral("item_restart"), QStringLiteral("Restart program"),
+        [this] { item_restart_Click(); });
 
     // ---- Extras
     add(m_menu_extras, QStringLiteral("item_misbehave"), QStringLiteral("Misbehave (trapped)"), [] {
@@ -130,26 +112,8 @@ void Frm_kanot_2::buildWindowCommandMenus()
         // No trap of its own: the failure still reaches the error handler, never the process.
         Run_Trapped("item_misbehave_uncaptured_Click of Form frm_kanot_2", [] { divide(5, 20 - 20); });
     });
-    add(m_menu_extras, QStringLiteral("item_take_height"), QStringLiteral("Take max Height"), [this] {
-        const QRect frame = frameGeometry();
-        QScreen *best = QGuiApplication::primaryScreen();
-        int bestArea = 0;
-        for (QScreen *s : QGuiApplication::screens()) {
-            const QRect common = s->geometry().intersected(frame);
-            if (common.width() * common.height() > bestArea) {
-                bestArea = common.width() * common.height();
-                best = s;
-            }
-        }
-        if (!best)
-            return;
-        const QRect monitor = best->geometry();
-        const int bottom = monitor.y() + monitor.height();
-        message(QString::number(monitor.y()) + QLatin1Char(',') + QString::number(bottom) + QLatin1Char(',') +
-                QString::number(bottom - monitor.y()));
-        move(monitor.x(), monitor.y());
-        resize(width(), std::max(1, monitor.height() - (frame.height() - height())));
-    });
+    add(m_menu_extras, QStringLiteral("item_take_height"), QStringLiteral("Take max Height"),
+        [this] { item_take_height_Click(); });
 
     // ---- Debug
     add(m_menu_debug, QStringLiteral("item_display_mode"), QStringLiteral("Display mode"), [] {
@@ -225,7 +189,7 @@ void Frm_kanot_2::buildWindowCommandMenus()
     add(m_menu_debug, QStringLiteral("item_test_trace"), QStringLiteral("Test tracing"),
         [] { Trace_Line(QStringLiteral("Test a trace ************")); });
     QAction *rotated = check(m_menu_debug, QStringLiteral("item_rotated"), QStringLiteral("Rotated"), none);
-    connect(rotated, &QAction::triggered, this, [this] { Arrange_Frames(); });
+    connect(rotated, &QAction::triggered, this, [this, rotated] { Arrange_Layout(rotated->isChecked()); });
     for (const auto &[name, text] : {std::pair{"item_load_new_result", "Load new result form"},
                                      std::pair{"item_test_direct_write", "Test Direct write"},
                                      std::pair{"item_analyze_file", "Analyze file"}})
@@ -290,6 +254,56 @@ void Frm_kanot_2::buildWindowCommandMenus()
     }, QKeySequence(Qt::CTRL | Qt::Key_A));
     add(m_menu_specials, QStringLiteral("item_save_lanes"), QStringLiteral("Save lanes"), none);
     add(m_menu_specials, QStringLiteral("item_timer_test"), QStringLiteral("Timer test"), none);
+}
+
+void Frm_kanot_2::item_use_size_Click()
+{
+    if (!m_item_use_size->isChecked())
+        return;
+    Write_INI(QStringLiteral("settings"), QStringLiteral("lastformpos"),
+              QString::number(twips::fromPixels(y())) + QLatin1Char(',') + QString::number(twips::fromPixels(x())) +
+                  QLatin1Char(',') + QString::number(twips::fromPixels(height())),
+              globals::g_INI_Path);
+}
+
+void Frm_kanot_2::item_handle_mousewheel_Click()
+{
+    auto *handleWheel = findChild<QAction *>(QStringLiteral("item_handle_mousewheel"));
+    if (handleWheel && handleWheel->isChecked()) {
+        Hook_Mouse_Wheel(this, [this](int32_t k, int32_t r, int32_t x, int32_t y) { MouseWheel(k, r, x, y); });
+        message(QStringLiteral("Mousewheel events now handled by Strivela!"));
+    } else {
+        Unhook_Mouse_Wheel();
+        message(QStringLiteral("Mousewheel events now handled by Windows!"));
+    }
+}
+
+void Frm_kanot_2::item_take_height_Click()
+{
+    const QRect frame = frameGeometry();
+    QScreen *best = QGuiApplication::primaryScreen();
+    int bestArea = 0;
+    for (QScreen *s : QGuiApplication::screens()) {
+        const QRect common = s->geometry().intersected(frame);
+        if (common.width() * common.height() > bestArea) {
+            bestArea = common.width() * common.height();
+            best = s;
+        }
+    }
+    if (!best)
+        return;
+    const QRect monitor = best->geometry();
+    const int bottom = monitor.y() + monitor.height();
+    message(QString::number(monitor.y()) + QLatin1Char(',') + QString::number(bottom) + QLatin1Char(',') +
+            QString::number(bottom - monitor.y()));
+    move(monitor.x(), monitor.y());
+    resize(width(), std::max(1, monitor.height() - (frame.height() - height())));
+}
+
+void Frm_kanot_2::item_restart_Click()
+{
+    if (m_hooks.restartProgram)
+        m_hooks.restartProgram();
 }
 
 void Frm_kanot_2::SliderPlay_Focus()

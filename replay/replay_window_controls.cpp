@@ -139,11 +139,11 @@ void Frm_kanot_2::buildControls()
     m_Label_heatID = label(m_Frm_time, QStringLiteral("Label_heatID"), QStringLiteral("HeatID"), QRect(6, 34, 110, 18));
     label(m_Frm_time, QStringLiteral("lbl_starttime"), QStringLiteral("Start time"), QRect(6, 58, 110, 16));
     m_Label_start_time = label(m_Frm_time, QStringLiteral("Label_start_time"), {}, QRect(6, 76, 110, 18));
-    label(m_Frm_time, QStringLiteral("Label_elapsed"), QStringLiteral("Elapsed time"), QRect(6, 100, 110, 16));
+    label(m_Frm_time, QStringLiteral("Label_elapsed_time"), QStringLiteral("Elapsed time"), QRect(6, 100, 110, 16));
     m_lbl_elapsed_time = label(m_Frm_time, QStringLiteral("lbl_elapsed_time"), QStringLiteral("00:00:00,00"),
                                QRect(6, 118, 110, 18));
     m_lbl_elapsed_time->setToolTip(QStringLiteral("Display absolute heat time"));
-    label(m_Frm_time, QStringLiteral("Label_delta"), QStringLiteral("Delta time"), QRect(6, 142, 110, 16));
+    label(m_Frm_time, QStringLiteral("Label_Delta_time"), QStringLiteral("Delta time"), QRect(6, 142, 110, 16));
     m_Lbl_delta_time = label(m_Frm_time, QStringLiteral("Lbl_delta_time"), QStringLiteral("00:00,00"),
                              QRect(6, 160, 110, 18));
     m_Lbl_delta_time->setToolTip(QStringLiteral("Displays delta time"));
@@ -166,15 +166,12 @@ void Frm_kanot_2::buildControls()
     m_Cmd_play = new QPushButton(QStringLiteral("Play"), m_Frm_play);
     m_Cmd_play->setObjectName(QStringLiteral("Cmd_play"));
     m_Cmd_play->setGeometry(twips::rect(360, 600, 1000, 360));
-    connect(m_Cmd_play, &QPushButton::clicked, this, [this] { Play_File(); });
+    connect(m_Cmd_play, &QPushButton::clicked, this, [this] { Cmd_play_Click(); });
 
     m_Command_resume_capture = new QPushButton(QStringLiteral("Video Capture"), m_Frame_Controls);
     m_Command_resume_capture->setObjectName(QStringLiteral("Command_resume_capture"));
     m_Command_resume_capture->setGeometry(twips::rect(120, 8400, 1692, 492));
-    connect(m_Command_resume_capture, &QPushButton::clicked, this, [this] {
-        if (m_hooks.videoCapture)
-            m_hooks.videoCapture();
-    });
+    connect(m_Command_resume_capture, &QPushButton::clicked, this, [this] { Command_resume_capture_Click(); });
     m_Label_mismatch = label(m_Frame_Controls, QStringLiteral("Label_mismatch"), {}, twips::rect(240, 9480, 1575, 375));
 
     m_Picture_logo = label(central, QStringLiteral("Picture_logo"), {}, twips::rect(12240, 1440, 1815, 750));
@@ -198,7 +195,7 @@ void Frm_kanot_2::buildControls()
 
     m_Timer_keyb_event = new QTimer(this);
     m_Timer_keyb_event->setInterval(kKeepAwakeMs);
-    connect(m_Timer_keyb_event, &QTimer::timeout, this, [this] { keepAwake(); });
+    connect(m_Timer_keyb_event, &QTimer::timeout, this, [this] { Timer_keyb_event_Timer(); });
 }
 
 void Frm_kanot_2::buildControlBoxPicture(QWidget *central)

@@ -63,7 +63,8 @@ bool Frm_kanot_2::eventFilter(QObject *watched, QEvent *event)
                 watched == m_Chk_invert_goalline || watched == m_Chk_Flip_Lanemarks)) {
         // The flags change on the click; the picture is drawn again once the button is up.
         const bool result = QMainWindow::eventFilter(watched, event);
-        QTimer::singleShot(0, this, [this] { optionReleased(); });
+        auto *box = static_cast<QCheckBox *>(watched);
+        QTimer::singleShot(0, this, [this, box] { optionReleased(box); });
         return result;
     }
     return QMainWindow::eventFilter(watched, event);

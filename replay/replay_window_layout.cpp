@@ -56,6 +56,7 @@ QString iniPath() { return globals::g_INI_Path; }
 
 void Frm_kanot_2::Form_Resize()
 {
+    Trace_Items("*Form_Resize Frm_kanot_2, begin");
     if (globals::g_Exiting || m_layingOut)
         return;
     trapped("form_resize of Form Frm_kanot_2", [this] {
@@ -86,6 +87,7 @@ void Frm_kanot_2::Form_Resize()
             }
         }
     });
+    Trace_Items("*Form_Resize Frm_kanot_2, end");
 }
 
 void Frm_kanot_2::setPictureBoxSize(int width, int height)
@@ -103,6 +105,7 @@ void Frm_kanot_2::setPictureBoxSize(int width, int height)
 
 void Frm_kanot_2::Arrange_Frames()
 {
+    Trace_Items("*Arrange_Frames, begin");
     trapped("Arrange_Frames of Form frm_kanot_2", [this] {
         const bool was = m_layingOut;
         m_layingOut = true;
@@ -114,6 +117,7 @@ void Frm_kanot_2::Arrange_Frames()
         Dock_Results();
         m_Picture_logo->move(m_Frame_Controls->x() + m_frm_File_data->x(),
                              m_Frame_Controls->y() + m_Frm_options->geometry().bottom() + 1 + 5);
+        Trace_Items("*Arrange_Frames, end");
     });
 }
 

@@ -35,6 +35,9 @@ struct PrinterError : std::runtime_error {
     PrinterError() : std::runtime_error("Printer error") {}
 };
 
+// Ends a job whose error its own step has already reported.
+struct JobEndedReported {};
+
 Frm_kanot_2 *replayWindow() { return WindowRegistry::instance().ifLoaded<Frm_kanot_2>(); }
 
 QString heatIdOfRecording()
@@ -175,6 +178,7 @@ void runPrintJob(const QString &title, const QString &location, const std::funct
         done = true;
     } catch (const PrinterError &) {
         platform::dialogs().messageBox(QStringLiteral("Printer error"), platform::vbOKOnly);
+    } catch (const JobEndedReported &) {
     } catch (const std::exception &e) {
         Report_Trapped_Error(e, 0, location, {});
     }
@@ -199,33 +203,42 @@ void printResults(bool includePictures)
     runPrintJob(globals::g_Event_Name + QStringLiteral(" Heat: ") + heat + QStringLiteral(" ") + kind,
                 QStringLiteral("Print_Results of Form Frm_results"), [&](PrintSurface &surface) {
                     drawResultList(surface, heat, shownRows(), printState());
-                    if (!includePictures)
-                        return;
-                    Frm_kanot_2 *replay = replayWindow();
-                    if (!replay)
-                        return;
-                    const QImage &shown = replay->Picture_large().image();
-                    if (shown.isNull() || shown.width() == 0)
-                        return;
-                    const double aspect = double(shown.height()) / double(shown.width());
-                    auto hasTime = [](int place) {
-                        const judging::LaneResult *record = judging::lane_active_heat_array.find(place);
-                        return record != nullptr && record->time < judging::kDisqualified;
-                    };
-                    auto picture = [replay](int place) {
-                        replay->Picture_large().clear();
-                        replay->setSliderValue(judging::Go_to_Goal_field(place));
-                        replay->Print_Place_string(QString::number(place));
-                        replay->P_Large_refresh();
-                        const QImage taken = replay->Picture_large().image();
-                        Do_Sleep(100, false);
-                        return taken;
-                    };
-                    drawPictureSeries(surface, aspect, judging::kLaneCount, hasTime, picture, printState());
+                    if (includePictures)
+                        Print_Series_HD(surface);
                 });
 }
 
 } // namespace
+
+void Print_Series_HD(PrintSurface &surface)
+{
+    if (Run_Trapped("Print_Series_HD of Form frm_kanot_2", [&] {
+            Frm_kanot_2 *replay = replayWindow();
+            if (!replay)
+                return;
+            const QImage &shown = replay->Picture_large().image();
+            if (shown.isNull() || shown.width() == 0)
+                return;
+            const double aspect = double(shown.height()) / double(shown.width());
+            auto hasTime = [](int place) {
+                const judging::LaneResult *record = judging::lane_active_heat_array.find(place);
+                return record != nullptr && record->time < judging::kDisqualified;
+            };
+            auto picture = [replay](int place) {
+                replay->Picture_large().clear();
+                replay->setSliderValue(judging::Go_to_Goal_field(place));
+                replay->Print_Place_string(QString::number(place));
+                replay->P_Large_refresh();
+                const QImage taken = replay->Picture_large().image();
+                Do_Sleep(100, false);
+                return taken;
+            };
+            drawPictureSeries(surface, aspect, judging::kLaneCount, hasTime, picture, printState());
+        }))
+        return;
+    // Reported above: the job ends without its page.
+    throw JobEndedReported{};
+}
 
 void Handle_Print_results()
 {

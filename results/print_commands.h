@@ -37,6 +37,9 @@ void Handle_Print_Single();
 void Handle_Print_Series();
 // A page with the page frame alone.
 void Printer_Test();
+// The grid of the finish pictures of every place with a real time, below the result list, each
+// stamped with its place. An error is reported and ends the job without its page.
+void Print_Series_HD(PrintSurface &surface);
 
 // One page on the default printer, whatever the target; false when there is no printer or it
 // refused the page.

@@ -29,6 +29,7 @@
 #include "marathon/frm_strivela_marathon_settime.h"
 #include "marathon/marathon_links.h"
 #include "marathon/marathon_windows.h"
+#include "platform/argument_paths.h"
 #include "platform/capture_source.h"
 #include "platform/control_box.h"
 #include "platform/data_dir.h"
@@ -157,7 +158,7 @@ Frm_kanot_2 &replayWindow()
         return *loaded;
     // The window's own load step would open the named recording before the judging and the
     // results window are joined; it is opened here right after instead.
-    const QString recording = platform::firstPlainArgument(QCoreApplication::arguments());
+    const QString recording = platform::firstPlainArgument(platform::programArguments());
     Frm_kanot_2::setCommandLine({});
     Frm_kanot_2 &replay = form<Frm_kanot_2>();
     joinReplay(replay);

@@ -211,6 +211,10 @@ TEST_F(HeatRoadTest, OneHeatFromFirstStartToExit)
     EXPECT_EQ(obj_KX3_Player().File_name(), recording);
     EXPECT_EQ(replay.Label_heatID().text(), "7");
     EXPECT_EQ(results.Lbl_heat().text(), "7");
+    // A first run's settings hold no goal line: the heat was recorded with the preset one.
+    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    obj_KX3_Player().Get_Goalline(x1, y1, x2, y2);
+    EXPECT_EQ((QList<int>{x1, y1, x2, y2}), (QList<int>{100, 100, 505, 100}));
     // While the replay is shown the station ignores frames.
     EXPECT_EQ(station.framesWritten(), 60);
 

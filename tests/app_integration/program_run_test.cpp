@@ -1,11 +1,17 @@
 // The real executable, offscreen, with scripted answers and operator steps.
 #include "common/globals.h"
+#include "platform/argument_paths.h"
 #include "tests/app_integration/program_runner.h"
 #include "tests/support/test_support.h"
+#include "tests/tools/kx3_synth.h"
+#include "videofile/cls_videofile_handler.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -49,4 +55,37 @@ TEST(ProgramRun, FirstStartGoVideoCaptureAndExit)
     const QString ini = QString::fromLatin1(strivela::test::readAll(data + "/" + globals::kIniFileName));
     EXPECT_TRUE(ini.contains("Form_HDMI_marathon_Startup=")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("Frm_kanot_2=")) << ini.toStdString();
+}
+
+TEST(ProgramRun, ARecordingNamedByBytesThatAreNoTextOpensAndIsJudged)
+{
+    strivela::test::TempDataDir dir;
+    const QString data = dir.file("data");
+    const QString made = dir.file("Heat 9 made.kx3");
+    kx3synth::Options options;
+    options.frames = 20;
+    ASSERT_EQ(kx3synth::makeRecording(made, options), QString());
+    const QByteArray native = QFile::encodeName(dir.path()) + "/Heat\xff" "9.kx3";
+    ASSERT_EQ(::rename(QFile::encodeName(made).constData(), native.constData()), 0);
+
+    strivela::test::ProgramRunner run(data);
+    strivela::test::ProgramRunOptions runOptions;
+    runOptions.answers = {"Yes", "OK"};
+    runOptions.steps = "Go!;key:Slider_play=End;key:Slider_play=5;Exit";
+    runOptions.manualCamera = true;
+    runOptions.recording = native;
+    ASSERT_TRUE(run.start(runOptions));
+    ASSERT_TRUE(run.waitForEnd(60000)) << run.errors().toStdString();
+    EXPECT_EQ(run.exitCode(), 0) << run.errors().toStdString();
+    EXPECT_FALSE(run.dialogLog().contains("unexpected")) << run.dialogLog().toStdString();
+
+    // The time attached to lane 5 was stored in the recording itself.
+    cls_VideoFile_handler file;
+    file.setFile_name(platform::pathOfNativeName(native));
+    file.Open_RGB_File();
+    ASSERT_TRUE(file.File_open());
+    EXPECT_GT(file.Heat_result(1, 5), 0);
+    file.Close_File();
+    // The temporary folder's own removal goes by text names and cannot reach this one.
+    EXPECT_EQ(::unlink(native.constData()), 0);
 }

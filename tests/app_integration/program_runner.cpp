@@ -47,7 +47,22 @@ bool ProgramRunner::start(const ProgramRunOptions &options)
     // Into files, so a chatty program never blocks on a full pipe while the test waits elsewhere.
     m_process.setStandardOutputFile(m_dataDir + ".stdout");
     m_process.setStandardErrorFile(m_dataDir + ".stderr");
-    m_process.start(STRIVELA_EXE, {"--data-dir", m_dataDir});
+    if (options.recording.isEmpty()) {
+        m_process.start(STRIVELA_EXE, {"--data-dir", m_dataDir});
+    } else {
+        // Arguments given as text cannot carry every byte of a file name: the shell makes the
+        // name's bytes from octal escapes.
+        QString escaped;
+        for (const char c : options.recording) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte < 0x7f && byte != '\\')
+                escaped += QLatin1Char(c);
+            else
+                escaped += QStringLiteral("\\0%1").arg(uint(byte), 3, 8, QLatin1Char('0'));
+        }
+        m_process.start("/bin/sh", {"-c", R"sh(exec "$0" --data-dir "$1" "$(printf '%b' "$2")")sh", STRIVELA_EXE,
+                                    m_dataDir, escaped});
+    }
     return m_process.waitForStarted(30000);
 }
 

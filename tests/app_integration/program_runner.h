@@ -14,6 +14,7 @@ struct ProgramRunOptions {
     QString steps;             // STRIVELA_OPERATOR_STEPS
     bool manualCamera = false; // frames only when stepped (none in a whole-program run)
     QList<std::pair<QString, QString>> environment; // more variables for the program
+    QByteArray recording; // a recording to name on the command line, as its file name's bytes
 };
 
 class ProgramRunner {

@@ -609,8 +609,8 @@ TEST_F(ReplayWindowTest, EntriesWhoseWorkIsDoneAboveTheWindowGoThroughItsHooks)
         const char *item;
         QStringList calls;
     } cases[] = {
-        {"item_calibrate_clock", {"calibrate"}},
-        {"item_disk_performance", {"disk"}},
+        {"item_calibrate", {"calibrate"}},
+        {"item_disk_perf", {"disk"}},
         {"item_test_auto_lanes", {"test lanes"}},
         {"item_setup_auto", {"setup"}},
         {"item_Test_Line", {"test line"}},

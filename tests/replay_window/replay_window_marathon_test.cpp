@@ -18,14 +18,14 @@ TEST_F(ReplayWindowTest, MarathonOptionsRelabelsAndCompactsThePanel)
     auto *capture = window().findChild<QPushButton *>(QStringLiteral("Command_resume_capture"));
     const int panelBefore = panel->height();
     item->trigger();
-    EXPECT_EQ(labelNamed("Label_elapsed")->text(), QStringLiteral("Clock time"));
+    EXPECT_EQ(labelNamed("Label_elapsed_time")->text(), QStringLiteral("Clock time"));
     EXPECT_EQ(labelNamed("Lbl_heatID")->text(), QStringLiteral("File ID"));
     EXPECT_EQ(time->title(), QStringLiteral("Video file"));
     EXPECT_EQ(options->title(), QStringLiteral("Goalline options"));
     EXPECT_TRUE(window().Cmd_play().isHidden());
     for (const char *name : {"Chk_Show_lanemarks", "Chk_Flip_Lanemarks", "Chk_reverse_lanes"})
         EXPECT_TRUE(window().findChild<QCheckBox *>(QString::fromLatin1(name))->isHidden()) << name;
-    for (const char *name : {"lbl_starttime", "Label_start_time", "Label_delta", "Lbl_delta_time"})
+    for (const char *name : {"lbl_starttime", "Label_start_time", "Label_Delta_time", "Lbl_delta_time"})
         EXPECT_TRUE(labelNamed(name)->isHidden()) << name;
     EXPECT_FALSE(window().findChild<QCheckBox *>(QStringLiteral("Chk_Show_Goalline"))->isHidden());
     // The frames follow one another with no overlap, the button under them, the panel to its bottom.
