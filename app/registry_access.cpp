@@ -451,8 +451,8 @@ bool cRegistry::CreateEXEAssociation(const QString &sExePath, const QString &sCl
 void cRegistry::CreateAdditionalEXEAssociations(const QString &sClassName, const QVariant &vItems)
 {
     if (vItems.typeId() != QMetaType::QStringList || vItems.toStringList().size() % 3 != 0)
-        throw KxvError(kErrParameterList, QStringLiteral("Invalid parameter list passed to "
-                                                         "CreateAdditionalEXEAssociations - expected Name/Text/Command"));
+        throw KxvError(kErrParameterList, QStringLiteral(
+            "Invalid parameter list passed to CreateAdditionalEXEAssociations - expected Name/Text/Command"));
     const QStringList items = vItems.toStringList();
     m_SectionKey = sClassName;
     if (!KeyExists())
