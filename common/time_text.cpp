@@ -81,11 +81,11 @@ int32_t Local_Mill_Time()
     return time_text::now().time().msecsSinceStartOfDay();
 }
 
-QString Display_Mill_Time(int32_t ms, bool compact)
+namespace {
+// Display_Mill_Time's steps; text holds what is built so far and step the step reached.
+QString millTimeText(int32_t ms, bool compact, QString &text, int &step)
 {
-    int step = 2;
-    QString text;
-    try {
+    step = 2;
     const bool negative = ms < 0;
     // 64 bits, so the most negative value has an absolute value too.
     int64_t value = std::llabs(static_cast<int64_t>(ms));
@@ -114,7 +114,17 @@ QString Display_Mill_Time(int32_t ms, bool compact)
     while (text.size() > 4 && (text.front() == QLatin1Char('0') || text.front() == QLatin1Char(':')))
         text.remove(0, 1);
     return negative ? QStringLiteral("-") + text : text;
+}
+} // namespace
+
+QString Display_Mill_Time(int32_t ms, bool compact)
+{
+    QString text;
+    int step = 1;
+    try {
+        return millTimeText(ms, compact, text, step);
     } catch (const std::exception &) {
+        // Told with the step reached; the text built so far is the result.
         if (globals::g_Compiled)
             platform::dialogs().messageBox(QStringLiteral("Display_Mill_Time error ") + QString::number(step),
                                            platform::vbOKOnly);
