@@ -307,12 +307,12 @@ void runNextStep(QStringList steps, int delayMs = 300);
 // that acts on a click (the capture folder, the export folder).
 bool clickStep(const QString &name)
 {
-    QWidget *target = findStepControl<QWidget>(name);
+    const QPointer<QWidget> target = findStepControl<QWidget>(name);
     if (!target)
         return false;
     sendMouse(*target, QEvent::MouseButtonPress);
-    if (QPointer<QWidget> still = target)
-        sendMouse(*still, QEvent::MouseButtonRelease);
+    if (target) // the press may have closed its window
+        sendMouse(*target, QEvent::MouseButtonRelease);
     return true;
 }
 
