@@ -3,6 +3,7 @@
 #include "app/app_hooks.h"
 #include "app/registry_access.h"
 
+#include "common/error_trap.h"
 #include "common/error_handler.h"
 #include "common/globals.h"
 #include "common/key_helpers.h"
@@ -179,7 +180,9 @@ void frmAbout::setAppdata(const QString &folder)
 
 void frmAbout::Display_VexaGraphics()
 {
-    m_Lbl_VexaGraphics->setText(QStringLiteral("VexaGraphics: ") + platform::image_lib::BlendVersion().left(64));
+    Run_Trapped("Display_VexaGraphics of Sub frmAbout", [this] {
+        m_Lbl_VexaGraphics->setText(QStringLiteral("VexaGraphics: ") + platform::image_lib::BlendVersion().left(64));
+    });
 }
 
 void frmAbout::Display_Controlbox()

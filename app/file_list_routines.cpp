@@ -13,7 +13,7 @@
 #include <QFileInfo>
 #include <QWidget>
 
-file_association::Result Create_File_Association(const QString &extension, const QString &programPath,
+file_association::Result File_Commands::Create_File_Association(const QString &extension, const QString &programPath,
                                                  const QString &fileType, const QString &description,
                                                  const QString &iconPath)
 {
@@ -59,7 +59,7 @@ QStringList fso_Youngest_files(const QString &folderPath)
     }
 }
 
-void BubbleSort_Descending(QStringList &list)
+void Module_Bubblesort::BubbleSort_Descending(QStringList &list)
 {
     qsizetype upper = list.size() - 2;
     bool swapped = true;
@@ -75,7 +75,7 @@ void BubbleSort_Descending(QStringList &list)
     }
 }
 
-bool Test_for_software(const QString &softwareName)
+bool Module_testfor_software::Test_for_software(const QString &softwareName)
 {
     const std::optional<QString> version =
         softwareName == QStringLiteral("Phidget") ? initialization::controlBoxLibraryVersion() : std::nullopt;
@@ -93,7 +93,7 @@ bool Test_for_software(const QString &softwareName)
     return true;
 }
 
-bool Validate_XML_string(const QString &xmlText)
+bool Module_Validate_XML::Validate_XML_string(const QString &xmlText)
 {
     platform::xml::Document document;
     if (document.loadText(xmlText))
@@ -105,7 +105,7 @@ bool Validate_XML_string(const QString &xmlText)
     return false;
 }
 
-QPixmap Capture_Form_Picture(QWidget *window)
+QPixmap Module_capture::Capture_Form_Picture(QWidget *window)
 {
     if (!window)
         return {};
@@ -114,7 +114,7 @@ QPixmap Capture_Form_Picture(QWidget *window)
     return Capture_Window_Picture(window, false, 0, 0, frame.width(), frame.height());
 }
 
-QPixmap Capture_Window_Picture(QWidget *window, bool clientArea, int left, int top, int width, int height)
+QPixmap Module_capture::Capture_Window_Picture(QWidget *window, bool clientArea, int left, int top, int width, int height)
 {
     if (!window || width <= 0 || height <= 0)
         return {};
@@ -123,4 +123,4 @@ QPixmap Capture_Window_Picture(QWidget *window, bool clientArea, int left, int t
     return window->grab(QRect(left, top, width, height));
 }
 
-void Empty_Hook() {}
+void Module_callback::Empty_Hook() {}

@@ -12,6 +12,7 @@
 #include "common/time_text.h"
 #include "common/trace.h"
 #include "app/shutdown.h"
+#include "platform/app_title.h"
 #include "platform/capture_source.h"
 #include "platform/clock.h"
 #include "platform/data_dir.h"
@@ -112,6 +113,8 @@ void runSteps(int &line)
         Trace_Line(QStringLiteral("Strivela_Initialization: no settings window"));
     if (shutdown::programEnded())
         return;
+    line = 220;
+    g_App_Title = platform::applicationTitle();
     line = 240;
     g_Timing_Correction = readNumberSetting(QStringLiteral("Settings"), QStringLiteral("timingcorrection"), 0,
                                             -86'400'000, 86'400'000);
@@ -205,8 +208,14 @@ QString computerLine()
 
 void Test_Compiled()
 {
-    globals::g_Compiled = platform::isCompiled();
-    Trace_Line(QStringLiteral("Test_Compiled end"));
+    try {
+        globals::g_Compiled = platform::isCompiled();
+        Trace_Line(QStringLiteral("Test_Compiled end"));
+    } catch (const KxvError &e) {
+        KXV_Error_Handler(e, 10, QStringLiteral("Test_Compiled of Module Module_canoe"));
+    } catch (const std::exception &e) {
+        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 5, 10, QStringLiteral("Test_Compiled of Module Module_canoe"));
+    }
 }
 
 void Strivela_Initialization()
@@ -246,6 +255,8 @@ void Verify_VexaCap5()
             platform::vbOKOnly, globals::g_App_Title);
 }
 
+namespace Module_verify_phidget {
+
 bool Verify_Phidgets()
 {
     if (globals::g_Phidget_Check_Passed)
@@ -268,6 +279,8 @@ bool Verify_Phidgets()
                                    platform::vbOKOnly, globals::g_App_Title);
     return false;
 }
+
+} // namespace Module_verify_phidget
 
 void Load_Initial_Quality()
 {

@@ -13,7 +13,11 @@ void Strivela_Initialization();
 
 void Test_Compiled();
 void Verify_VexaCap5();
+// The control-box library check, in a module of its own.
+namespace Module_verify_phidget {
 bool Verify_Phidgets();
+}
+using Module_verify_phidget::Verify_Phidgets;
 // g_Initial_Quality from key initial_q, through the legacy start window's quality options.
 void Load_Initial_Quality();
 void Load_Event_name();

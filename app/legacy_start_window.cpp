@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kLocation = QStringLiteral(" of Form Form_Strivela_Full_Startup");
 const QStringList kQualityCaptions = {QStringLiteral("70"), QStringLiteral("80"), QStringLiteral("85"), QStringLiteral("90")};
 QString ini() { return globals::g_INI_Path; }
 } // namespace
@@ -72,6 +71,7 @@ Form_Strivela_Full_Startup::Form_Strivela_Full_Startup()
     m_cameraOptions->setObjectName(QStringLiteral("Frame_camera_options"));
     auto *cameraLayout = new QVBoxLayout(m_cameraOptions);
     auto *preset = new QGroupBox(QStringLiteral("Preset Crop"), m_cameraOptions);
+    preset->setObjectName(QStringLiteral("Frame_Crop_0"));
     auto *presetLayout = new QVBoxLayout(preset);
     const QStringList cropCaptions = {"332*756", "332*880", "440*1080", "400*1400", "600*1600", "440*1080"};
     m_customCrop = cropCaptions[5];
@@ -197,7 +197,7 @@ void Form_Strivela_Full_Startup::formLoad()
         if (globals::g_Compiled)
             JPEG_bench_to_mess();
     } catch (const KxvError &e) {
-        KXV_Error_Handler(e, step, QStringLiteral("Form_Load") + kLocation);
+        KXV_Error_Handler(e, step, QStringLiteral("Form_Load of Form Form_Strivela_Full_Startup"));
     }
 }
 
@@ -240,7 +240,7 @@ void Form_Strivela_Full_Startup::Option_capture_type_Click(int index)
         m_cameraOptions->setEnabled(index == 1);
         Write_INI(QStringLiteral("Canoe"), QStringLiteral("capture_type"), QString::number(index), ini());
     } catch (const KxvError &e) {
-        KXV_Error_Handler(e, 1, QStringLiteral("Option_capture_type_Click") + kLocation);
+        KXV_Error_Handler(e, 1, QStringLiteral("Option_capture_type_Click of Form Form_Strivela_Full_Startup"));
     }
 }
 
@@ -258,7 +258,7 @@ void Form_Strivela_Full_Startup::Load_Crop_Params()
         if (typeIndex == 1 || typeIndex == 2)
             m_captureType[typeIndex]->setChecked(true);
     } catch (const KxvError &e) {
-        KXV_Error_Handler(e, 1, QStringLiteral("Load_Crop_Params") + kLocation);
+        KXV_Error_Handler(e, 1, QStringLiteral("Load_Crop_Params of Form Form_Strivela_Full_Startup"));
     }
 }
 
@@ -289,7 +289,7 @@ void Form_Strivela_Full_Startup::Command_Go_Click()
         platform::dialogs().messageBox(
             QStringLiteral("Please select Video Source & Property on the form shown!\r\nThen restart program!"));
     } catch (const KxvError &e) {
-        KXV_Error_Handler(e, 1, QStringLiteral("Command_go_Click") + kLocation);
+        KXV_Error_Handler(e, 1, QStringLiteral("Command_go_Click of Form Form_Strivela_Full_Startup"));
     }
 }
 

@@ -140,7 +140,7 @@ CpuTimes readCpuTimes()
 }
 } // namespace
 
-int32_t Read_CPU_Usage()
+int32_t Module_registry::Read_CPU_Usage()
 {
     const CpuTimes a = readCpuTimes();
     QThread::msleep(100);

@@ -26,4 +26,7 @@ public:
 };
 
 // Processor load in percent over a short sample; 0 when it cannot be read.
+namespace Module_registry {
 int32_t Read_CPU_Usage();
+}
+using Module_registry::Read_CPU_Usage;

@@ -451,8 +451,8 @@ bool cRegistry::CreateEXEAssociation(const QString &sExePath, const QString &sCl
 void cRegistry::CreateAdditionalEXEAssociations(const QString &sClassName, const QVariant &vItems)
 {
     if (vItems.typeId() != QMetaType::QStringList || vItems.toStringList().size() % 3 != 0)
-        throw KxvError(kErrParameterList, QStringLiteral("Invalid parameter list passed to "
-                                                         "CreateAdditionalEXEAssociations - expected Name/Text/Command"));
+        throw KxvError(kErrParameterList, QStringLiteral(
+            "Invalid parameter list passed to CreateAdditionalEXEAssociations - expected Name/Text/Command"));
     const QStringList items = vItems.toStringList();
     m_SectionKey = sClassName;
     if (!KeyExists())
@@ -483,17 +483,17 @@ QVariant cRegistry::ValueEx(int32_t classKey, const QString &sectionKey, const Q
 }
 
 void cRegistry::setValueEx(int32_t classKey, const QString &sectionKey, const QString &valueKey, int32_t valueType,
-                           const QVariant &def, const QVariant &newValue)
+                           const QVariant &def, const QVariant &NewValue)
 {
     m_ClassKey = classKey;
     m_SectionKey = sectionKey;
     m_ValueKey = valueKey;
     m_ValueType = valueType;
     m_Default = def;
-    setValue(valueType == REG_SZ && newValue.toString().isEmpty() ? def : newValue);
+    setValue(valueType == REG_SZ && NewValue.toString().isEmpty() ? def : NewValue);
 }
 
-QString System_Error_Text(int32_t code)
+QString Module_formatmessage::System_Error_Text(int32_t code)
 {
     static const std::map<int32_t, const char *> texts = {
         {0, "The operation completed successfully."},

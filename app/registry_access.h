@@ -83,7 +83,7 @@ public:
     QVariant ValueEx(int32_t classKey, const QString &sectionKey, const QString &valueKey, int32_t valueType,
                      const QVariant &def);
     void setValueEx(int32_t classKey, const QString &sectionKey, const QString &valueKey, int32_t valueType,
-                    const QVariant &def, const QVariant &newValue);
+                    const QVariant &def, const QVariant &NewValue);
 
 private:
     void SetClassValue(const QString &text);
@@ -99,7 +99,10 @@ private:
 
 // The message text of a system error code: the text and CR LF, or "(No such error)" and two
 // CR LF, then "Dec: ", the code, a TAB, "Hex: " and the code in upper-case hexadecimal.
+namespace Module_formatmessage {
 QString System_Error_Text(int32_t code);
+}
+using Module_formatmessage::System_Error_Text;
 
 // The per-user desktop association of a file extension with this program.
 namespace file_association {

@@ -1,6 +1,7 @@
 #include "app/shell_routines.h"
 
 #include "common/error_handler.h"
+#include "common/error_trap.h"
 #include "common/globals.h"
 #include "common/kxv_error.h"
 #include "common/printer_target.h"
@@ -92,6 +93,6 @@ void Show_Marathon_Windows(bool visible)
 
 int32_t UpdateFileCopyStatus(int64_t, int64_t, int64_t, int64_t, int32_t, int32_t, void *, void *, void *)
 {
-    QCoreApplication::processEvents();
-    return 0;
+    Run_Trapped("UpdateFileCopyStatus of Module Module_canoe", [] { QCoreApplication::processEvents(); });
+    return 0; // the copy goes on
 }

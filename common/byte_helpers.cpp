@@ -1,6 +1,9 @@
 #include "common/byte_helpers.h"
 
 #include "platform/cp1252.h"
+#include "platform/dialogs.h"
+
+#include <exception>
 
 QString FourCC_Text(int32_t code)
 {
@@ -34,5 +37,10 @@ QString Bytes_To_String(const QByteArray &bytes)
 
 qsizetype Find_Byte_Array(const QByteArray &bytes, const QString &text)
 {
-    return bytes.indexOf(platform::toCp1252(text));
+    try {
+        return bytes.indexOf(platform::toCp1252(text));
+    } catch (const std::exception &) {
+        platform::dialogs().messageBox(QStringLiteral("Find_Byte_Array error ") + QString::number(2), platform::vbOKOnly);
+        return -1;
+    }
 }

@@ -1,6 +1,8 @@
 #include "common/drawing_helpers.h"
 
+#include "common/file_folder_helpers.h"
 #include "common/picture_box.h"
+#include "platform/dialogs.h"
 
 #include <QPainter>
 #include <cmath>
@@ -75,14 +77,21 @@ int32_t Draw_Filled_Rectangle(QPainter &painter, QPoint corner1, QPoint corner2,
 
 int16_t Max_Font(PictureBox &box, const QString &text)
 {
-    const long innerWidth = std::lround(box.scaleWidth());
-    const long innerHeight = std::lround(box.scaleHeight());
-    QFont font(QStringLiteral("Arial"));
-    for (int size = 110; size >= 8; size -= 2) {
-        font.setPointSize(size);
-        box.setBoxFont(font);
-        if (std::lround(box.textWidth(text)) < innerWidth && std::lround(box.textHeight(text)) < innerHeight)
-            return static_cast<int16_t>(size);
+    int16_t found = 0;
+    try {
+        const long innerWidth = std::lround(box.scaleWidth());
+        const long innerHeight = std::lround(box.scaleHeight());
+        QFont font(QStringLiteral("Arial"));
+        for (int size = 110; size >= 8; size -= 2) {
+            font.setPointSize(size);
+            box.setBoxFont(font);
+            found = static_cast<int16_t>(size);
+            if (std::lround(box.textWidth(text)) < innerWidth && std::lround(box.textHeight(text)) < innerHeight)
+                return found;
+        }
+        return 8;
+    } catch (const std::exception &e) {
+        platform::dialogs().messageBox(Helper_Error_Text(QStringLiteral("Max_Font error! "), e), platform::vbOKOnly);
+        return found;
     }
-    return 8;
 }

@@ -5,6 +5,7 @@
 #include "common/file_name_helpers.h"
 #include "common/globals.h"
 #include "common/trace.h"
+#include "platform/dialog_report_log.h"
 #include "platform/dialogs.h"
 
 #include <QApplication>
@@ -76,6 +77,8 @@ void KXV_Error_Handler(const QString &description, int number, int line, const Q
             // The report window cannot come up over a modal dialog; keep the report in the log.
             lines = error_report::composeLines(error_report::currentContext(FileDate()), description, number, line, location, extra);
             error_handler::logUnshownReport(lines);
+            platform::logShownReport(globals::g_Program_ID + QStringLiteral(" error"), lines.join(QStringLiteral("\r\n")),
+                                         QStringLiteral("not shown"));
         } else {
             KXV_error_form &window = form<KXV_error_form>();
             window.Clear_Text_Array();
@@ -87,6 +90,8 @@ void KXV_Error_Handler(const QString &description, int number, int line, const Q
             Trace_Line(QStringLiteral("*KXV_error_handler2"));
             lines = error_report::composeLines(error_report::currentContext(FileDate()), description, number, line, location, extra);
             window.setReport(lines);
+            // A scripted run sees every report in the dialog log, as it sees every question.
+            platform::logShownReport(window.windowTitle(), lines.join(QStringLiteral("\r\n")), QStringLiteral("shown"));
             Trace_Line(QStringLiteral("*KXV_error_handler5"));
         }
     } catch (const KxvError &e) {

@@ -95,7 +95,7 @@ KXV_error_form::KXV_error_form()
     connect(makeButton("Cmd_print_error", QStringLiteral("Print report"), 0, 0), &QPushButton::clicked, this,
             [this] { Cmd_print_error_Click(); });
     connect(makeButton("Cmd_save_log", QStringLiteral("Save in log file"), 1, 0), &QPushButton::clicked, this,
-            [this] { Save_Error_Log(); });
+            [this] { Cmd_save_log_Click(); });
     connect(makeButton("Cmd_mailto", QStringLiteral("Send mail"), 2, 0), &QPushButton::clicked, this,
             [this] { Cmd_mailto_Click(); });
     connect(makeButton("Cmd_continue", QStringLiteral("Continue"), 0, 1), &QPushButton::clicked, this,
@@ -120,7 +120,22 @@ void KXV_error_form::formLoad()
     m_progress->setGeometry(twips::rect(600, 2400, 6495, 495));
     m_progress->hide();
     KXV_Error_Initialize();
+    MakeTopMost(this);
 }
+
+void KXV_error_form::MakeTopMost(QWidget *window)
+{
+    if (!window)
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (visible)
+        window->show(); // changing flags hides a window
+}
+
+void KXV_error_form::KXV_Error_Trap() { QCoreApplication::processEvents(); }
+
+void KXV_error_form::Cmd_save_log_Click() { Save_Error_Log(); }
 
 bool KXV_error_form::formQueryUnload()
 {

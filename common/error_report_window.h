@@ -19,6 +19,10 @@ public:
     // Fixed texts: caption, heading, computer labels.
     void KXV_Error_Initialize();
     void Clear_Text_Array();
+    // Keeps the window above all other windows whenever it is shown.
+    static void MakeTopMost(QWidget *window);
+    // Lets pending window events run once; offered for callers, none uses it.
+    void KXV_Error_Trap();
     // Puts the report lines into the text array (lines beyond 20 are dropped) and the label.
     void setReport(const QStringList &lines);
     const QStringList &textArray() const { return m_textArray; }
@@ -29,6 +33,7 @@ public:
 
     // The buttons' operations.
     void Cmd_print_error_Click();
+    void Cmd_save_log_Click(); // Save_Error_Log
     void Save_Error_Log();
     void Cmd_mailto_Click();
     void Command_copy_clipboard_Click();

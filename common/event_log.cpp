@@ -10,7 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
+// The event log module's own helpers.
+namespace Module_eventlog {
 // The original language's numbers for a file that cannot be opened.
 constexpr int kPathNotFound = 76;
 constexpr int kPathFileAccessError = 75;
@@ -21,7 +22,9 @@ void reportLogError(const QString &description, int number)
                                        QString::number(number),
                                    platform::vbOKOnly, globals::g_App_Title);
 }
-} // namespace
+} // namespace Module_eventlog
+
+using namespace Module_eventlog;
 
 namespace event_log {
 QString path()

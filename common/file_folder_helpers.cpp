@@ -2,15 +2,35 @@
 
 #include "common/error_handler.h"
 #include "common/globals.h"
+#include "common/kxv_error.h"
 #include "platform/data_dir.h"
+#include "platform/dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+QString Helper_Error_Text(const QString &prefix, const std::exception &error)
+{
+    if (const auto *kxv = dynamic_cast<const KxvError *>(&error))
+        return prefix + QString::number(kxv->number()) + QLatin1Char(' ') + kxv->description();
+    return prefix + QStringLiteral("0 ") + QString::fromLocal8Bit(error.what());
+}
+
+void Report_Empty_Collection_Error(int line)
+{
+    globals::g_Fault_Flag = true;
+    platform::dialogs().messageBox(QStringLiteral("Empty_Collection error ") + QString::number(line), platform::vbOKOnly);
+}
+
 bool FileExists(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
+    try {
+        const QFileInfo info(path);
+        return info.exists() && !info.isDir();
+    } catch (const std::exception &e) {
+        platform::dialogs().messageBox(Helper_Error_Text(QStringLiteral("FileExists error! "), e), platform::vbOKOnly);
+        return false;
+    }
 }
 
 bool FolderExists(const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <exception>
 
 // File and folder helpers every window shares.
 
@@ -16,5 +17,17 @@ QString Get_Local_AppData_Folder();
 // Sets g_Fault_Flag unless the buffer starts like a DV frame header (0x1F 0x07).
 void Verify_DV_Frame_Header(const uint8_t *buffer);
 
-// Removes every item.
-template <class Collection> void Empty_Collection(Collection &collection) { collection.clear(); }
+// The message of a helper that tells its own failure: prefix, the error's number, " ", its description.
+QString Helper_Error_Text(const QString &prefix, const std::exception &error);
+// A failed Empty_Collection: sets g_Fault_Flag and tells "Empty_Collection error " with the line.
+void Report_Empty_Collection_Error(int line);
+
+// Removes every item. A failure is told, never thrown on.
+template <class Collection> void Empty_Collection(Collection &collection)
+{
+    try {
+        collection.clear();
+    } catch (const std::exception &) {
+        Report_Empty_Collection_Error(1);
+    }
+}

@@ -1,5 +1,7 @@
 #include "common/globals.h"
 
+#include "platform/app_title.h"
+
 #include <QDir>
 
 namespace globals {
@@ -28,7 +30,7 @@ void resetToDefaults()
     g_Initialised = false;
     g_Exiting = false;
     g_Version = platform::programVersion();
-    g_App_Title = QStringLiteral("Strivela HDMI");
+    g_App_Title = platform::applicationTitle();
     g_Program_Start_Tick = 0;
     g_Replay_Load_Tick = 0;
 

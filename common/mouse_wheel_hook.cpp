@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QWheelEvent>
 
-namespace {
+// The hook's module state: one hooked window at a time.
+namespace Module1 {
 
 // Watches every wheel event of the application and takes those aimed at the hooked window.
 class WheelFilter : public QObject {
@@ -11,7 +12,10 @@ public:
     QPointer<QWidget> window;
     Mouse_Wheel_Handler handler;
 
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override { return Wheel_Window_Proc(watched, event); }
+
+    // A wheel event aimed at the hooked window goes to its handler; every other event goes on unchanged.
+    bool Wheel_Window_Proc(QObject *watched, QEvent *event)
     {
         if (event->type() != QEvent::Wheel || !window || !handler)
             return false;
@@ -19,8 +23,11 @@ public:
         if (widget == nullptr || widget->window() != window.data())
             return false;
         auto *wheel = static_cast<QWheelEvent *>(event);
-        handler(keysOf(wheel), wheel->angleDelta().y(), wheel->globalPosition().toPoint().x(),
-                wheel->globalPosition().toPoint().y());
+        const int32_t MouseKeys = keysOf(wheel);
+        const int32_t Rotation = wheel->angleDelta().y();
+        const int32_t Xpos = wheel->globalPosition().toPoint().x();
+        const int32_t Ypos = wheel->globalPosition().toPoint().y();
+        handler(MouseKeys, Rotation, Xpos, Ypos);
         return true; // handled here: neither the widget nor its parents turn it again
     }
 
@@ -48,7 +55,10 @@ WheelFilter *&filter()
     return f;
 }
 
-} // namespace
+} // namespace Module1
+
+using Module1::filter;
+using Module1::WheelFilter;
 
 void Hook_Mouse_Wheel(QWidget *window, Mouse_Wheel_Handler handler)
 {

@@ -1,5 +1,6 @@
 #include "common/sound_helpers.h"
 
+#include "common/error_trap.h"
 #include "common/globals.h"
 #include "platform/sound.h"
 
@@ -11,5 +12,5 @@ void PlaySOUND(const QByteArray &sound, bool wait)
 
 void PlayPOP(bool wait)
 {
-    PlaySOUND(globals::g_Pop_Sound, wait);
+    Run_Trapped("PlayPOP of Module Module_Strivela", [wait] { PlaySOUND(globals::g_Pop_Sound, wait); });
 }

@@ -81,8 +81,11 @@ int32_t Local_Mill_Time()
     return time_text::now().time().msecsSinceStartOfDay();
 }
 
-QString Display_Mill_Time(int32_t ms, bool compact)
+namespace {
+// Display_Mill_Time's steps; text holds what is built so far and step the step reached.
+QString millTimeText(int32_t ms, bool compact, QString &text, int &step)
 {
+    step = 2;
     const bool negative = ms < 0;
     // 64 bits, so the most negative value has an absolute value too.
     int64_t value = std::llabs(static_cast<int64_t>(ms));
@@ -100,16 +103,33 @@ QString Display_Mill_Time(int32_t ms, bool compact)
     const int64_t seconds = value / 1'000;
     const int64_t hs = (value % 1'000) / 10;
 
-    QString text;
+    step = 6;
     if (hours > 0)
         text = QString::number(hours) + QLatin1Char(':');
     text += twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds) + QLatin1Char(',') + twoDigits(hs);
 
+    step = 7;
     if (!compact)
         return (negative ? QStringLiteral("-") : QStringLiteral(" ")) + text;
     while (text.size() > 4 && (text.front() == QLatin1Char('0') || text.front() == QLatin1Char(':')))
         text.remove(0, 1);
     return negative ? QStringLiteral("-") + text : text;
+}
+} // namespace
+
+QString Display_Mill_Time(int32_t ms, bool compact)
+{
+    QString text;
+    int step = 1;
+    try {
+        return millTimeText(ms, compact, text, step);
+    } catch (const std::exception &) {
+        // Told with the step reached; the text built so far is the result.
+        if (globals::g_Compiled)
+            platform::dialogs().messageBox(QStringLiteral("Display_Mill_Time error ") + QString::number(step),
+                                           platform::vbOKOnly);
+        return text;
+    }
 }
 
 QString Uptime_Text()
@@ -190,9 +210,16 @@ void Do_Sleep(int32_t ms, bool letEvents)
 
 void Flush_DV_events()
 {
-    for (int i = 0; i < 10; ++i) {
-        QThread::msleep(100);
-        QCoreApplication::processEvents();
+    int step = 1;
+    try {
+        for (int i = 0; i < 10; ++i) {
+            step = 1;
+            QThread::msleep(100);
+            step = 2;
+            QCoreApplication::processEvents();
+        }
+    } catch (const std::exception &) {
+        platform::dialogs().messageBox(QStringLiteral("Flush_DV_events error ") + QString::number(step), platform::vbOKOnly);
     }
 }
 

@@ -10,7 +10,8 @@
 // Off unless switched on: no viewer is running.
 Q_LOGGING_CATEGORY(lcStrivelaTrace, "strivela.trace", QtWarningMsg)
 
-namespace {
+// The trace module's state: whether the viewer was looked for, and whether one is there.
+namespace mTrace {
 bool m_Trace_Searched = false;
 bool m_Trace_Window = false;
 
@@ -18,7 +19,9 @@ void Find_Trace_Window()
 {
     m_Trace_Window = lcStrivelaTrace().isInfoEnabled();
 }
-} // namespace
+} // namespace mTrace
+
+using namespace mTrace;
 
 namespace trace {
 QString lineHeader()

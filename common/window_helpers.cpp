@@ -1,9 +1,11 @@
 #include "common/window_helpers.h"
 
+#include "common/error_trap.h"
 #include "common/globals.h"
 #include "common/picture_box.h"
 #include "common/text_helpers.h"
 #include "common/window_registry.h"
+#include "platform/dialogs.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -15,8 +17,10 @@
 
 void Taskbar_Visible(bool show)
 {
-    if (!show)
-        globals::g_Taskbar_Hidden = true;
+    Run_Trapped("Taskbar_Visible of Module Non_dependant", [show] {
+        if (!show)
+            globals::g_Taskbar_Hidden = true;
+    });
 }
 
 int32_t Taskbar_State()
@@ -165,9 +169,14 @@ void Wrap_Text(PictureBox &box, const QString &text)
 
 bool IsLoaded(const QString &windowName)
 {
-    for (const QWidget *w : WindowRegistry::instance().windows())
-        if (w && w->objectName().compare(windowName, Qt::CaseInsensitive) == 0)
-            return true;
+    try {
+        for (const QWidget *w : WindowRegistry::instance().windows())
+            if (w && w->objectName().compare(windowName, Qt::CaseInsensitive) == 0)
+                return true;
+    } catch (const std::exception &e) {
+        platform::dialogs().messageBox(QString::fromLocal8Bit(e.what()) + QStringLiteral(" 0 1 IsLoaded error"),
+                                       platform::vbOKOnly);
+    }
     return false;
 }
 

@@ -30,24 +30,32 @@ bool mayStore(int32_t left, int32_t top, int monitorCount)
     return true;
 }
 
-bool applyEntry(const QString &entry, FormPos &pos, bool multiMonitor, const QSize &screenTwips)
+bool applyEntry(const QString &entry, FormPos &pos, bool multiMonitor, const QSize &screenTwips, int *failedStep)
 {
+    int step = 1;
+    auto fail = [&] {
+        if (failedStep)
+            *failedStep = step;
+        return false;
+    };
     const QStringList fields = entry.split(QLatin1Char(','));
     if (fields.size() < 2)
-        return false;
+        return fail();
     try {
+        step = 2;
         const int32_t left = cInt32(fields[0]);
         if (left > 0)
             pos.left = left;
         const int32_t top = cInt32(fields[1]);
         if (top > 0)
             pos.top = top;
+        step = 3;
         if (fields.size() > 2)
             pos.width = cInt32(fields[2]);
         if (fields.size() > 3)
             pos.height = cInt32(fields[3]);
     } catch (const KxvError &) {
-        return false;
+        return fail();
     }
     if (pos.left < kOffScreenLimit)
         pos.left = 0;
@@ -75,11 +83,18 @@ QSize primaryScreenTwips()
 
 void Store_Form_Pos(const QString &formName, int32_t left, int32_t top, int32_t width, int32_t height)
 {
-    if (!window_positions::mayStore(left, top, globals::g_Monitor_Count))
-        return;
-    // A failed write is reported by Write_INI itself.
-    Write_INI(window_positions::kSection, formName, window_positions::entryText(left, top, width, height),
-              globals::g_INI_Path);
+    int step = 1;
+    try {
+        if (!window_positions::mayStore(left, top, globals::g_Monitor_Count))
+            return;
+        step = 2;
+        // A failed write is reported by Write_INI itself.
+        Write_INI(window_positions::kSection, formName, window_positions::entryText(left, top, width, height),
+                  globals::g_INI_Path);
+    } catch (const std::exception &) {
+        // Called while windows close: the failure is told, never thrown on.
+        platform::dialogs().messageBox(QStringLiteral("Store_Form_Pos error") + QString::number(step), platform::vbOKOnly);
+    }
 }
 
 bool Get_Form_Pos(const QString &formName, int32_t &left, int32_t &top, int32_t &width, int32_t &height,
@@ -87,10 +102,13 @@ bool Get_Form_Pos(const QString &formName, int32_t &left, int32_t &top, int32_t 
 {
     const QString entry = Read_INI(window_positions::kSection, formName, globals::g_INI_Path, QStringLiteral("0,0"));
     FormPos pos{left, top, width, height};
-    const bool ok = window_positions::applyEntry(entry, pos, multiMonitor, window_positions::primaryScreenTwips());
+    int failedStep = 0;
+    const bool ok =
+        window_positions::applyEntry(entry, pos, multiMonitor, window_positions::primaryScreenTwips(), &failedStep);
     if (!ok) {
         if (globals::g_Compiled)
-            platform::dialogs().messageBox(QStringLiteral("Get_Form_Pos error ") + formName, platform::vbOKOnly);
+            platform::dialogs().messageBox(QStringLiteral("Get_Form_Pos error ") + QString::number(failedStep),
+                                           platform::vbOKOnly);
         return false;
     }
     left = pos.left;

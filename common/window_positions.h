@@ -27,8 +27,10 @@ inline const QString kSection = QStringLiteral("windowpos");
 // "left,top,width,height" as stored.
 QString entryText(int32_t left, int32_t top, int32_t width, int32_t height);
 // Applies a stored entry to pos by the restore rules; screenTwips is the primary screen's size.
-// False when the entry is damaged (fewer than two fields, or a field that is no 32-bit number).
-bool applyEntry(const QString &entry, FormPos &pos, bool multiMonitor, const QSize &screenTwips);
+// False when the entry is damaged (fewer than two fields, or a field that is no 32-bit number);
+// *failedStep then names the step that failed: 1 the split, 2 left or top, 3 width or height.
+bool applyEntry(const QString &entry, FormPos &pos, bool multiMonitor, const QSize &screenTwips,
+                int *failedStep = nullptr);
 // Whether a position may be stored with this many monitors.
 bool mayStore(int32_t left, int32_t top, int monitorCount);
 // The primary screen's size in twips (0,0 without a screen).

@@ -11,7 +11,14 @@
 #include "platform/dialogs.h"
 
 
-Cls_XML_header::Cls_XML_header() = default;
+Cls_XML_header::Cls_XML_header() {
+    try {
+        m_Document.clear(); // a new, empty document
+        m_Strivela = true;
+    } catch (const std::exception &e) {
+        reportTrapped(e, QStringLiteral("Class_Initialize of Class Module Cls_XML_header"));
+    }
+}
 
 Cls_XML_header::~Cls_XML_header() {
     Trace_Items(QStringLiteral("Cls_XML_header_Terminate"));

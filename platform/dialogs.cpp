@@ -1,5 +1,8 @@
 #include "platform/dialogs.h"
 
+#include "platform/app_title.h"
+#include "platform/dialog_report_log.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -20,7 +23,7 @@ QString &logPathStore()
 
 QString resolvedCaption(const QString &caption)
 {
-    return caption.isEmpty() ? QCoreApplication::applicationName() : caption;
+    return caption.isEmpty() ? applicationTitle() : caption;
 }
 
 QString escaped(QString text)
@@ -41,6 +44,20 @@ const QStringList &answerNames()
 }
 
 const QString kCancelLine = QStringLiteral("<cancel>");
+
+void appendLogLine(const QString &line)
+{
+    const QString path = logPathStore();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qWarning("Dialog log %s cannot be written: %s", qPrintable(path), qPrintable(file.errorString()));
+        return;
+    }
+    file.write((line + u'\n').toUtf8());
+}
+
 
 } // namespace
 
@@ -153,16 +170,14 @@ void Dialogs::log(Kind kind, const QString &caption, const QString &text, const 
         m_unexpected = false;
         answer = given.isEmpty() ? QStringLiteral("UNEXPECTED") : QStringLiteral("UNEXPECTED ") + given;
     }
-    const QString path = logPath();
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        qWarning("Dialog log %s cannot be written: %s", qPrintable(path), qPrintable(file.errorString()));
-        return;
-    }
-    file.write((logLine(kind, caption, text, answer) + u'\n').toUtf8());
+    appendLogLine(logLine(kind, caption, text, answer));
 }
+
+void logShownReport(const QString &caption, const QString &text, const QString &outcome)
+{
+    appendLogLine(QStringLiteral("report\t") + escaped(caption) + u'\t' + escaped(text) + u'\t' + escaped(outcome));
+}
+
 
 // ---- QtDialogs ----
 

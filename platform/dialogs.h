@@ -56,7 +56,7 @@ public:
 
     virtual ~Dialogs() = default;
 
-    // An empty caption shows the application's name. Returns a MsgBoxResult.
+    // An empty caption shows the application title (app_title.h). Returns a MsgBoxResult.
     int messageBox(const QString &text, int style = vbOKOnly, const QString &caption = {});
     // The text typed; empty when cancelled.
     QString inputBox(const QString &prompt, const QString &caption = {}, const QString &defaultText = {});

@@ -60,6 +60,12 @@ QString xmlFileName(const QString &recordingPath)
     return safeFileNameComponent(kResultPrefix + heatNumberFromFileName(recordingPath) + QStringLiteral(".xml"));
 }
 
+QString resultFileIsLinkText(const QString &path)
+{
+    return QStringLiteral("The result file ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(" is a link: nothing is written through a link. Remove the link or choose another export folder.");
+}
+
 std::optional<QString> pathInsideFolder(const QString &folder, const QString &fileName, QString *error)
 {
     auto fail = [error](const QString &why) -> std::optional<QString> {
@@ -77,6 +83,6 @@ std::optional<QString> pathInsideFolder(const QString &folder, const QString &fi
     if (QDir(info.absolutePath()).canonicalPath() != dir.canonicalPath())
         return fail(QStringLiteral("file name leaves the export folder"));
     if (info.isSymLink())
-        return fail(QStringLiteral("the file is a link"));
+        return fail(kResultFileIsLink);
     return path;
 }

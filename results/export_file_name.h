@@ -23,6 +23,10 @@ QString heatNumberFromFileName(const QString &recordingPath);
 // "SV_Result_Heat" + the heat number of the recording's file name + ".xml".
 QString xmlFileName(const QString &recordingPath);
 
+// The reason pathInsideFolder gives for a file that is a symbolic link, and the operator's message.
+inline const QString kResultFileIsLink = QStringLiteral("the file is a link");
+QString resultFileIsLinkText(const QString &path);
+
 // The full path of fileName inside folder; nullopt (with a reason) when the
 // folder does not exist or the path would not lie directly inside it.
 std::optional<QString> pathInsideFolder(const QString &folder, const QString &fileName, QString *error = nullptr);

@@ -86,7 +86,12 @@ void Frm_results::Pict_export_folder_Click()
     });
 }
 
-bool Frm_results::Check_Export_Folder() { return m_exporter.checkExportFolder(); }
+bool Frm_results::Check_Export_Folder()
+{
+    bool found = false;
+    Run_Trapped("Check_Export_Folder of Form Frm_results", [this, &found] { found = m_exporter.checkExportFolder(); });
+    return found;
+}
 
 void Frm_results::Update_capture_folder_Remote()
 {

@@ -79,9 +79,10 @@ void clearPagePicture()
         page->clear();
 }
 
-// Printer_End: the page to the preview or to the printer.
-void endJob(const PrintSurface &surface)
-{
+} // namespace
+
+bool Printer_End(const PrintSurface &surface)
+try {
     PrintState &state = printState();
     if (state.previewFlag) {
         QImage page(twips::toPixels(int32_t(pageSize().width())), twips::toPixels(int32_t(pageSize().height())),
@@ -98,16 +99,20 @@ void endJob(const PrintSurface &surface)
             target->setPicture(page);
         Form_RPV_preview::instance().showPage(page);
         clearPagePicture(); // the next job starts on a blank page
-        return;
+        return true;
     }
     if (Form_RPV_preview *preview = Form_RPV_preview::ifCreated())
         preview->hide();
-    if (!printOnDefaultPrinter(surface, state.jobTitle, false))
-        throw PrinterError();
+    if (!printOnDefaultPrinter(surface, state.jobTitle, false)) {
+        platform::dialogs().messageBox(QStringLiteral("Printer error"), platform::vbOKOnly);
+        return false;
+    }
     state.jobTitle = globals::g_App_Title;
+    return true;
+} catch (const std::exception &e) {
+    Report_Trapped_Error(e, 0, QStringLiteral("Printer_End of Module Module_Strivela"));
+    return false;
 }
-
-} // namespace
 
 bool printOnDefaultPrinter(const PrintSurface &surface, const QString &docName, bool oneSided)
 {
@@ -174,8 +179,7 @@ void runPrintJob(const QString &title, const QString &location, const std::funct
             throw PrinterError();
         drawPageFrame(surface, pageContent(), state);
         body(surface);
-        endJob(surface);
-        done = true;
+        done = Printer_End(surface);
     } catch (const PrinterError &) {
         platform::dialogs().messageBox(QStringLiteral("Printer error"), platform::vbOKOnly);
     } catch (const JobEndedReported &) {

@@ -41,6 +41,11 @@ void Printer_Test();
 // stamped with its place. An error is reported and ends the job without its page.
 void Print_Series_HD(PrintSurface &surface);
 
+// Ends a job: the page into the preview (its picture shown, the page picture blank again), or to
+// the printer, after which the application title is the job title again. False when the page did
+// not go out; a refusing printer shows "Printer error", any other failure goes to the error handler.
+bool Printer_End(const PrintSurface &surface);
+
 // One page on the default printer, whatever the target; false when there is no printer or it
 // refused the page.
 bool printOnDefaultPrinter(const PrintSurface &surface, const QString &docName, bool oneSided);

@@ -15,6 +15,7 @@
 #include "results/export_report.h"
 #include "results/heat_result_csv.h"
 #include "results/race_result_xml_export.h"
+#include "results/xml_export_target.h"
 
 namespace {
 const QString kFolderNotFound = QStringLiteral("Can't find export folder!");
@@ -116,9 +117,10 @@ bool ResultExporter::exportCsv(const HeatExportData &data, const ExporterIdentit
     }
     const QString name = csvFileName(data.heatId, m_alternativeName);
     m_alternativeName.clear();
-    const std::optional<QString> path = pathInsideFolder(m_folder, name);
+    QString refused;
+    const std::optional<QString> path = pathInsideFolder(m_folder, name, &refused);
     if (!path) {
-        showExportMessage(kFolderNotFound);
+        showExportMessage(refused == kResultFileIsLink ? resultFileIsLinkText(QDir(m_folder).filePath(name)) : kFolderNotFound);
         return false;
     }
     m_exportPath = *path;
@@ -151,14 +153,19 @@ bool ResultExporter::exportXml(const HeatExportData &data, const ExporterIdentit
         reportExportError(error, QStringLiteral("Export_New_XML_File of Form Frm_results"));
         return false;
     }
-    const std::optional<QString> path = pathInsideFolder(m_folder, xmlFileName(data.recordingPath));
-    if (!path) {
-        showExportMessage(kFolderNotFound);
+    const XmlExportTarget target = chooseXmlExportTarget(m_folder, data.recordingPath, data.heatId);
+    if (target.path.isEmpty()) {
+        showExportMessage(target.refusal);
         return false;
     }
-    m_exportPath = *path;
-    doc.XML_Filename(*path);
-    return doc.Serialize();
+    m_exportPath = target.path;
+    doc.XML_Filename(target.path);
+    if (!doc.Serialize())
+        return false;
+    if (target.renamed) // the export message shows the name written
+        Trace_Items(QStringLiteral("*Export_New_XML_File, ") + xmlFileName(data.recordingPath) +
+                    QStringLiteral(" holds another heat, written to ") + QFileInfo(target.path).fileName());
+    return true;
 }
 
 QString ResultExporter::exportMessage(const QString &path)

@@ -148,6 +148,7 @@ void Form_capture_multi_file::buildStationControls()
     m_Text_Event_name->setGeometry(tw(120, 300, 5500, 400));
     // Saved when the box loses the focus (Text_Event_name_LostFocus); the folder label is clicked to pick a folder.
     m_Text_Event_name->installEventFilter(this);
+    m_Lbl_capture_folder->setObjectName(QStringLiteral("Lbl_capture_folder"));
     m_Lbl_capture_folder->installEventFilter(this);
     auto *pcFrame = new QGroupBox(QStringLiteral("PC time"), c);
     pcFrame->setGeometry(tw(7200, 960, 1500, 700));

@@ -7,6 +7,7 @@
 #include "app/shutdown.h"
 #include "app/single_instance.h"
 #include "app/startup_window.h"
+#include "platform/app_title.h"
 #include "platform/clock.h"
 #include "platform/data_dir.h"
 #include "platform/dialogs.h"
@@ -27,7 +28,7 @@ int main(int argc, char **argv)
     QString error;
     if (!platform::installDialogsFromEnvironment(&error))
         std::fprintf(stderr, "strivela: dialog script: %s\n", qPrintable(error));
-    const QString appTitle = QStringLiteral("Strivela HDMI");
+    const QString appTitle = platform::applicationTitle();
     if (!platform::applyDataDirArgument(QApplication::arguments(), &error)) {
         platform::dialogs().messageBox(error, platform::vbOKOnly | platform::vbCritical, appTitle);
         return 2;

@@ -66,6 +66,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <functional>
@@ -303,6 +304,37 @@ void sendMouse(QWidget &widget, QEvent::Type type)
 
 void runNextStep(QStringList steps, int delayMs = 300);
 
+// "click:Name": a mouse click (press and release) on the named control, a label or picture box
+// that acts on a click (the capture folder, the export folder).
+bool clickStep(const QString &name)
+{
+    const QPointer<QWidget> target = findStepControl<QWidget>(name);
+    if (!target)
+        return false;
+    sendMouse(*target, QEvent::MouseButtonPress);
+    if (target) // the press may have closed its window
+        sendMouse(*target, QEvent::MouseButtonRelease);
+    return true;
+}
+
+// "row:Name=n": a click on row n (from 0) of the named list (the video sources and formats).
+bool rowStep(const QString &name, int row)
+{
+    auto *list = findStepControl<QTreeWidget>(name);
+    if (!list || row < 0 || row >= list->topLevelItemCount())
+        return false;
+    QTreeWidgetItem *item = list->topLevelItem(row);
+    list->scrollToItem(item);
+    const QPoint at = list->visualItemRect(item).center();
+    QWidget *viewport = list->viewport();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+    return true;
+}
+
 // "hold:Name=ms": the mouse button held down on the named button for ms milliseconds.
 bool holdStep(const QString &name, int ms, const QStringList &rest)
 {
@@ -397,6 +429,15 @@ void runNextStep(QStringList steps, int delayMs)
             if (eq > 0 && holdStep(what.left(eq), what.mid(eq + 1).toInt(), steps))
                 return; // the next step follows the release
             found = false;
+        } else if (step.startsWith(QLatin1String("click:"))) {
+            const QString name = step.mid(6);
+            runStepThenGoOn([name] { return clickStep(name); }, step, steps);
+            return;
+        } else if (step.startsWith(QLatin1String("row:"))) {
+            const QString what = step.mid(4);
+            const qsizetype eq = what.indexOf(QLatin1Char('='));
+            runStepThenGoOn([what, eq] { return eq > 0 && rowStep(what.left(eq), what.mid(eq + 1).toInt()); }, step, steps);
+            return;
         } else if (step.startsWith(QLatin1String("key:"))) {
             const QString what = step.mid(4);
             const qsizetype eq = what.indexOf(QLatin1Char('='));

@@ -382,7 +382,7 @@ TEST_F(ProgramHeatTest, HeatNPlusOneStartedOverTheLinkWhileHeatNIsReplayedIsTime
     ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << story();
     EXPECT_EQ(run.exitCode(), 0) << story();
     EXPECT_FALSE(run.errors().contains("operator step not found")) << story();
-    EXPECT_EQ(run.dialogLog(), "msgbox\tStrivela\tEmpty file!\tOK\n" + kExitQuestion);
+    EXPECT_EQ(run.dialogLog(), "msgbox\tStrivela HDMI\tEmpty file!\tOK\n" + kExitQuestion);
 
     JudgedHeat heat;
     ASSERT_NO_FATAL_FAILURE(readJudgedHeat(recording, "22", heat));

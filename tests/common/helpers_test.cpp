@@ -1,12 +1,16 @@
 #include "common/byte_helpers.h"
+#include "common/file_folder_helpers.h"
 #include "common/file_name_helpers.h"
+#include "common/globals.h"
 #include "common/kxv_error.h"
 #include "common/number_helpers.h"
 #include "common/text_helpers.h"
+#include "platform/dialogs.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -209,3 +213,34 @@ TEST(Numbers, FieldsAndFrames)
 }
 
 } // namespace
+
+namespace {
+// A collection whose clearing fails half way.
+struct BrokenCollection {
+    int items = 3;
+    void clear()
+    {
+        items = 1;
+        throw KxvError(kxv_err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    }
+};
+} // namespace
+
+TEST(EmptyCollection, AFailureSetsTheFaultFlagAndIsTold)
+{
+    globals::g_Fault_Flag = false;
+    platform::ScriptedDialogs dialogs({"OK"});
+    platform::setDialogs(&dialogs);
+    std::vector<int> plain{1, 2, 3};
+    Empty_Collection(plain);
+    EXPECT_TRUE(plain.empty());
+    EXPECT_FALSE(globals::g_Fault_Flag);
+    BrokenCollection broken;
+    Empty_Collection(broken); // told, never thrown on
+    platform::setDialogs(nullptr);
+    EXPECT_TRUE(globals::g_Fault_Flag);
+    globals::g_Fault_Flag = false;
+    ASSERT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(dialogs.questions()[0].text, QStringLiteral("Empty_Collection error 1"));
+    EXPECT_EQ(dialogs.questions()[0].caption, QStringLiteral("Strivela HDMI"));
+}

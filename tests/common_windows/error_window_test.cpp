@@ -167,6 +167,37 @@ TEST_F(ErrorWindowTest, ErrorDuringAModalDialogIsStillLogged)
     EXPECT_EQ(logLines[8], kStars.toLatin1() + "\r");
 }
 
+TEST_F(ErrorWindowTest, EveryReportIsAReportLineOfTheDialogLog)
+{
+    const QString dialogLog = m_dir.file("dialogs.log");
+    platform::Dialogs::setLogPath(dialogLog);
+    KXV_Error_Handler("Type mismatch", 13, 42, "Cmd_export_Click of Form Frm_results");
+    const QString shownCaption = window()->windowTitle();
+    window()->Cmd_continue_Click();
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    KXV_Error_Handler("raised under a dialog", 6, 9, "Cmd_ok_Click of Form Frm_dialog");
+    modal.hide();
+    platform::Dialogs::setLogPath({});
+
+    const QStringList lines = QString::fromUtf8(strivela::test::readAll(dialogLog)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+    const QStringList shown = lines[0].split('\t');
+    ASSERT_EQ(shown.size(), 4) << lines[0].toStdString();
+    EXPECT_EQ(shown[0], "report");
+    EXPECT_EQ(shown[1], shownCaption);
+    EXPECT_TRUE(shown[2].contains("\\r\\nerror description: 13, Type mismatch\\r\\nLocation of error: "
+                                  "Cmd_export_Click of Form Frm_results, line: 42\\r\\n"))
+        << shown[2].toStdString();
+    EXPECT_EQ(shown[3], "shown");
+    EXPECT_TRUE(lines[1].startsWith("report\tStrivela_HDMI, Full v. error\t")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("raised under a dialog")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("\tnot shown")) << lines[1].toStdString();
+    // A report is no question: no script answer was taken for it.
+    EXPECT_TRUE(m_dialogs.questions().empty());
+}
+
 TEST_F(ErrorWindowTest, PrintReportWithoutAndWithAPrinter)
 {
     KXV_Error_Handler("Type mismatch", 13, 42, "X of Module Y");

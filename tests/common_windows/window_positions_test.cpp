@@ -106,3 +106,22 @@ TEST_F(WindowPositionsFile, MissingAndDamagedEntries)
     ASSERT_EQ(m_dialogs.questions().size(), 1u);
     EXPECT_TRUE(m_dialogs.questions()[0].text.startsWith("Get_Form_Pos error "));
 }
+
+TEST_F(WindowPositionsFile, DamagedEntryNamesTheFailingStep)
+{
+    // The message carries the number of the step that failed, under the application title.
+    const std::pair<const char *, const char *> cases[] = {
+        {"5", "Get_Form_Pos error 1"},       // fewer than two fields
+        {"12,x", "Get_Form_Pos error 2"},    // left or top no number
+        {"12,40,wide", "Get_Form_Pos error 3"}, // width no number
+    };
+    for (const auto &[entry, message] : cases) {
+        ASSERT_TRUE(platform::IniFile::write(globals::g_INI_Path, "windowpos", "Frm_export", entry));
+        m_dialogs.answerMessage(platform::vbOK);
+        int32_t left = 0, top = 0, width = 0, height = 0;
+        EXPECT_FALSE(Get_Form_Pos("Frm_export", left, top, width, height, false)) << entry;
+        ASSERT_FALSE(m_dialogs.questions().empty());
+        EXPECT_EQ(m_dialogs.questions().back().text, QString::fromLatin1(message)) << entry;
+        EXPECT_EQ(m_dialogs.questions().back().caption, "Strivela HDMI") << entry;
+    }
+}

@@ -108,9 +108,20 @@ TEST(ScriptedDialogs, LogLineFormat)
                                        "needs version 2.1.8!\tNo\n"
                                        "input\tWho\tName\\tplease\tmsgbox:literal\n"
                                        "save\tExport\t/tmp/x.csv\t\n"
-                                       "msgbox\t")
-                             + QCoreApplication::applicationName().toUtf8()
-                             + "\tNothing left\tUNEXPECTED Cancel\n");
+                                       "msgbox\tStrivela HDMI\tNothing left\tUNEXPECTED Cancel\n"));
+}
+
+TEST(ScriptedDialogs, AMessageWithoutCaptionCarriesTheApplicationTitle)
+{
+    DialogsGuard guard;
+    ScriptedDialogs scripted({"OK", "text:x"});
+    setDialogs(&scripted);
+    dialogs().messageBox("Get_Form_Pos error 2");
+    dialogs().inputBox("Heat?");
+    ASSERT_EQ(scripted.questions().size(), 2u);
+    EXPECT_EQ(scripted.questions()[0].caption, "Strivela HDMI");
+    EXPECT_EQ(scripted.questions()[1].caption, "Strivela HDMI");
+    EXPECT_NE(QCoreApplication::applicationName(), "Strivela HDMI"); // not the Qt application's name
 }
 
 TEST(ScriptedDialogs, WholeProgramRunFromEnvironment)

@@ -263,3 +263,97 @@ TEST(ResultFixtures, FoundWithoutTheTestRunnersEnvironment)
         qputenv("STRIVELA_FIXTURES", saved);
     EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/results/SV_Result_Heat12.csv")).isFile()) << dir.toStdString();
 }
+
+namespace {
+
+HeatExportData heatOfRecording(const QString &heatId)
+{
+    HeatExportData d = xmlExampleHeat();
+    d.heatId = heatId;
+    d.recordingPath = QStringLiteral("/capture/RegattaHeat") + heatId + QStringLiteral(" 2021_06_12 14_04_10.kx3");
+    return d;
+}
+
+QStringList heatIdsIn(const QString &path)
+{
+    platform::xml::Document doc;
+    QStringList ids;
+    if (!doc.loadFile(path))
+        return {QStringLiteral("unreadable")};
+    for (const platform::xml::Node &heat : doc.selectNodes(QStringLiteral("//heats/heat")))
+        ids << heat.attribute(QStringLiteral("id"));
+    return ids;
+}
+
+} // namespace
+
+TEST_F(ResultExport, XmlOfHeat7_2NeverReplacesHeat7_1)
+{
+    // Both recordings give the heat number 7: the usual name is SV_Result_Heat7.xml for both.
+    const QString usual = inFolder(QStringLiteral("SV_Result_Heat7.xml"));
+    ASSERT_TRUE(m_exporter.exportXml(heatOfRecording(QStringLiteral("7_1")), officeIdentity()));
+    EXPECT_EQ(m_exporter.exportPath(), usual);
+    const QByteArray first = readAll(usual);
+
+    ASSERT_TRUE(m_exporter.exportXml(heatOfRecording(QStringLiteral("7_2")), officeIdentity()));
+    EXPECT_EQ(m_exporter.exportPath(), inFolder(QStringLiteral("SV_Result_Heat7_2.xml")));
+    EXPECT_EQ(readAll(usual), first);
+    EXPECT_EQ(heatIdsIn(usual), QStringList{QStringLiteral("7_1")});
+    EXPECT_EQ(heatIdsIn(m_exporter.exportPath()), QStringList{QStringLiteral("7_2")});
+
+    // Exported again, each heat replaces its own file without a question.
+    ASSERT_TRUE(m_exporter.exportXml(heatOfRecording(QStringLiteral("7_1")), officeIdentity()));
+    EXPECT_EQ(m_exporter.exportPath(), usual);
+    ASSERT_TRUE(m_exporter.exportXml(heatOfRecording(QStringLiteral("7_2")), officeIdentity()));
+    EXPECT_EQ(m_exporter.exportPath(), inFolder(QStringLiteral("SV_Result_Heat7_2.xml")));
+    EXPECT_TRUE(m_dialogs.questions().empty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("SV_Result_Heat7.xml"), QStringLiteral("SV_Result_Heat7_2.xml")}));
+}
+
+TEST_F(ResultExport, XmlWhoseHeatIdNameIsTakenTooAsksBeforeReplacing)
+{
+    ASSERT_TRUE(m_exporter.exportXml(heatOfRecording(QStringLiteral("7_1")), officeIdentity()));
+    // A file named by heat 7_3's Heat ID that holds heat 7_2's results.
+    const QString byId = inFolder(QStringLiteral("SV_Result_Heat7_3.xml"));
+    ASSERT_TRUE(m_exporter.exportXml(heatOfRecording(QStringLiteral("7_2")), officeIdentity()));
+    ASSERT_TRUE(QFile::rename(m_exporter.exportPath(), byId));
+    const QByteArray other = readAll(byId);
+
+    m_dialogs.answerMessage(platform::vbNo);
+    m_dialogs.answerMessage(platform::vbOK);
+    EXPECT_FALSE(m_exporter.exportXml(heatOfRecording(QStringLiteral("7_3")), officeIdentity()));
+    EXPECT_EQ(readAll(byId), other);
+    EXPECT_EQ(heatIdsIn(inFolder(QStringLiteral("SV_Result_Heat7.xml"))), QStringList{QStringLiteral("7_1")});
+
+    m_dialogs.answerMessage(platform::vbYes);
+    ASSERT_TRUE(m_exporter.exportXml(heatOfRecording(QStringLiteral("7_3")), officeIdentity()));
+    EXPECT_EQ(m_exporter.exportPath(), byId);
+    EXPECT_EQ(heatIdsIn(byId), QStringList{QStringLiteral("7_3")});
+
+    const QStringList texts = messages();
+    ASSERT_EQ(texts.size(), 3) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("holds the results of another heat. Replace it?")));
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Nothing exported: ")));
+    EXPECT_TRUE(m_dialogs.unexpectedQuestions().isEmpty());
+}
+
+TEST_F(ResultExport, AResultFileThatIsALinkIsRefusedAsALink)
+{
+    const QString elsewhere = m_tmp.file(QStringLiteral("elsewhere.csv"));
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    for (const QString &name : {QStringLiteral("SV_Result_Heat12.csv"), QStringLiteral("SV_Result_Heat12 2021.xml")})
+        ASSERT_TRUE(QFile::link(elsewhere, inFolder(name))) << name.toStdString();
+    EXPECT_FALSE(m_exporter.exportCsv(csvExampleHeat(), pc1()));
+    EXPECT_FALSE(m_exporter.exportXml(xmlExampleHeat(), officeIdentity()));
+    EXPECT_EQ(readAll(elsewhere), QByteArray("kept"));
+    const QStringList texts = messages();
+    ASSERT_EQ(texts.size(), 2);
+    for (const QString &text : texts) {
+        EXPECT_TRUE(text.contains(QStringLiteral(" is a link: nothing is written through a link."))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Can't find export folder!"))) << text.toStdString();
+    }
+}

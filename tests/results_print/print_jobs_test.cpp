@@ -32,6 +32,7 @@
 #include "results/form_rpv_preview.h"
 #include "results/frm_results.h"
 #include "results/print_commands.h"
+#include "results/print_surface.h"
 #include "tests/support/test_support.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
@@ -360,3 +361,22 @@ TEST_F(PrintJobsTest, ReplayPrinterTestPrintsTwoLinesUnderItsLongTitle)
 }
 
 } // namespace
+
+TEST_F(PrintJobsTest, PrinterEndSendsThePageAndGivesTheTitleBack)
+{
+    choosePrinter(1);
+    const printing::PrintSurface page(QSizeF(globals::g_Page_Width, globals::g_Page_Height));
+    printing::printState().jobTitle = QStringLiteral("Regatta Heat 12 Results");
+    EXPECT_TRUE(printing::Printer_End(page));
+    EXPECT_TRUE(pdfInfo(m_pdf).contains(QRegularExpression("Pages:\\s+1\\b")));
+    EXPECT_EQ(printing::printState().jobTitle, globals::g_App_Title);
+
+    // A printer that refuses the page: told, and the job did not end on it.
+    printing::setPrinterOverride("pdf:" + s_data->file("missing/folder/page.pdf"));
+    printing::printState().jobTitle = QStringLiteral("Regatta Heat 12 Single");
+    m_dialogs.answerMessage(platform::vbOK);
+    EXPECT_FALSE(printing::Printer_End(page));
+    ASSERT_EQ(m_dialogs.questions().size(), 1u);
+    EXPECT_EQ(m_dialogs.questions()[0].text, "Printer error");
+    EXPECT_EQ(printing::printState().jobTitle, QStringLiteral("Regatta Heat 12 Single"));
+}
