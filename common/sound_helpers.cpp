@@ -1,5 +1,6 @@
 #include "common/sound_helpers.h"
 
+#include "common/error_handler.h"
 #include "common/globals.h"
 #include "platform/sound.h"
 
@@ -11,5 +12,9 @@ void PlaySOUND(const QByteArray &sound, bool wait)
 
 void PlayPOP(bool wait)
 {
-    PlaySOUND(globals::g_Pop_Sound, wait);
+    try {
+        PlaySOUND(globals::g_Pop_Sound, wait);
+    } catch (const std::exception &e) {
+        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 0, 1, QStringLiteral("PlayPOP of Module Module_Strivela"));
+    }
 }

@@ -1,5 +1,6 @@
 #include "common/window_helpers.h"
 
+#include "common/error_handler.h"
 #include "common/globals.h"
 #include "common/picture_box.h"
 #include "common/text_helpers.h"
@@ -55,6 +56,8 @@ void Remove_Close_Menu(QWidget *window)
     if (visible)
         window->show();
 }
+
+namespace modCloseBtn {
 
 void Remove_Close_Item(QWidget *window, bool revert)
 {
@@ -112,6 +115,8 @@ bool Close_Button_Greyed(const QWidget *window)
     return window && closeRefuserOf(window) != nullptr;
 }
 
+} // namespace modCloseBtn
+
 void Scroll_To_Bottom(QWidget *window)
 {
     if (auto *area = qobject_cast<QAbstractScrollArea *>(window))
@@ -165,9 +170,13 @@ void Wrap_Text(PictureBox &box, const QString &text)
 
 bool IsLoaded(const QString &windowName)
 {
-    for (const QWidget *w : WindowRegistry::instance().windows())
-        if (w && w->objectName().compare(windowName, Qt::CaseInsensitive) == 0)
-            return true;
+    try {
+        for (const QWidget *w : WindowRegistry::instance().windows())
+            if (w && w->objectName().compare(windowName, Qt::CaseInsensitive) == 0)
+                return true;
+    } catch (const std::exception &e) {
+        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 0, 1, QStringLiteral("IsLoaded error"));
+    }
     return false;
 }
 
