@@ -1,6 +1,7 @@
 #include "common/drawing_helpers.h"
 
 #include "common/picture_box.h"
+#include "platform/dialogs.h"
 
 #include <QPainter>
 #include <cmath>
@@ -79,14 +80,22 @@ int32_t Draw_Filled_Rectangle(QPainter &painter, QPoint corner1, QPoint corner2,
 
 int16_t Max_Font(PictureBox &box, const QString &text)
 {
-    const long innerWidth = std::lround(box.scaleWidth());
-    const long innerHeight = std::lround(box.scaleHeight());
-    QFont font(QStringLiteral("Arial"));
-    for (int size = 110; size >= 8; size -= 2) {
-        font.setPointSize(size);
-        box.setBoxFont(font);
-        if (std::lround(box.textWidth(text)) < innerWidth && std::lround(box.textHeight(text)) < innerHeight)
-            return static_cast<int16_t>(size);
+    int16_t tried = 0;
+    try {
+        const long innerWidth = std::lround(box.scaleWidth());
+        const long innerHeight = std::lround(box.scaleHeight());
+        QFont font(QStringLiteral("Arial"));
+        for (int size = 110; size >= 8; size -= 2) {
+            font.setPointSize(size);
+            box.setBoxFont(font);
+            tried = static_cast<int16_t>(size);
+            if (std::lround(box.textWidth(text)) < innerWidth && std::lround(box.textHeight(text)) < innerHeight)
+                return tried;
+        }
+        return 8;
+    } catch (const std::exception &e) {
+        platform::dialogs().messageBox(QStringLiteral("Max_Font error! ") + QStringLiteral("0 ") + QString::fromLocal8Bit(e.what()),
+                                       platform::vbOKOnly);
+        return tried;
     }
-    return 8;
 }

@@ -3,14 +3,21 @@
 #include "common/error_handler.h"
 #include "common/globals.h"
 #include "platform/data_dir.h"
+#include "platform/dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 bool FileExists(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
+    try {
+        const QFileInfo info(path);
+        return info.exists() && !info.isDir();
+    } catch (const std::exception &e) {
+        platform::dialogs().messageBox(QStringLiteral("FileExists error! ") + QStringLiteral("0 ") + QString::fromLocal8Bit(e.what()),
+                                       platform::vbOKOnly);
+        return false;
+    }
 }
 
 bool FolderExists(const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); }

@@ -75,11 +75,15 @@ QSize primaryScreenTwips()
 
 void Store_Form_Pos(const QString &formName, int32_t left, int32_t top, int32_t width, int32_t height)
 {
-    if (!window_positions::mayStore(left, top, globals::g_Monitor_Count))
-        return;
-    // A failed write is reported by Write_INI itself.
-    Write_INI(window_positions::kSection, formName, window_positions::entryText(left, top, width, height),
-              globals::g_INI_Path);
+    try {
+        if (!window_positions::mayStore(left, top, globals::g_Monitor_Count))
+            return;
+        // A failed write is reported by Write_INI itself.
+        Write_INI(window_positions::kSection, formName, window_positions::entryText(left, top, width, height),
+                  globals::g_INI_Path);
+    } catch (const std::exception &) {
+        platform::dialogs().messageBox(QStringLiteral("Store_Form_Pos error") + QStringLiteral("2"), platform::vbOKOnly);
+    }
 }
 
 bool Get_Form_Pos(const QString &formName, int32_t &left, int32_t &top, int32_t &width, int32_t &height,
