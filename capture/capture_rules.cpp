@@ -28,7 +28,7 @@ int32_t blockRate(int32_t blockMs)
 
 float rateOver100Frames(int32_t spanMs)
 {
-    if (spanMs <= 0)
+    if (spanMs == 0)
         return 0.0f;
     const float seconds = float(spanMs) / 1000.0f;
     return float(roundHalfEven(double(100.0f / seconds)));

@@ -19,7 +19,7 @@ int32_t blockRate(int32_t blockMs);
 constexpr bool blockRateAccepted(int32_t rate) { return rate >= 24 && rate <= 52; }
 
 // Frame rate over the 100 frames from frame 31 to 131: 100 / (ms / 1000) rounded half to
-// even; 0 (unknown) when the span is not positive.
+// even; negative for a negative span, 0 for none (the caller reports that one).
 float rateOver100Frames(int32_t spanMs);
 
 } // namespace capture_rules

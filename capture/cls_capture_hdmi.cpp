@@ -24,6 +24,7 @@
 namespace {
 const QString kCropLocation = QStringLiteral("Crop_RGB_picture of Class Module cls_Capture_HDMI");
 constexpr int32_t kMaxDeltaMs = 10000;
+constexpr int kDivisionByZero = 11;
 constexpr int32_t kFailureLogIntervalMs = 1000;
 
 // The buffer to write the next frame into: the same one while no frame value holds it, else a
@@ -211,7 +212,15 @@ float cls_Capture_HDMI::Measured_fps() const
 {
     if (!m_stamp31 || !m_stamp131)
         return 0.0f;
-    return capture_rules::rateOver100Frames(platform::elapsedMs(*m_stamp31, *m_stamp131));
+    const int32_t span = platform::elapsedMs(*m_stamp31, *m_stamp131);
+    try {
+        if (span == 0) // frames 31 and 131 stamped alike: no rate to divide out
+            throw KxvError(kDivisionByZero, QStringLiteral("Division by zero"));
+        return capture_rules::rateOver100Frames(span);
+    } catch (const KxvError& e) {
+        KXV_Error_Handler(e, 1, QStringLiteral("Measured_fps of Class Module cls_Capture_HDMI"));
+        return 0.0f;
+    }
 }
 
 int32_t cls_Capture_HDMI::HDMI_10_mill() const
@@ -300,7 +309,7 @@ void cls_Capture_HDMI::onRgbFrame(const platform::CaptureFrame& frame)
 
 capture_diagnostics::CompressionCounts cls_Capture_HDMI::Compression_Counts() const
 {
-    return {m_maxSeen, m_minSeen, m_Direct_Compressed_Num, m_sizeTotal, m_stamp21};
+    return {m_Max_Seen_Direct_Compressed_size, m_minSeen, m_Direct_Compressed_Num, m_sizeTotal, m_stamp21};
 }
 
 CapturedFrame cls_Capture_HDMI::Last_Frame() const
@@ -364,7 +373,7 @@ void cls_Capture_HDMI::Reset_Compression_Counters()
 {
     m_Direct_Compressed_Num = 0;
     m_Reduced_Quality_Num = 0;
-    m_maxSeen = 0;
+    m_Max_Seen_Direct_Compressed_size = 0;
     m_sizeTotal = 0;
     m_threshold = 0;
     m_minSeen = 999999;
@@ -372,15 +381,17 @@ void cls_Capture_HDMI::Reset_Compression_Counters()
 
 void cls_Capture_HDMI::Lock_Max_Direct_Compressed_size()
 {
-    if (m_maxSeen == 0) {
-        // No frame compressed since the crop was set: capture goes on, and the recording gets
-        // room for any JPEG the buffer can hold.
+    if (m_Max_Seen_Direct_Compressed_size == 0) {
+        // No frame compressed since the crop was set. Stopping capture here would lose the heat
+        // being started, and a threshold of 0 would leave the recording no JPEG room: capture
+        // goes on, the recording gets room for any JPEG the buffer can hold, and the fault is logged.
         m_threshold = JPG_Capacity();
-        Write_Event_Log(QStringLiteral("Lock_Max_Direct_Compressed_size: no JPEG seen since the crop was set, "
+        Write_Event_Log(QStringLiteral("Program error! m_Max_Seen_Direct_Compressed_size = 0, Please notify developer! "
+                                       "Lock_Max_Direct_Compressed_size: no JPEG seen since the crop was set, "
                                        "threshold set to the JPEG capacity %1")
                             .arg(m_threshold));
     } else {
-        m_threshold = capture_rules::thresholdFromLargest(m_maxSeen);
+        m_threshold = capture_rules::thresholdFromLargest(m_Max_Seen_Direct_Compressed_size);
     }
     Trace_Line(QStringLiteral("**Lock_Max_Direct_Compressed_size, threshold =  ") + QString::number(m_threshold));
 }
@@ -443,7 +454,7 @@ bool cls_Capture_HDMI::Compress_RGB()
         if (m_threshold <= 0) {
             encodeOnce(q, length);
             m_Last_JPG_Compressed_Size = length;
-            m_maxSeen = std::max(m_maxSeen, length);
+            m_Max_Seen_Direct_Compressed_size = std::max(m_Max_Seen_Direct_Compressed_size, length);
             m_minSeen = std::min(m_minSeen, length);
         } else {
             for (;;) {

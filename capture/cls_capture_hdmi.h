@@ -76,7 +76,7 @@ public:
     float Measured_fps() const;   // over frames 31 to 131 of this run; 0 until known
     int32_t HDMI_10_mill() const; // frames 21 to 31 of this run; 0 until known
     std::optional<uint32_t> stamp21() const { return m_stamp21; } // capture clock at frame 21 of this run
-    QString HDMI_Sample_Dimensions() const;
+    QString HDMI_Sample_Dimensions() const; // "1920*1080"; "0*0" before the first frame
     // Frames of this run that were not announced (bad frame, failed crop or JPEG),
     // and frames the source dropped because handling fell behind.
     int32_t Unannounced_Frames() const { return m_unannounced; }
@@ -99,7 +99,7 @@ public:
                           int32_t frameStride, int32_t cropWidth, int32_t cropHeight);
     bool Compress_RGB();
 
-    int32_t Max_Seen_Compressed_Size() const { return m_maxSeen; }
+    int32_t Max_Seen_Compressed_Size() const { return m_Max_Seen_Direct_Compressed_size; }
     int32_t Min_Seen_Compressed_Size() const { return m_minSeen; }
     int32_t JPG_Compression_Threshold() const { return m_threshold; }
     const uint8_t* Last_JPG_addr() const { return m_jpeg->data(); }
@@ -183,7 +183,7 @@ private:
     int32_t m_Last_JPG_Compressed_Size = 0;
     int16_t m_Last_used_JPG_quality = 0;
     int32_t m_threshold = 0;
-    int32_t m_maxSeen = 0;
+    int32_t m_Max_Seen_Direct_Compressed_size = 0;
     int32_t m_minSeen = 999999;
     int32_t m_Direct_Compressed_Num = 0;
     int32_t m_Reduced_Quality_Num = 0;

@@ -5,7 +5,7 @@
 #include "common/globals.h"
 #include "common/kxv_error.h"
 #include "common/picture_box.h"
-#include "common/printer_target.h"
+#include "capture/capture_hooks.h"
 #include "common/time_text.h"
 #include "common/twips.h"
 #include "common/window_helpers.h"
@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -267,17 +266,22 @@ void Form_HDMI_performance::Command_Print_Form_Click()
 {
     constexpr int kInvalidPicture = 481, kPrinterError = 482;
     try {
+        // The window's picture through the clipboard, as a print-screen copy would be.
         const QImage picture = grab().toImage();
+        QClipboard *clip = QGuiApplication::clipboard();
+        if (clip) {
+            clip->clear();
+            clip->setImage(picture);
+        }
         Do_Sleep(200, true);
         if (picture.isNull())
             throw KxvError(kInvalidPicture, QStringLiteral("Invalid picture"));
-        std::unique_ptr<QPrinter> printer = printing::defaultPrinter();
-        QPainter painter;
-        if (!printer || !painter.begin(printer.get()))
+        // At the window's own size on the page, one-sided.
+        const auto &print = captureHooks().printPicture;
+        if (!print || !print(picture))
             throw KxvError(kPrinterError, QStringLiteral("Printer error"));
-        printer->setDuplex(QPrinter::DuplexNone);
-        painter.drawImage(QPoint(0, 0), picture);
-        painter.end();
+        if (clip)
+            clip->clear();
     } catch (const KxvError &e) {
         // Only the picture and printer errors are told as a printer error; the rest is a fault.
         if (e.number() == kInvalidPicture || e.number() == kPrinterError) {

@@ -70,8 +70,12 @@ void Form_select_Video::buildControls()
     m_list->setHeaderLabels({QStringLiteral("Sn"), QStringLiteral("Video Source"), QStringLiteral("Pn"),
                              QStringLiteral("Properties")});
     const int widths[] = {400, 3500, 400, 2000};
-    for (int c = 0; c < 4; ++c)
+    // Each column keeps its key with its heading.
+    const char* keys[] = {"srcnum", "source", "propnum", "prop"};
+    for (int c = 0; c < 4; ++c) {
         m_list->setColumnWidth(c, widths[c] / kTwipsPerPixel);
+        m_list->headerItem()->setData(c, Qt::UserRole, QString::fromLatin1(keys[c]));
+    }
     m_list->setMinimumSize(9615 / kTwipsPerPixel, 4435 / kTwipsPerPixel);
     connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { rowClicked(item); });
     layout->addWidget(m_list);
@@ -148,9 +152,17 @@ void Form_select_Video::Do_Enum()
             row->setText(0, QString::number(n));
             row->setText(1, name);
             row->setText(2, QString::number(format.number));
-            row->setText(3, format.text);
+            row->setText(3, Get_Prop(enumeration, int16_t(format.number)));
         }
     }
+}
+
+QString Form_select_Video::Get_Prop(const platform::CaptureLibrary& capture, int16_t format)
+{
+    const QList<platform::CaptureFormat> formats = capture.formats();
+    if (format < 0 || format >= formats.size())
+        return source_selection::kCorruptFormat;
+    return Format_Text(formats[format]);
 }
 
 void Form_select_Video::Do_Select()

@@ -17,6 +17,9 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class cls_Capture_HDMI;
+namespace platform {
+class CaptureLibrary;
+}
 
 class Form_select_Video : public QWidget, public FormLifecycle {
 public:
@@ -24,6 +27,9 @@ public:
 
     // Fills the list from a capture library object of its own.
     void Do_Enum();
+    // The format text of format `format` (from 0) of the capture object's selected source;
+    // "Corrupt data!" for a format it does not offer.
+    static QString Get_Prop(const platform::CaptureLibrary& capture, int16_t format);
     // Draws the rows of the saved choice blue; the last of them stays selected.
     void Do_Select();
     // The list as text on the clipboard; returns the text.

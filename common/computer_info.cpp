@@ -1,5 +1,6 @@
 #include "common/computer_info.h"
 
+#include "common/error_handler.h"
 #include "common/globals.h"
 #include "common/ini_access.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 namespace computer_info {
 
@@ -252,14 +254,65 @@ QString physicalMemoryText(const MemoryFacts &m)
     return bytesSizeText(m.totalBytes) + QStringLiteral(" (") + QString::number(percent) + QStringLiteral("% Free)");
 }
 
-void Get_CPU_Info(const QString &root)
+Class_CPUInfo::Class_CPUInfo(const QString &root, const QString &machine)
+    : m_cpu(readCpu(root, machine)), m_pageSize(int32_t(std::max<long>(0, sysconf(_SC_PAGESIZE))))
 {
-    globals::g_CPU_Info = cpuInfoText(readCpu(root));
-    globals::g_OS_Version = Get_OS_Caption(root);
 }
 
+Class_Memstatus_2::Class_Memstatus_2(const QString &root) : m_memory(readMemory(root)) {}
+
+QString Class_Memstatus_2::Mem_Tot_phys() const { return m_memory ? physicalMemoryText(*m_memory) : QString(); }
+
+void Get_CPU_Info(const QString &root)
+{
+    try {
+        const Class_CPUInfo cpu(root);
+        globals::g_CPU_Info = cpuInfoText(cpu.facts());
+        globals::g_OS_Version = Get_OS_Caption(root);
+    } catch (const std::exception &e) {
+        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 0, 3, QStringLiteral("Get_CPU_Info of Module Module_Strivela"));
+    }
+}
+
+void Check_Bitness(const QString &root)
+{
+    try {
+        const QString section = QStringLiteral("Settings");
+        auto cached = [&](const QString &key, QString &target, const std::function<QString()> &query) {
+            const QString stored = Read_INI(section, key, globals::g_INI_Path, QStringLiteral("N/A"));
+            if (stored != QLatin1String("N/A")) {
+                target = stored;
+                return;
+            }
+            target = query();
+            Write_INI(section, key, target, globals::g_INI_Path);
+        };
+        cached(QStringLiteral("osbitness"), globals::g_OS_Bitness, [] { return GetOsBitness(); });
+        cached(QStringLiteral("cpubitness"), globals::g_CPU_Bitness, [&] { return Get_CPU_DataWidth(root); });
+    } catch (const std::exception &e) {
+        KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 0, 3, QStringLiteral("Check_Bitness of Module Module_Strivela"));
+    }
+}
+
+void Get_Physical_Memory(const QString &root)
+{
+    const Class_Memstatus_2 memory(root);
+    if (memory.valid())
+        globals::g_Phys_Memory = memory.Mem_Tot_phys();
+}
+
+namespace Module_OS_Version {
+
 QString Get_OS_Caption(const QString &root) { return osCaption(root); }
-QString GetOsBitness() { return osAddressWidth(); }
+
+QString GetOsBitness(const QString &machine)
+{
+    const QString width = osAddressWidth(machine);
+    if (width.isEmpty()) // the machine could not be named: reported, and asked again at the next start
+        KXV_Error_Handler(QStringLiteral("The machine's address width is unknown"), 0, 1,
+                          QStringLiteral("GetOsBitness of Module Module_OS_Version"));
+    return width;
+}
 
 QString Get_CPU_DataWidth(const QString &root)
 {
@@ -267,31 +320,13 @@ QString Get_CPU_DataWidth(const QString &root)
     return width > 0 ? QString::number(width) : QString();
 }
 
-void Check_Bitness(const QString &root)
-{
-    const QString section = QStringLiteral("Settings");
-    auto cached = [&](const QString &key, QString &target, const std::function<QString()> &query) {
-        const QString stored = Read_INI(section, key, globals::g_INI_Path, QStringLiteral("N/A"));
-        if (stored != QLatin1String("N/A")) {
-            target = stored;
-            return;
-        }
-        target = query();
-        Write_INI(section, key, target, globals::g_INI_Path);
-    };
-    cached(QStringLiteral("osbitness"), globals::g_OS_Bitness, [] { return GetOsBitness(); });
-    cached(QStringLiteral("cpubitness"), globals::g_CPU_Bitness, [&] { return Get_CPU_DataWidth(root); });
-}
-
-void Get_Physical_Memory(const QString &root)
-{
-    if (auto m = readMemory(root))
-        globals::g_Phys_Memory = physicalMemoryText(*m);
-}
-
 QString Get_Manufacturer_Model(const QString &root) { return manufacturerModel(root); }
 QString Get_Manufacturer(const QString &root) { return manufacturer(root); }
 
+} // namespace Module_OS_Version
+
+namespace Module_MonitorCount {
 int32_t Monitor_Count() { return monitorCount(); }
+} // namespace Module_MonitorCount
 
 } // namespace computer_info

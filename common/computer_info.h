@@ -45,17 +45,62 @@ QString physicalMemoryText(const MemoryFacts &memory);
 // Half-to-even rounding of numerator/denominator, exact.
 uint64_t roundRatioHalfEven(uint64_t numerator, uint64_t denominator);
 
+// The processor facts of one reading, as the processor text takes them.
+class Class_CPUInfo {
+public:
+    explicit Class_CPUInfo(const QString &root = QStringLiteral("/"), const QString &machine = {});
+    int32_t ProcessorType() const { return m_cpu.processorType; }
+    int32_t NumberOrfProcessors() const { return m_cpu.processorCount; }
+    int32_t PageSize() const { return m_pageSize; }
+    // Nominal speed in MHz; 0 when unknown.
+    int32_t GetCPUSpeed() const { return m_cpu.speedMHz; }
+    const CpuFacts &facts() const { return m_cpu; }
+
+private:
+    CpuFacts m_cpu;
+    int32_t m_pageSize = 0;
+};
+
+// The memory status of one reading.
+class Class_Memstatus_2 {
+public:
+    explicit Class_Memstatus_2(const QString &root = QStringLiteral("/"));
+    bool valid() const { return m_memory.has_value(); }
+    // The physical memory text; empty when the status could not be read.
+    QString Mem_Tot_phys() const;
+    static QString Bytes_Size_Text(uint64_t bytes) { return bytesSizeText(bytes); }
+    // A byte count given as two unsigned 32-bit halves.
+    static double UInt64_To_Double(uint32_t high, uint32_t low) { return double(high) * 4294967296.0 + double(low); }
+
+private:
+    std::optional<MemoryFacts> m_memory;
+};
+
 // The program-wide values (globals::g_CPU_Info, g_OS_Version, g_OS_Bitness, g_CPU_Bitness,
 // g_Phys_Memory, m_Manufacturer_Model, g_Monitor_Count), gathered from the given root.
 void Get_CPU_Info(const QString &root = QStringLiteral("/"));
 // Bitness texts cached in the settings file (keys osbitness/cpubitness of section Settings).
 void Check_Bitness(const QString &root = QStringLiteral("/"));
 void Get_Physical_Memory(const QString &root = QStringLiteral("/"));
+
+// The operating-system queries.
+namespace Module_OS_Version {
 QString Get_Manufacturer_Model(const QString &root = QStringLiteral("/"));
 QString Get_Manufacturer(const QString &root = QStringLiteral("/"));
 QString Get_OS_Caption(const QString &root = QStringLiteral("/"));
-QString GetOsBitness();
+// Empty (and reported) when the width cannot be found.
+QString GetOsBitness(const QString &machine = {});
 QString Get_CPU_DataWidth(const QString &root = QStringLiteral("/"));
+} // namespace Module_OS_Version
+using Module_OS_Version::Get_CPU_DataWidth;
+using Module_OS_Version::Get_Manufacturer;
+using Module_OS_Version::Get_Manufacturer_Model;
+using Module_OS_Version::Get_OS_Caption;
+using Module_OS_Version::GetOsBitness;
+
+namespace Module_MonitorCount {
 int32_t Monitor_Count();
+} // namespace Module_MonitorCount
+using Module_MonitorCount::Monitor_Count;
 
 } // namespace computer_info

@@ -54,6 +54,8 @@ int32_t withPenAndBrush(QPainter &painter, const QPen &pen, const QBrush &brush,
 
 } // namespace
 
+namespace modAPIDraw {
+
 int32_t Draw_Pen_Line(QPainter &painter, QPoint from, QPoint to, int32_t penStyle, int32_t penWidth, int32_t penColour)
 {
     return withPenAndBrush(painter, makePen(penStyle, penWidth, penColour), Qt::NoBrush,
@@ -74,6 +76,8 @@ int32_t Draw_Filled_Rectangle(QPainter &painter, QPoint corner1, QPoint corner2,
     return withPenAndBrush(painter, makePen(penStyle, penWidth, penColour), makeBrush(brushColour, brushHatch, brushStyle),
                            [&] { painter.drawRect(QRect(corner1, corner2).normalized()); });
 }
+
+} // namespace modAPIDraw
 
 int16_t Max_Font(PictureBox &box, const QString &text)
 {

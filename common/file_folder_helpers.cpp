@@ -48,11 +48,13 @@ void Kill_File(const QString &path)
                           QStringLiteral("Kill_File of Module Module_dependant"));
 }
 
+namespace Module_AppUserData {
 QString Get_Local_AppData_Folder()
 {
     QString error;
     return platform::dataDir(&error);
 }
+} // namespace Module_AppUserData
 
 void Verify_DV_Frame_Header(const uint8_t *buffer)
 {

@@ -13,7 +13,10 @@ bool FolderExists(const QString &path);
 // error handler.
 void Kill_File(const QString &path);
 // The folder for the program's data; empty when it cannot be found or made (never an error text).
+namespace Module_AppUserData {
 QString Get_Local_AppData_Folder();
+} // namespace Module_AppUserData
+using Module_AppUserData::Get_Local_AppData_Folder;
 // Sets g_Fault_Flag unless the buffer starts like a DV frame header (0x1F 0x07).
 void Verify_DV_Frame_Header(const uint8_t *buffer);
 

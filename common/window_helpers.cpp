@@ -60,6 +60,8 @@ void Remove_Close_Menu(QWidget *window)
         window->show();
 }
 
+namespace modCloseBtn {
+
 void Remove_Close_Item(QWidget *window, bool revert)
 {
     if (!window)
@@ -115,6 +117,8 @@ bool Close_Button_Greyed(const QWidget *window)
 {
     return window && closeRefuserOf(window) != nullptr;
 }
+
+} // namespace modCloseBtn
 
 void Scroll_To_Bottom(QWidget *window)
 {

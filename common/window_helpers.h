@@ -17,6 +17,7 @@ QString Taskbar_State_Text();
 
 void Set_Topmost(QWidget *window);
 void Remove_Close_Menu(QWidget *window);
+namespace modCloseBtn {
 // Removes the window's Close command and close box; revert true gives them back.
 void Remove_Close_Item(QWidget *window, bool revert);
 // Greys (enable false) or restores (enable true) the window's Close command: while greyed the
@@ -24,6 +25,10 @@ void Remove_Close_Item(QWidget *window, bool revert);
 int16_t Enable_Close_Button(QWidget *window, bool enable);
 // True while the window's Close command is greyed.
 bool Close_Button_Greyed(const QWidget *window);
+} // namespace modCloseBtn
+using modCloseBtn::Close_Button_Greyed;
+using modCloseBtn::Enable_Close_Button;
+using modCloseBtn::Remove_Close_Item;
 // Scrolls a scrollable window (a message log) to its end.
 void Scroll_To_Bottom(QWidget *window);
 float Right_Edge(const QWidget *widget);

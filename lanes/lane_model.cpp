@@ -40,6 +40,7 @@ void LaneModel::Load_Lane_Settings(const QString &iniPath, bool marathonMode)
     lanes.Renumber(laneZero ? 0 : 1);
     Load_Goalline(iniPath, marathonMode);
     Load_Top_Delimiter(iniPath);
+    settingsLoaded = true;
 }
 
 void LaneModel::Load_Lanes(const QString &iniPath)
@@ -106,6 +107,7 @@ void LaneModel::Load_options(const QString &iniPath)
     read.rotate = option("Rotate", "True");
     read.laneZero = option("Lane_Zero", "1");
     options = read;
+    optionsLoaded = true;
     Write_Event_Log(QStringLiteral("Load_Options_from_ini ") + trueFalse(read.showLanes) + trueFalse(read.flipLanes)
                     + trueFalse(read.showGoalline) + trueFalse(read.rotate) + trueFalse(read.laneZero));
 }

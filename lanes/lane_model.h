@@ -36,6 +36,10 @@ public:
     TopDelimiter topDelimiter;
     PreviewOptions options;
     bool optionsLoading = false; // true only while Load_options runs
+    // Whether the settings file was ever read into the model: from then on the model, with the
+    // live preview's unsaved moves, is what new recordings take.
+    bool settingsLoaded = false; // by Load_Lane_Settings
+    bool optionsLoaded = false;  // by Load_options
     // The display mode itself is program-wide (globals::g_Display_Mode): 1 while the live preview
     // shows, 10 once the replay window has opened a recording, 0 otherwise.
 

@@ -35,11 +35,17 @@ recording_print::PrintTarget recordingPrintTarget()
         endJob(page, false);
     };
     target.printPicture = [](const recording_print::PicturePrintout &printout) {
-        PrintSurface page = blankPage();
-        page.drawPicture(QPointF(0, 0), printout.picture);
-        endJob(page, printout.oneSided);
+        if (!printPictureAtScreenSize(printout.picture, printout.oneSided))
+            platform::dialogs().messageBox(QStringLiteral("Printer error"), platform::vbOKOnly);
     };
     return target;
+}
+
+bool printPictureAtScreenSize(const QImage &picture, bool oneSided)
+{
+    PrintSurface page = blankPage();
+    page.drawPicture(QPointF(0, 0), picture);
+    return printOnDefaultPrinter(page, globals::g_App_Title, oneSided);
 }
 
 } // namespace printing

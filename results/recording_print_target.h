@@ -9,4 +9,8 @@ namespace printing {
 // the operator is told "Printer error" and nothing is printed.
 recording_print::PrintTarget recordingPrintTarget();
 
+// One page on the default printer holding the picture at (0, 0) at its size on the screen;
+// false when there is no printer or it refused the page (nothing is told to the operator).
+bool printPictureAtScreenSize(const QImage &picture, bool oneSided);
+
 } // namespace printing

@@ -106,8 +106,12 @@ void CaptureStation::writeNewHeader(int index, const QString &path)
     if (!file.File_open())
         return;
     LaneModel &model = laneModel();
-    model.Load_Lane_Settings(globals::g_INI_Path, globals::g_Marathon_Mode);
-    model.Load_options(globals::g_INI_Path);
+    // The lanes as the live preview left them, a move not saved included; the settings file
+    // only when nothing has read it yet.
+    if (!model.settingsLoaded)
+        model.Load_Lane_Settings(globals::g_INI_Path, globals::g_Marathon_Mode);
+    if (!model.optionsLoaded)
+        model.Load_options(globals::g_INI_Path);
     file.setCropped_X(globals::g_Capture_Crop.width);
     file.setCropped_Y(globals::g_Capture_Crop.height);
     file.setRGB_interlaced(m_camera->Measured_fps() <= 45.0f);

@@ -121,9 +121,9 @@ try {
 void CaptureStation::Load_Sounds()
 {
     if (m_Ring_Sound.isEmpty())
-        m_Ring_Sound = ringSoundWave();
+        m_Ring_Sound = Load_Custom_Sound(QStringLiteral("RINGTONE"));
     if (m_Fail_Sound.isEmpty())
-        m_Fail_Sound = failSoundWave();
+        m_Fail_Sound = Load_Custom_Sound(QStringLiteral("FAIL"));
 }
 
 void CaptureStation::Do_Ring()

@@ -1,10 +1,18 @@
 #include "station/station_sounds.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
+
+// The resource file's registration lives outside any namespace.
+static bool registerSoundResources()
+{
+    Q_INIT_RESOURCE(station_sounds);
+    return true;
+}
 
 namespace station {
 
@@ -72,6 +80,14 @@ QByteArray failSoundWave()
         const double fade = std::min(1.0, (0.694 - t) * 20.0);
         return 0.7 * fade * (std::sin(kTwoPi * f * t) > 0 ? 1.0 : -1.0) * 0.5;
     });
+}
+
+QByteArray Load_Custom_Sound(const QString &name)
+{
+    static const bool registered = registerSoundResources();
+    (void)registered;
+    QFile file(QStringLiteral(":/") + QStringLiteral("CUSTOM").toLower() + QLatin1Char('/') + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace station

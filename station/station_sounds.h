@@ -10,4 +10,8 @@ QByteArray ringSoundWave();
 // A falling tone: 16-bit mono, 48000 samples per second, 66656 bytes.
 QByteArray failSoundWave();
 
+// A sound the program carries as a resource of type "CUSTOM" ("RINGTONE", "FAIL": the two waves
+// above as files); empty when there is none of that name.
+QByteArray Load_Custom_Sound(const QString &name);
+
 } // namespace station

@@ -443,10 +443,9 @@ bool cls_VideoFile_handler::Decode_DV_frame()
     if ((frame.Width() != m_Width || frame.Height() != m_Height || !frame.isValid()) &&
         !frame.Create(m_Width, m_Height))
         return false;
-    const uint8_t *data = Frame_address();
-    ++m_Decodes;
-    if (data && m_Dv_Decoder.decode(data, m_Legacy.frameSize, frame.DIBSectionBitsPtr(), frame.Width(),
-                                    frame.Height(), frame.BytesPerScanLine(), true))
+    // The whole DV picture, stretched when the picture size differs from the DV frame's own
+    // (two streams side by side after Set_Multi_Stream_Size).
+    if (m_Painter.decodeDvInto(m_Dv_Decoder, Frame_address(), m_Legacy.frameSize, frame, m_Decodes))
         return true;
     Trace_Items("*DV decode failed: ", m_Dv_Decoder.errorText(), " frame ", m_Legacy.frameInStore);
     drawCorruptedFrame();

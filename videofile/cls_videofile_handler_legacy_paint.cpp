@@ -2,6 +2,8 @@
 // panned and blitted frames, and the AVI text chunk. The object reads; the painter's bitmaps take it.
 #include "videofile/cls_videofile_handler.h"
 
+#include "platform/read_only_medium.h"
+
 #include "common/error_handler.h"
 #include "common/kxv_error.h"
 #include "common/picture_box.h"
@@ -194,6 +196,10 @@ void cls_VideoFile_handler::Reset_Overlay(PictureBox &box)
 
 bool cls_VideoFile_handler::Rewrite_Text_Buffer(int16_t frame)
 {
+    if (platform::onReadOnlyMedium(m_File_Name)) {
+        message(QStringLiteral("AVI file is on CD-ROM!"));
+        return false;
+    }
     if (m_Read_only) {
         message(QStringLiteral("AVI file is read only"));
         return false;

@@ -13,6 +13,8 @@ namespace {
 constexpr int16_t kTraceChannels = 10;
 constexpr int16_t kTraceBlockValue = 87;
 
+constexpr int32_t kTraceArrayFrames = 50;
+
 [[noreturn]] void subscriptError() { throw KxvError(kxv_err::SubscriptOutOfRange, QStringLiteral("Subscript out of range")); }
 
 void checkChannel(int16_t channel)
@@ -161,6 +163,10 @@ void cls_VideoFile_handler::Read_Trace_Array()
         Read_Trace_Data();
         m_Trace_Array[size_t(n - 1)] = m_Trace_Read;
     }
+    // The collection covers at least the first 50 frames: a shorter file has them all filled
+    // and is then refused, as a frame past its end.
+    if (m_Num_Frames < kTraceArrayFrames)
+        subscriptError();
 }
 
 void cls_VideoFile_handler::Get_Current_Trace_data(int16_t frame)

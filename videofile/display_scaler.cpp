@@ -82,6 +82,8 @@ bool DisplayScaler::paint(const DisplaySource &s, QImage &canvas)
     if (m_way != Way::Plain && platform::image_lib::detail::hasSsse3()) {
         if (s.turned)
             paintTurnedVector(s, canvas);
+        else if (s.fieldLine < 0 && w == s.width && h == s.height)
+            paintSameSizeVector(s, canvas);
         else
             paintUprightVector(s, canvas);
         return true;
@@ -259,7 +261,53 @@ bool hasAvx2()
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+
+// One picture line at its own size: sixteen pixels from three 16-byte reads, each group of
+// four put in place by one shuffle; the canvas lines are written past the caches (nothing
+// reads them back before the screen does), which saves reading them in first.
+__attribute__((target("ssse3"))) void sameSizeRowSsse3(const uint8_t *in, uint8_t *out, int32_t width)
+{
+    const __m128i mask = _mm_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128);
+    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    const bool aligned = (reinterpret_cast<uintptr_t>(out) & 15) == 0;
+    int32_t u = 0;
+    for (; u + 16 <= width; u += 16, in += 48, out += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 32));
+        const __m128i p0 = _mm_or_si128(_mm_shuffle_epi8(a, mask), alpha);
+        const __m128i p1 = _mm_or_si128(_mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), mask), alpha);
+        const __m128i p2 = _mm_or_si128(_mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), mask), alpha);
+        const __m128i p3 = _mm_or_si128(_mm_shuffle_epi8(_mm_srli_si128(c, 4), mask), alpha);
+        auto *o = reinterpret_cast<__m128i *>(out);
+        if (aligned) {
+            _mm_stream_si128(o, p0);
+            _mm_stream_si128(o + 1, p1);
+            _mm_stream_si128(o + 2, p2);
+            _mm_stream_si128(o + 3, p3);
+        } else {
+            _mm_storeu_si128(o, p0);
+            _mm_storeu_si128(o + 1, p1);
+            _mm_storeu_si128(o + 2, p2);
+            _mm_storeu_si128(o + 3, p3);
+        }
+    }
+    for (; u < width; ++u, in += 3, out += 4) {
+        const uint32_t word = 0xFF000000u | uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16);
+        std::memcpy(out, &word, 4);
+    }
+}
 } // namespace
+
+void DisplayScaler::paintSameSizeVector(const DisplaySource &s, QImage &canvas)
+{
+    const int32_t w = canvas.width(), h = canvas.height();
+    uint8_t *out = canvas.bits();
+    const size_t outStride = size_t(canvas.bytesPerLine());
+    for (int32_t v = 0; v < h; ++v)
+        sameSizeRowSsse3(s.bits + m_rowPart[size_t(v)], out + size_t(v) * outStride, w);
+    _mm_sfence();
+}
 
 // Along each canvas row, four (or eight) canvas pixels from one 16-byte read per four.
 void DisplayScaler::paintUprightVector(const DisplaySource &s, QImage &canvas)
@@ -319,6 +367,11 @@ void DisplayScaler::paintTurnedVector(const DisplaySource &s, QImage &canvas)
         paintPlain(s, canvas, {0, h4, w4, w});
 }
 #else
+void DisplayScaler::paintSameSizeVector(const DisplaySource &s, QImage &canvas)
+{
+    paintPlain(s, canvas, {0, canvas.height(), 0, canvas.width()});
+}
+
 void DisplayScaler::paintUprightVector(const DisplaySource &s, QImage &canvas)
 {
     paintPlain(s, canvas, {0, canvas.height(), 0, canvas.width()});

@@ -40,6 +40,8 @@ private:
     };
     void paintPlain(const DisplaySource &source, QImage &canvas, Area area) const;
     void paintUprightVector(const DisplaySource &source, QImage &canvas);
+    // The picture at its own size, upright and whole: a straight pass along each line.
+    void paintSameSizeVector(const DisplaySource &source, QImage &canvas);
     void paintTurnedVector(const DisplaySource &source, QImage &canvas);
     // For each group of four canvas pixels: the byte shuffle that takes their four source pixels
     // out of 16 bytes read from the group's first one, or an empty mask where they lie further

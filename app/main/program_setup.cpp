@@ -597,6 +597,8 @@ void wireCaptureStation()
                 else
                     w.station().Set_Source_and_Property();
             },
+        // The performance window's "Print Form".
+        .printPicture = [](const QImage &picture) { return printing::printPictureAtScreenSize(picture, true); },
     });
 
     station::StationLinks &links = station::links();

@@ -1,4 +1,5 @@
 #include "capture/capture_rules.h"
+#include "common/error_handler.h"
 #include "tests/capture/camera_test_support.h"
 #include "tests/capture/heard_frames.h"
 
@@ -91,6 +92,31 @@ TEST_F(CameraStamps, MeasuredRateBelongsToTheCurrentRunOnly)
     EXPECT_EQ(camera->Measured_fps(), 50.0f);
 }
 
+TEST_F(CameraStamps, RateOverAZeroOrNegativeSpanIsNegativeOrReported)
+{
+    QStringList reports;
+    error_handler::setReportSink([&](const QString &, int number, const QString &location) {
+        reports << QString::number(number) + QLatin1Char(' ') + location;
+    });
+    camera->Capture_Run();
+    frames(31, 40);
+    frames(100, 0); // frame 131 stamped as frame 31
+    EXPECT_EQ(camera->HDMI_events(), 131);
+    EXPECT_EQ(camera->Measured_fps(), 0.0f);
+    EXPECT_EQ(reports, QStringList{QStringLiteral("11 Measured_fps of Class Module cls_Capture_HDMI")});
+
+    // A stamp that went back 4 s between frames 31 and 131.
+    reports.clear();
+    camera->Capture_Run();
+    frames(31, 40);
+    frames(99, 0);
+    clock.set(clock.nowMs() - 4000);
+    source().push(frame());
+    EXPECT_EQ(camera->Measured_fps(), -25.0f);
+    EXPECT_TRUE(reports.isEmpty());
+    error_handler::setReportSink(nullptr);
+}
+
 TEST_F(CameraStamps, ClockWrapDoesNotBreakDeltasOrRates)
 {
     clock.set(0xFFFFFF00u);
@@ -154,7 +180,8 @@ TEST(CaptureRules, NumberRules)
     EXPECT_FALSE(capture_rules::blockRateAccepted(23));
     EXPECT_FALSE(capture_rules::blockRateAccepted(53));
     EXPECT_EQ(capture_rules::rateOver100Frames(0), 0.0f);
-    EXPECT_EQ(capture_rules::rateOver100Frames(-5), 0.0f);
+    EXPECT_EQ(capture_rules::rateOver100Frames(-4000), -25.0f);
+    EXPECT_EQ(capture_rules::rateOver100Frames(-3999), -25.0f);
 
     auto ladder = [](int16_t q) {
         std::vector<int> steps{q};

@@ -259,6 +259,8 @@ TEST_F(CropCompress, HeatStartBeforeAnyJpegFallsBackToTheCapacity)
     EXPECT_TRUE(dialogs.questions().empty());
     EXPECT_TRUE(camera->is_Running());
     EXPECT_TRUE(eventLog().contains(QStringLiteral("threshold set to the JPEG capacity 3600")));
+    EXPECT_TRUE(eventLog().contains(
+        QStringLiteral("Program error! m_Max_Seen_Direct_Compressed_size = 0, Please notify developer!")));
 }
 
 TEST_F(CropCompress, BadFramesAreCountedNotAnnounced)

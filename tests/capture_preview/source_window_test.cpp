@@ -170,3 +170,13 @@ TEST_F(SourceWindow, CancelKeepsTheClickedChoiceAndIsClearedAtTheNextActivation)
 }
 
 } // namespace
+
+TEST_F(SourceWindow, GetPropGivesTheFormatTextOfEachFormatOfTheSelectedSource)
+{
+    platform::CaptureLibrary capture;
+    ASSERT_TRUE(capture.selectSource(1));
+    EXPECT_EQ(Form_select_Video::Get_Prop(capture, 0), QStringLiteral("1920*1080/25"));
+    EXPECT_EQ(Form_select_Video::Get_Prop(capture, 2), QStringLiteral("1280*720/50"));
+    EXPECT_EQ(Form_select_Video::Get_Prop(capture, 3), QStringLiteral("Corrupt data!"));
+    EXPECT_EQ(Form_select_Video::Get_Prop(capture, -1), QStringLiteral("Corrupt data!"));
+}

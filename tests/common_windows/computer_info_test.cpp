@@ -139,3 +139,22 @@ TEST(ComputerInfo, BitnessIsCachedInTheSettingsFile)
     EXPECT_EQ(globals::g_OS_Bitness, "32bit-custom");
     globals::resetToDefaults();
 }
+
+TEST(ComputerInfo, InformationClassesGiveTheFactsOfOneReading)
+{
+    LocaleScope c(QLocale::c());
+    const QString root = fixture("x86_desktop");
+    const Class_CPUInfo cpu(root, "x86_64");
+    EXPECT_EQ(cpu.ProcessorType(), 586);
+    EXPECT_EQ(cpu.NumberOrfProcessors(), 4);
+    EXPECT_EQ(cpu.GetCPUSpeed(), 3400);
+    EXPECT_GT(cpu.PageSize(), 0);
+
+    const Class_Memstatus_2 memory(root);
+    ASSERT_TRUE(memory.valid());
+    EXPECT_EQ(memory.Mem_Tot_phys(), "15.92 GB (62% Free)");
+    EXPECT_EQ(Class_Memstatus_2::Bytes_Size_Text(1023), "1023 bytes");
+    EXPECT_EQ(Class_Memstatus_2::UInt64_To_Double(3, 4213538816u), 17098440704.0);
+    EXPECT_FALSE(Class_Memstatus_2(fixture("no_such_root")).valid());
+    EXPECT_EQ(Class_Memstatus_2(fixture("no_such_root")).Mem_Tot_phys(), "");
+}

@@ -1,4 +1,8 @@
+#include "capture/live_preview_window.h"
 #include "common/ini_access.h"
+#include "common/picture_box.h"
+#include "common/replay_globals.h"
+#include "common/window_registry.h"
 #include "replay/elapsed_time.h"
 #include "station/active_heats.h"
 #include "videofile/cls_videofile_handler.h"
@@ -7,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
 
 using namespace station;
 
@@ -356,4 +362,41 @@ TEST_F(StationTest, AStartWhileTheCameraIsStoppedTakesTheClockOfItsArrival)
     EXPECT_TRUE(log.contains(QStringLiteral("Start of Heat B, Heat ID 2: no recent camera frame (latest 10000 ms ago), "
                                             "the capture clock of the start's arrival is taken")))
         << log.toStdString();
+}
+
+TEST_F(StationTest, NewFileTakesALaneMovedOnThePreviewAndNotSaved)
+{
+    Write_INI(QStringLiteral("Canoe"), QStringLiteral("Lanes"), QStringLiteral("0030003000500050"), globals::g_INI_Path);
+    Write_INI(QStringLiteral("Canoe"), QStringLiteral("Lane_num"), QStringLiteral("2"), globals::g_INI_Path);
+    globals::g_Image_Size = {440, 500};
+    globals::g_Lanes_Shown = true;
+    replay::g_Max_Picture_Height = 977;
+    Frm_fullscreen &preview = form<Frm_fullscreen>();
+    preview.Show_Preview();
+    // Marker 1 dragged from (30, 30) to (130, 80), then Cancel on the close question.
+    QWidget *picture = &preview.picture();
+    QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(31, 29));
+    QTest::mouseMove(picture, QPoint(81, 54));
+    QTest::mouseMove(picture, QPoint(131, 79));
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(131, 79));
+    ASSERT_TRUE(preview.settingsChanged());
+    dialogs.addAnswer("Cancel");
+    auto *close = preview.findChild<QPushButton *>(QStringLiteral("Command_close"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(WindowRegistry::instance().isLoaded<Frm_fullscreen>());
+    ASSERT_TRUE(Read_INI(QStringLiteral("Canoe"), QStringLiteral("Lanes"), globals::g_INI_Path).startsWith(
+        QStringLiteral("00300030")));
+
+    newFile(0, QStringLiteral("7"));
+    ASSERT_EQ(heatState(st->panel(0)), HeatState::Initiated);
+    cls_VideoFile_handler f;
+    ASSERT_TRUE(f.Open_File(st->panel(0).fileLabel));
+    EXPECT_EQ(f.LaneX(1), 130);
+    EXPECT_EQ(f.LaneY(1), 80);
+    EXPECT_EQ(f.LaneX(2), 50);
+    f.Close_File();
+    globals::g_Image_Size = {};
+    replay::g_Max_Picture_Height = 0;
 }

@@ -1,6 +1,7 @@
 // The camera, preview, sound and timer commands of the capture station, without its window.
 #include "common/ini_access.h"
 #include "capture/source_selection.h"
+#include "station/station_sounds.h"
 #include "tests/station/sound_recorder.h"
 #include "tests/station/station_fixture.h"
 
@@ -123,6 +124,10 @@ TEST_F(StationTest, RingAndFailPlayTheirOwnSoundsWithoutWaiting)
     EXPECT_FALSE(sound.played[0].wait);
     EXPECT_FALSE(sound.played[1].wait);
     EXPECT_NE(st->ringSound(), st->failSound());
+    // The program's resources "RINGTONE" and "FAIL".
+    EXPECT_EQ(st->ringSound(), station::Load_Custom_Sound(QStringLiteral("RINGTONE")));
+    EXPECT_EQ(st->failSound(), station::Load_Custom_Sound(QStringLiteral("FAIL")));
+    EXPECT_FALSE(st->ringSound().isEmpty());
     const QByteArray ring = st->ringSound();
     st->Load_Sounds(); // loaded once
     EXPECT_EQ(st->ringSound().constData(), ring.constData());

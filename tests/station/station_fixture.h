@@ -1,4 +1,5 @@
 #pragma once
+#include "lanes/lane_model.h"
 #include "tests/station/station_test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ protected:
         time_text::setDateTimeSource([this] { return now; });
         capture_fault::setFlushEvents([] {});
         station::resetLinks();
+        laneModel() = LaneModel(); // each test reads the lanes from its own settings file
         st = std::make_unique<station::CaptureStation>();
         st->setCaptureFolder(captureFolder);
         st->Set_OBJ_Capture_Crop();

@@ -97,7 +97,10 @@ TEST(StationSounds, RingAndFailAreWholePcmWavesOfTheirFormats)
         int channels, rate;
         qsizetype bytes;
     };
-    const Case cases[] = {{ringSoundWave(), 2, 16000, 35732}, {failSoundWave(), 1, 48000, 66656}};
+    const Case cases[] = {{ringSoundWave(), 2, 16000, 35732},
+                          {failSoundWave(), 1, 48000, 66656},
+                          {Load_Custom_Sound(QStringLiteral("RINGTONE")), 2, 16000, 35732},
+                          {Load_Custom_Sound(QStringLiteral("FAIL")), 1, 48000, 66656}};
     for (const Case &c : cases) {
         ASSERT_EQ(c.wav.size(), c.bytes);
         const auto info = platform::wavInfo(c.wav);

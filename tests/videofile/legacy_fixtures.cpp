@@ -77,7 +77,8 @@ std::vector<QByteArray> splitFrames(const QByteArray &dv, int frameBytes)
     return frames;
 }
 
-QByteArray makeKxv1(const std::vector<QByteArray> &frames, int streams, int framesPerStream, int headerFrames)
+QByteArray makeKxv1(const std::vector<QByteArray> &frames, int streams, int framesPerStream, int headerFrames,
+                    const QByteArray &streamHeaders)
 {
     Cls_XML_header h;
     h.Create_Header();
@@ -87,6 +88,8 @@ QByteArray makeKxv1(const std::vector<QByteArray> &frames, int streams, int fram
     if (headerFrames >= 0)
         text.replace(">" + QByteArray::number(framesPerStream) + "</num_frames>",
                      ">" + QByteArray::number(headerFrames) + "</num_frames>");
+    if (!streamHeaders.isEmpty())
+        text.replace("</file_data>", streamHeaders + "</file_data>");
     QByteArray file(legacy::kxv1::kDataOffset, '\0');
     legacy::kxv1::Header kh;
     kh.dataOffset = legacy::kxv1::kDataOffset;
@@ -109,6 +112,43 @@ QByteArray makeSdv(const std::vector<QByteArray> &frames, int streams, int frame
     for (int i = 0; i < streams * framesPerStream; ++i)
         file += frames[size_t(i) % frames.size()];
     return file;
+}
+
+QByteArray streamHeader(int stream, bool active, int cameraPos, int left, int top, int right, int bottom)
+{
+    const auto element = [](const char *name, const QByteArray &value) {
+        return "<" + QByteArray(name) + ">" + value + "</" + QByteArray(name) + ">";
+    };
+    return "<stream_header id=\"" + QByteArray::number(stream) + "\">" +
+           element("b_stream_active", active ? "t" : "f") + element("b_stream_rotated", "f") +
+           element("camera_pos", QByteArray::number(cameraPos)) + element("selrect_top", QByteArray::number(top)) +
+           element("selrect_bottom", QByteArray::number(bottom)) + element("selrect_left", QByteArray::number(left)) +
+           element("selrect_right", QByteArray::number(right)) + "</stream_header>";
+}
+
+QImage decodeDvWithFfmpeg(const QString &folder, const QByteArray &frame)
+{
+    const QString in = QDir(folder).filePath(QStringLiteral("ffmpeg_decode_in.dv"));
+    const QString out = QDir(folder).filePath(QStringLiteral("ffmpeg_decode_out.rgb"));
+    if (!writeFile(in, frame))
+        return {};
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                                       QStringLiteral("-f"), QStringLiteral("dv"), QStringLiteral("-i"), in,
+                                       QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                                       QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
+                                       out});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QFile f(out);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pixels = f.readAll();
+    const int width = 720, height = int(pixels.size() / (width * 3));
+    if (height <= 0 || pixels.size() != width * height * 3)
+        return {};
+    return QImage(reinterpret_cast<const uchar *>(pixels.constData()), width, height, width * 3, QImage::Format_RGB888)
+        .copy();
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <vector>
 
@@ -18,8 +19,14 @@ QByteArray wrapInAvi(const QString &folder, const QByteArray &dv);
 std::vector<QByteArray> splitFrames(const QByteArray &dv, int frameBytes);
 // A KXV1 file: header, XML text with the stream count and frame count, padding,
 // then frames interleaved stream by stream (frames[(n-1)*streams + s-1]).
-// headerFrames (when not negative) is the count the header gives instead.
-QByteArray makeKxv1(const std::vector<QByteArray> &frames, int streams, int framesPerStream, int headerFrames = -1);
+// headerFrames (when not negative) is the count the header gives instead; streamHeaders (XML
+// text of stream_header records) go into the header's file_data.
+QByteArray makeKxv1(const std::vector<QByteArray> &frames, int streams, int framesPerStream, int headerFrames = -1,
+                    const QByteArray &streamHeaders = {});
+// One stream_header record: active, at a camera position, with its selection rectangle.
+QByteArray streamHeader(int stream, bool active, int cameraPos, int left, int top, int right, int bottom);
+// ffmpeg's own decode of one DV frame, as a 24-bit picture (a null image when ffmpeg failed).
+QImage decodeDvWithFfmpeg(const QString &folder, const QByteArray &frame);
 // An SDV file: the DV header record, then groups of `streams` frames.
 QByteArray makeSdv(const std::vector<QByteArray> &frames, int streams, int framesPerStream, int16_t selectionStart,
                    bool model);

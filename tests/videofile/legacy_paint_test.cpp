@@ -3,6 +3,7 @@
 #include "common/globals.h"
 #include "common/picture_box.h"
 #include "platform/dialogs.h"
+#include "platform/read_only_medium.h"
 #include "tests/support/test_support.h"
 #include "tests/videofile/legacy_fixtures.h"
 #include "videofile/cls_videofile_handler.h"
@@ -218,6 +219,13 @@ TEST_F(LegacyPaint, TextChunkRewriteIsRefusedWhereItCannotBeWritten)
     EXPECT_FALSE(f.Rewrite_Text_Buffer(1));
     ASSERT_EQ(dialogs.questions().size(), 1u);
     EXPECT_EQ(dialogs.questions().back().text, QStringLiteral("AVI file is read only"));
+    // A medium that cannot be written at all is told as such first.
+    platform::setReadOnlyMediumCheck([&](const QString &file) { return file == path; });
+    dialogs.answerMessage(platform::vbOK);
+    EXPECT_FALSE(f.Rewrite_Text_Buffer(1));
+    platform::setReadOnlyMediumCheck({});
+    ASSERT_EQ(dialogs.questions().size(), 2u);
+    EXPECT_EQ(dialogs.questions().back().text, QStringLiteral("AVI file is on CD-ROM!"));
     f.Close_File();
     EXPECT_EQ(strivela::test::readAll(path), before);
 }
@@ -309,4 +317,44 @@ TEST_F(LegacyPaint, FieldPaintersKeepTheFrameOfTheFieldAskedFor)
     f.Draw_Field(4, box, false, 1);
     EXPECT_EQ(f.eff_frameno(), 2);
     EXPECT_EQ(f.num_Fields_Gross(), 6);
+}
+
+TEST_F(LegacyPaint, TwoStreamFrameSizedSideBySideDrawsTheWholeDvPicture)
+{
+    // Stream 1 ffmpeg's test pattern, stream 2 a plain colour.
+    const std::vector<QByteArray> pattern{makeDv(dir.path(), 25, 1), makeColourDvFrame(dir.path(), 25, QStringLiteral("orange"))};
+    ASSERT_EQ(pattern[0].size(), 144000) << "ffmpeg could not make the DV fixture";
+    ASSERT_EQ(pattern[1].size(), 144000) << "ffmpeg could not make the DV fixture";
+    const QByteArray streams = streamHeader(1, true, 1, 0, 0, 360, 576) + streamHeader(2, true, 2, 0, 0, 400, 500);
+    const QString twoPath = dir.file(QStringLiteral("two.kx1"));
+    ASSERT_TRUE(writeFile(twoPath, makeKxv1(pattern, 2, 1, -1, streams)));
+    ASSERT_TRUE(f.Open_File(twoPath));
+    f.Set_Multi_Stream_Size();
+    ASSERT_EQ(f.Width(), 760);
+    ASSERT_EQ(f.Height(), 576);
+    // Mean difference per colour value against ffmpeg's decode of the same frame, both over the box.
+    const auto difference = [](const QImage &a, const QImage &b) {
+        double sum = 0;
+        int n = 0;
+        for (int y = 1; y < a.height(); y += 4)
+            for (int x = 1; x < a.width(); x += 4, ++n) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+            }
+        return sum / (3.0 * n);
+    };
+    for (int stream : {1, 2}) {
+        const QImage expected = decodeDvWithFfmpeg(dir.path(), pattern[size_t(stream - 1)]);
+        ASSERT_FALSE(expected.isNull()) << "ffmpeg could not decode the DV fixture";
+        const QImage scaled = expected.scaled(box.image().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        box.image().fill(Qt::black);
+        f.Draw_Frame(1, box, false, int16_t(stream), nullptr, false);
+        const QImage drawn = box.image().convertToFormat(QImage::Format_RGB888);
+        EXPECT_LT(difference(drawn, scaled), 12) << "stream " << stream;
+        // The other stream's picture is clearly farther away: this is the frame asked for.
+        const QImage other = decodeDvWithFfmpeg(dir.path(), pattern[size_t(2 - stream)])
+                                 .scaled(box.image().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_GT(difference(drawn, other), 2 * difference(drawn, scaled)) << "stream " << stream;
+    }
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('|')).toStdString();
 }

@@ -62,7 +62,13 @@ TEST_F(LegacyTrace, PointsOfBothFieldsTravelInTheFramesBlock)
     // Collected per frame; a frame without the block gives no points.
     cls_VideoFile_handler again;
     ASSERT_TRUE(again.Open_File(path));
-    again.Read_Trace_Array();
+    // Three frames: all three collected, then refused as fewer than 50 (error 9).
+    try {
+        again.Read_Trace_Array();
+        ADD_FAILURE() << "a file of 3 frames was collected without an error";
+    } catch (const KxvError &e) {
+        EXPECT_EQ(e.number(), kxv_err::SubscriptOutOfRange);
+    }
     int16_t x = 0, y = 0;
     again.Trace_Array_Coords(2, 3, x, y);
     EXPECT_EQ(x, 100);
@@ -84,6 +90,26 @@ TEST_F(LegacyTrace, PointsOfBothFieldsTravelInTheFramesBlock)
     const QByteArray cleared = read(path).mid(at, 88);
     EXPECT_EQ(cleared.left(4), QByteArray("KXTD"));
     EXPECT_EQ(cleared.mid(8), QByteArray(80, '\0'));
+}
+
+TEST_F(LegacyTrace, TraceArrayOfFiftyFramesOrMoreIsCollectedWithoutError)
+{
+    for (const int count : {49, 50, 51}) {
+        const QString path = put(QStringLiteral("trace%1.kx1").arg(count), makeKxv1(frames, 1, count));
+        cls_VideoFile_handler f;
+        ASSERT_TRUE(f.Open_File(path));
+        ASSERT_TRUE(f.Prepare_Field(2 * count)); // the last frame, field 2
+        f.Update_Trace_Data(1, 11, 12);
+        int16_t x = 0, y = 0;
+        if (count < 50) {
+            EXPECT_THROW(f.Read_Trace_Array(), KxvError) << count;
+        } else {
+            EXPECT_NO_THROW(f.Read_Trace_Array()) << count;
+        }
+        f.Trace_Array_Coords(1, 2 * count, x, y); // filled before the refusal too
+        EXPECT_EQ(x, 11) << count;
+        EXPECT_EQ(y, 12) << count;
+    }
 }
 
 TEST_F(LegacyTrace, PlainDvKeepsPointsInMemoryOnlyAndBadChannelsAreRefused)
