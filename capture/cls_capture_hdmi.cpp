@@ -157,6 +157,10 @@ void cls_Capture_HDMI::Capture_Run()
     if (!m_library->hasSource())
         m_library->selectSource(1); // the first device, or the synthetic camera when none is found
     Get_VideoHeader();
+    // Rates kept from before the stop hold only for the same source, format and rate limit.
+    m_runKey = sourceKey();
+    if (m_kept && m_kept->source != m_runKey)
+        m_kept.reset();
     m_LastError = m_library->lastError();
     if (!m_library->run()) {
         m_LastError = m_library->lastError();
@@ -168,9 +172,19 @@ void cls_Capture_HDMI::Capture_Run()
     Trace_Line(QStringLiteral("*Capture_Run end "));
 }
 
+QString cls_Capture_HDMI::sourceKey() const
+{
+    return QString::number(m_library->sourceNumber()) + QLatin1Char('|') + m_library->sourceFriendlyName() +
+           QLatin1Char('|') + m_library->runningFormat().text() + QLatin1Char('|') +
+           QString::number(m_library->fpsLimit());
+}
+
 void cls_Capture_HDMI::Stop_Capture()
 {
     if (m_is_Running) {
+        // Back on the same source, the next run is not left without a rate until it has measured one.
+        if (Running_Fps() > 0 || Measured_fps() > 0)
+            m_kept = KeptRates{m_runKey, Running_Fps(), Measured_fps()};
         Trace_Items(QStringLiteral(" *cls_capture Stop, object =  "), QStringLiteral("0"), QStringLiteral(" source = "),
                     QStringLiteral("0"));
         m_library->stop();
@@ -205,13 +219,15 @@ int32_t cls_Capture_HDMI::last_Capture_delta() const
 
 int16_t cls_Capture_HDMI::Running_Fps() const
 {
+    if (m_runningRate <= 0)
+        return m_kept ? m_kept->running : int16_t(0);
     return int16_t(roundHalfEven(m_runningRate));
 }
 
 float cls_Capture_HDMI::Measured_fps() const
 {
     if (!m_stamp31 || !m_stamp131)
-        return 0.0f;
+        return m_kept ? m_kept->measured : 0.0f;
     const int32_t span = platform::elapsedMs(*m_stamp31, *m_stamp131);
     try {
         if (span == 0) // frames 31 and 131 stamped alike: no rate to divide out

@@ -72,8 +72,10 @@ public:
     int32_t last_Capture_local() const { return m_last_Capture_local; }
     int32_t last_Capture_delta() const; // 0 outside 0..10000 ms
     int32_t HDMI_events() const { return m_HDMI_events; }
+    // The rates of this run; until it has measured its own, those measured before the camera was
+    // last stopped, when it runs again on the same source, format and rate limit; else 0.
     int16_t Running_Fps() const;
-    float Measured_fps() const;   // over frames 31 to 131 of this run; 0 until known
+    float Measured_fps() const;   // over frames 31 to 131 of a run
     int32_t HDMI_10_mill() const; // frames 21 to 31 of this run; 0 until known
     std::optional<uint32_t> stamp21() const { return m_stamp21; } // capture clock at frame 21 of this run
     QString HDMI_Sample_Dimensions() const; // "1920*1080"; "0*0" before the first frame
@@ -164,6 +166,15 @@ private:
     uint32_t m_blockEnd = 0;
     float m_runningRate = 0;
     std::optional<uint32_t> m_stamp21, m_stamp31, m_stamp131; // of this run
+    // The rates measured when the camera was last stopped, and the source they belong to.
+    struct KeptRates {
+        QString source;
+        int16_t running = 0;
+        float measured = 0;
+    };
+    std::optional<KeptRates> m_kept;
+    QString m_runKey; // the source, format and rate limit this run started on
+    QString sourceKey() const;
     float m_arm = 0;
     VideoHeader m_header;
     int32_t m_unannounced = 0;

@@ -76,7 +76,7 @@ void resetToDefaults()
     g_Started_Heats_Count = 0;
     g_Captured_Segments_Count = 0;
     g_Phidget_Check_Passed = false;
-    g_Phidget_Opened = false;
+    g_Control_Box_Opened = false;
     p_Phidget_Attached = false;
     g_Phidget_Type_OK = false;
     g_Phidget_Serial.clear();

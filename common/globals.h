@@ -86,7 +86,7 @@ inline int32_t g_Init_Files_Count = 0;
 inline int32_t g_Started_Heats_Count = 0;
 inline int32_t g_Captured_Segments_Count = 0;
 inline bool g_Phidget_Check_Passed = false;
-inline bool g_Phidget_Opened = false;
+inline bool g_Control_Box_Opened = false;
 inline bool p_Phidget_Attached = false;
 inline bool g_Phidget_Type_OK = false;
 inline QString g_Phidget_Serial;

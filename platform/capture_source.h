@@ -227,6 +227,7 @@ public:
     int formatIndex() const;
     CaptureFormat runningFormat() const; // invalid when no source
     void setFpsLimit(int fps);
+    int fpsLimit() const { return m_fpsLimit; }
 
     // Registers the one sink; returns a non-zero cookie.
     uint32_t advise(CaptureFrameSink* sink);

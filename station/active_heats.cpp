@@ -82,6 +82,14 @@ bool write(int panel, const QString &value)
     return Write_INI(kSection, keyOf(panel), value, globals::g_INI_Path) == 1;
 }
 
+void restore(int panel, const QString &value)
+{
+    if (value == QLatin1String("N/A"))
+        Delete_INI_Key(kSection, keyOf(panel), globals::g_INI_Path);
+    else
+        write(panel, value);
+}
+
 void removeAll()
 {
     for (int i = 0; i < kPanels; ++i)

@@ -31,6 +31,8 @@ std::optional<StartedHeat> parseStarted(const QString &value);
 QString read(int panel); // the whole entry, however long
 // False after the failure was shown: the entry is not stored.
 bool write(int panel, const QString &value);
+// Puts back what read() gave: "N/A" removes the key.
+void restore(int panel, const QString &value);
 void removeAll();
 bool anyStarted();
 

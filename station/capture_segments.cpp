@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace station {
 
@@ -34,70 +35,97 @@ int32_t CaptureStation::recordingBufferSize()
 
 void CaptureStation::clampCameraThreshold()
 {
-    if (!m_segment || !m_camera)
+    if (!m_Capturing || !m_camera)
         return;
     const int32_t t = m_camera->JPG_Compression_Threshold();
-    if (t <= 0 || t > m_segment->bufferSize)
-        m_camera->setJPG_Compression_Threshold(m_segment->bufferSize);
+    if (t <= 0 || t > m_Capturing->bufferSize)
+        m_camera->setJPG_Compression_Threshold(m_Capturing->bufferSize);
 }
 
 void CaptureStation::Handle_Capture_Start(int index)
 {
-    Trace_Line(QStringLiteral("*Handle_Capture_Start, begin"));
-    if (m_segment) { // the switch and the button together: the recording is opened once
-        Trace_Line(QStringLiteral("*Handle_Capture_Start, segment already open, ignored"));
-        return;
-    }
-    if (!validPanel(index))
-        return;
-    const HeatPanel &h = panel(index);
-    if (!h.fileInitiated) {
-        QApplication::beep();
-        message(QStringLiteral("No file initiated!"));
-        return;
-    }
-    // A stopped camera delivers no frames: a segment now would record nothing.
-    if (!globals::g_Capturing || !m_camera || !m_camera->is_Running()) {
-        QApplication::beep();
-        message(QStringLiteral("Camera not running, capture not started!"));
-        return;
-    }
-    if (h.startLocalMill == 0 && h.startPcMill == 0 && !globals::g_Marathon_Mode) {
-        message(QStringLiteral("Heat not started!"));
-        return;
-    }
-    Segment s;
-    s.panel = index;
-    s.path = h.recordingPath();
-    m_File.setFile_name(s.path);
-    m_File.Open_RGB_File();
-    if (!m_File.File_open()) // the video file object has said why; no segment starts
-        return;
-    s.bufferSize = recordingBufferSize();
-    if (s.bufferSize <= 0 && m_camera) {
-        // A recording without a size yet (never started in this run's sense): fix one now and keep it.
-        m_camera->Lock_Max_Direct_Compressed_size();
-        s.bufferSize = m_camera->JPG_Compression_Threshold();
-        if (s.bufferSize > 0) {
-            m_File.Set_JPG_Maxsize(s.bufferSize);
-            m_File.Write_KX3_header();
+    trappedStep(QStringLiteral("Handle_Capture_Start of Form Frm_capture"), [&] {
+        Trace_Line(QStringLiteral("*Handle_Capture_Start, begin"));
+        if (m_Capturing) { // the switch and the button together: the recording is opened once
+            Trace_Line(QStringLiteral("*Handle_Capture_Start, segment already open, ignored"));
+            return;
         }
-    }
-    if (s.bufferSize <= 0) {
+        if (!validPanel(index))
+            return;
+        const HeatPanel &h = panel(index);
+        if (!h.fileInitiated) {
+            QApplication::beep();
+            message(QStringLiteral("No file initiated!"));
+            return;
+        }
+        // A stopped camera delivers no frames: a segment now would record nothing.
+        if (!globals::g_Capturing || !m_camera || !m_camera->is_Running()) {
+            QApplication::beep();
+            message(QStringLiteral("Camera not running, capture not started!"));
+            return;
+        }
+        if (h.m_Start_Local_Mill == 0 && h.m_Start_PC_Mill == 0 && !globals::g_Marathon_Mode) {
+            message(QStringLiteral("Heat not started!"));
+            return;
+        }
+        m_Max_JPG_Size = 0;
+        m_Min_JPG_Size = 999999;
+        std::optional<Segment> s = Open_File_for_Direct_Append(index);
+        if (!s) // said why; no segment starts
+            return;
+        m_Capturing = *s;
+        clampCameraThreshold();
+        if (m_camera)
+            m_camera->setPost_linear(true);
+        ++globals::g_Captured_Segments_Count;
+        if (onCaptureChanged)
+            onCaptureChanged();
+        Trace_Line(QStringLiteral("*Handle_Capture_Start, end"));
+    });
+}
+
+std::optional<CaptureStation::Segment> CaptureStation::Open_File_for_Direct_Append(int index)
+{
+    std::optional<Segment> opened;
+    const bool ran = trappedStep(QStringLiteral("Open_File_for_Direct_Append of Sub Form_capture_multi_file"), [&] {
+        m_Frames_Written = 0;
+        Print_num_Captured();
+        Segment s;
+        s.panel = index;
+        s.path = panel(index).recordingPath();
+        m_File.setFile_name(s.path);
+        m_File.Open_RGB_File();
+        if (!m_File.File_open()) // the video file object has said why
+            return;
+        // Opened for reading only: every frame would fail. Refused once, here.
+        if (m_File.Read_only()) {
+            m_File.Close_File();
+            refuseUnwritable(s.path);
+            return;
+        }
+        s.bufferSize = recordingBufferSize();
+        if (s.bufferSize <= 0 && m_camera) {
+            // A recording without a size yet (never started in this run's sense): fix one now and keep it.
+            m_camera->Lock_Max_Direct_Compressed_size();
+            s.bufferSize = m_camera->JPG_Compression_Threshold();
+            if (s.bufferSize > 0) {
+                m_File.Set_JPG_Maxsize(s.bufferSize);
+                m_File.Write_KX3_header();
+            }
+        }
+        if (s.bufferSize <= 0) {
+            m_File.Close_File();
+            message(QStringLiteral("No JPEG buffer size known for this recording, capture not started!"));
+            return;
+        }
+        m_File.Set_JPG_Maxsize(s.bufferSize);
+        m_File.Position_at_End();
+        opened = s;
+    });
+    // A recording that failed half way is not left open.
+    if (!ran && m_File.File_open())
         m_File.Close_File();
-        message(QStringLiteral("No JPEG buffer size known for this recording, capture not started!"));
-        return;
-    }
-    m_File.Set_JPG_Maxsize(s.bufferSize);
-    m_File.Position_at_End();
-    m_segment = s;
-    clampCameraThreshold();
-    if (m_camera)
-        m_camera->setPost_linear(true);
-    ++globals::g_Captured_Segments_Count;
-    if (onCaptureChanged)
-        onCaptureChanged();
-    Trace_Line(QStringLiteral("*Handle_Capture_Start, end"));
+    return opened;
 }
 
 void CaptureStation::Handle_Capture_End(int /*index*/)
@@ -109,21 +137,24 @@ void CaptureStation::Handle_Capture_End(int /*index*/)
 
 void CaptureStation::endOpenSegment()
 {
-    if (!m_segment)
+    if (!m_Capturing)
         return;
-    const Segment s = *m_segment;
-    m_segment.reset();
+    const Segment s = *m_Capturing;
+    m_Capturing.reset();
     if (m_File.File_open()) {
-        m_File.JPG_Sizes(s.minJpg, s.maxJpg);
-        m_File.Add_Segment_num();
-        if (m_camera) {
-            m_File.Add_Reduced_Quality_num(m_camera->Reduced_Quality_Num());
-            m_File.setMeasured_fps(int16_t(roundHalfEven(m_camera->Measured_fps())));
-        }
-        m_File.setLast_Capture_time(QString::number(Local_Mill_Time()));
-        m_File.Close_File();
+        // The frames are in the file already: a header that cannot take the segment's values is
+        // reported, and the recording is closed all the same.
+        const auto close = qScopeGuard([this] { m_File.Close_File(); });
+        trappedStep(QStringLiteral("Handle_Capture_End of Form Frm_capture_multi_file"), [&] {
+            m_File.JPG_Sizes(m_Min_JPG_Size, m_Max_JPG_Size);
+            m_File.Add_Segment_num();
+            if (m_camera) {
+                m_File.Add_Reduced_Quality_num(m_camera->Reduced_Quality_Num());
+                m_File.setMeasured_fps(int16_t(roundHalfEven(m_camera->Measured_fps())));
+            }
+            m_File.setLast_Capture_time(QString::number(Local_Mill_Time()));
+        });
     }
-    m_lastFramesWritten = s.framesWritten;
     // The shared file object keeps the count of the last recording it wrote frames to.
     p(s.panel).segments = recordingSegments(s.path);
     Update_File_Size(s.panel);
@@ -132,16 +163,28 @@ void CaptureStation::endOpenSegment()
     changed(s.panel);
 }
 
+void CaptureStation::obj_Capture_HDMI_HDMIreceived(const CapturedFrame &frame)
+{
+    if (!globals::g_Exiting)
+        HDMI_event(frame);
+}
+
 void CaptureStation::HDMI_event(const CapturedFrame &frame)
+{
+    // A failure ends the handling of this one frame; the next is handled as usual.
+    trappedStep(QStringLiteral("DV_event of Form Form_capture_multi_file"), [&] { handleFrame(frame); });
+}
+
+void CaptureStation::handleFrame(const CapturedFrame &frame)
 {
     if (globals::g_Exiting || !m_camera)
         return;
     if (onFrameArrived)
         onFrameArrived(frame);
     if (links().replayVisible && links().replayVisible()) {
-        if (m_segment) {
+        if (m_Capturing) {
             Write_Event_Log(QStringLiteral("Capture segment ended: the replay window is shown, file = ") +
-                            m_segment->path);
+                            m_Capturing->path);
             endOpenSegment();
         }
         return;
@@ -150,24 +193,65 @@ void CaptureStation::HDMI_event(const CapturedFrame &frame)
         m_heatClockCounter = 0;
         Update_Heat_Times();
     }
-    if (m_segment) {
+    if (m_Capturing) {
         const int32_t size = frame.jpegSize;
         if (m_File.Append_Compressed_RGB_Frame(frame.captureLocal, int32_t(frame.captureMill), frame.captureDelta,
                                                frame.quality, size, frame.jpegBuffer ? frame.jpegBuffer->data() : nullptr,
                                                m_events.total(frame.events))) {
-            m_segment->maxJpg = std::max(m_segment->maxJpg, size);
-            m_segment->minJpg = std::min(m_segment->minJpg, size);
-            ++m_segment->framesWritten;
+            if (size > m_Max_JPG_Size)
+                m_Max_JPG_Size = size;
+            if (size < m_Min_JPG_Size)
+                m_Min_JPG_Size = size;
+            ++m_Frames_Written;
         }
     }
     if (onFrameHandled)
         onFrameHandled();
-    if (links().previewVisible && links().previewVisible() && links().paintPreview) {
-        if (++m_previewCounter >= 2) {
-            m_previewCounter = 0;
-            trappedStep(QStringLiteral("do_preview of Form Frm_capture"), [&] { links().paintPreview(frame); });
+    if (links().previewVisible && links().previewVisible() && links().paintPreview)
+        Paint_Preview(frame);
+}
+
+void CaptureStation::Paint_Preview(const CapturedFrame &frame)
+{
+    // Every second call paints.
+    if (++m_previewCounter < 2)
+        return;
+    m_previewCounter = 0;
+    trappedStep(QStringLiteral("do_preview of Form Frm_capture"), [&] { links().paintPreview(frame); });
+}
+
+void CaptureStation::Print_num_Captured()
+{
+    if (onFramesWritten)
+        onFramesWritten(m_Frames_Written);
+}
+
+int32_t CaptureStation::Append_Frames_from_Object(const std::vector<CapturedFrame> &frames,
+                                                  const std::function<void(int percent)> &progress)
+{
+    int32_t appended = 0;
+    trappedStep(QStringLiteral("Append_Frames_from_Object of Form Frm_capture_multi_file"), [&] {
+        if (m_Capturing || frames.empty() || !validPanel(m_Active_Capture_Heat))
+            return;
+        const std::optional<Segment> s = Open_File_for_Direct_Append(m_Active_Capture_Heat);
+        if (!s)
+            return;
+        const auto close = qScopeGuard([this] { m_File.Close_File(); });
+        const int count = int(frames.size());
+        for (int i = 1; i <= count; ++i) {
+            const CapturedFrame &f = frames[size_t(i - 1)];
+            if (f.jpegSize <= s->bufferSize &&
+                m_File.Append_Compressed_RGB_Frame(f.captureLocal, int32_t(f.captureMill), f.captureDelta, f.quality,
+                                                   f.jpegSize, f.jpegBuffer ? f.jpegBuffer->data() : nullptr,
+                                                   m_events.total(f.events)))
+                ++appended;
+            if (progress)
+                progress(int(double(i) / count * 100));
         }
-    }
+        m_Frames_Written = appended;
+    });
+    Update_File_Size(m_Active_Capture_Heat);
+    return appended;
 }
 
 void CaptureStation::Escape_Pressed()
@@ -186,13 +270,18 @@ void CaptureStation::Escape_Pressed()
 
 void CaptureStation::Update_Heat_Times()
 {
+    trappedStep(QStringLiteral("Update_heat_times of Form Form_capture_multi_file"), [this] { refreshHeatClocks(); });
+}
+
+void CaptureStation::refreshHeatClocks()
+{
     for (int i = 0; i < kPanels; ++i) {
         HeatPanel &h = p(i);
-        if (h.startLocalMill <= 0 && h.startPcMill <= 0)
+        if (h.m_Start_Local_Mill <= 0 && h.m_Start_PC_Mill <= 0)
             continue;
-        const int32_t elapsed = h.startPcMill >= 1
-                                    ? platform::elapsedMs(uint32_t(h.startPcMill), platform::timeGetTime())
-                                    : Local_Mill_Time() - h.startLocalMill;
+        const int32_t elapsed = h.m_Start_PC_Mill >= 1
+                                    ? platform::elapsedMs(uint32_t(h.m_Start_PC_Mill), platform::timeGetTime())
+                                    : Local_Mill_Time() - h.m_Start_Local_Mill;
         if (!globals::g_Marathon_Mode) {
             h.heatTimeText = Display_Mill_Time(elapsed, false);
             changed(i);
@@ -220,10 +309,14 @@ int16_t CaptureStation::recordingSegments(const QString &path)
 
 void CaptureStation::Update_File_Size(int index)
 {
-    HeatPanel &h = p(index);
-    const QString path = h.recordingPath();
-    const int64_t bytes = path.isEmpty() ? 0 : QFileInfo(path).size();
-    h.fileSizeText = fileSizeText(h.fileLabel, h.segments, bytes);
+    if (!validPanel(index))
+        return;
+    trappedStep(QStringLiteral("Update_File_size of Form Form_capture_multi_file"), [&] {
+        HeatPanel &h = p(index);
+        const QString path = h.recordingPath();
+        const int64_t bytes = path.isEmpty() ? 0 : QFileInfo(path).size();
+        h.fileSizeText = fileSizeText(h.fileLabel, h.segments, bytes);
+    });
 }
 
 } // namespace station

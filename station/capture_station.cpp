@@ -53,7 +53,7 @@ try {
     if (!validPanel(m_Active_Start_Heat))
         return;
     const HeatPanel &h = panel(m_Active_Start_Heat);
-    const QString state = h.startPcMill >= 1  ? QStringLiteral("/Started!")
+    const QString state = h.m_Start_PC_Mill >= 1  ? QStringLiteral("/Started!")
                           : h.fileInitiated   ? QStringLiteral("/Initiated")
                                               : QStringLiteral("/Not Initiated");
     if (!(links().startLinkConnected && links().startLinkConnected()))
@@ -84,8 +84,7 @@ void CaptureStation::connectCamera()
 
 void CaptureStation::HDMIreceived(const CapturedFrame &frame)
 {
-    if (!globals::g_Exiting)
-        HDMI_event(frame);
+    obj_Capture_HDMI_HDMIreceived(frame);
 }
 
 void CaptureStation::Set_OBJ_Capture_Crop()
@@ -274,10 +273,14 @@ bool CaptureStation::Activate()
         return false;
     }
     // A running camera keeps its run and its measured rate; a stopped or paused one starts again.
-    if (m_camera && m_camera->is_Running() && !m_camera->is_Paused() && m_camera->library().isRunning())
+    if (m_camera && m_camera->is_Running() && !m_camera->is_Paused() && m_camera->library().isRunning()) {
         globals::g_Capturing = true;
-    else
+    } else {
+        // A run that the source selection ended is stopped as such: its rates stay for the same source.
+        if (m_camera && m_camera->is_Running() && !m_camera->is_Paused())
+            Stop_Capture();
         Start_Camera();
+    }
     if (links().arrangeMarathonWindows)
         links().arrangeMarathonWindows(globals::g_Marathon_Mode);
     m_Activated = true;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class cls_Capture_HDMI;
 
@@ -96,17 +97,28 @@ public:
     void Handle_Capture_End(int index);
     void Auto_Capture_start() { Handle_Capture_Start(m_Active_Capture_Heat); }
     void Auto_Capture_end() { Handle_Capture_End(m_Active_Capture_Heat); }
-    bool capturing() const { return m_segment.has_value(); }
+    bool capturing() const { return m_Capturing.has_value(); }
     // The panel whose recording the open segment writes; -1 when none is open.
-    int capturePanel() const { return m_segment ? m_segment->panel : -1; }
-    int32_t framesWritten() const { return m_segment ? m_segment->framesWritten : m_lastFramesWritten; }
+    int capturePanel() const { return m_Capturing ? m_Capturing->panel : -1; }
+    // Frames appended in the current (or the last) segment.
+    int32_t framesWritten() const { return m_Frames_Written; }
     // Ends an open segment on its own recording (switch to replay, exit, a fault).
     void endOpenSegment();
     // The per-frame work (the camera's HDMIreceived): the frame appended to an open segment, the
-    // live preview painted from it.
+    // live preview painted from it. A failure ends the handling of that one frame.
     void HDMI_event(const CapturedFrame &frame);
     // The camera's frames, while the program is not ending.
+    void obj_Capture_HDMI_HDMIreceived(const CapturedFrame &frame);
     void HDMIreceived(const CapturedFrame &frame) override;
+    // The live preview, painted on every second call.
+    void Paint_Preview(const CapturedFrame &frame);
+    // Shows the frames written in the segment (onFramesWritten).
+    void Print_num_Captured();
+    // Appends kept (already compressed) frames to the active capture heat's recording and closes it;
+    // progress gets the percentage done after each frame. The frames appended; none while a segment
+    // is open. Nothing calls it.
+    int32_t Append_Frames_from_Object(const std::vector<CapturedFrame> &frames,
+                                      const std::function<void(int percent)> &progress = {});
     bool watchesCompression() const override { return bool(onCompressed); }
     void compressed(const capture_diagnostics::CompressionCounts &counts) override { onCompressed(counts); }
     // Escape pressed in the capture window: the active start heat's abort (it asks first).
@@ -132,6 +144,8 @@ public:
     bool Found_Friendly();
     // "Video preview": toggles its check; checked shows the live preview, unchecked hides it.
     void item_preview_Click();
+    // Shows the live preview (created, sized and placed by the link), display mode 1.
+    void do_Preview();
     bool videoPreviewChecked() const { return m_videoPreviewChecked; }
     // The live preview window closed itself.
     void setVideoPreviewChecked(bool checked);
@@ -175,20 +189,32 @@ public:
     std::function<void()> onMenuChecksChanged;
     std::function<void()> onCameraStopped;   // "Stop Camera": clear the camera monitor
     std::function<void(int panel)> onFocusStart; // New file made the recording: the Start button takes the focus
+    std::function<void(int32_t frames)> onFramesWritten; // the frames-written label
 
 private:
+    // The open capture segment: its panel, its recording and that recording's JPEG buffer size.
     struct Segment {
         int panel = 0;
         QString path;
         int32_t bufferSize = 0;
-        int32_t maxJpg = 0;
-        int32_t minJpg = 999999;
-        int32_t framesWritten = 0;
     };
 
     HeatPanel &p(int index) { return m_panels.at(size_t(index)); }
+    // Opens the panel's recording at its end for the segment; nothing when it cannot be appended to.
+    std::optional<Segment> Open_File_for_Direct_Append(int index);
+    void handleFrame(const CapturedFrame &frame);
+    void refreshHeatClocks();
+    // A recording that can be read but not written: the operator is told once.
+    void refuseUnwritable(const QString &path);
     bool validPanel(int index) const { return index >= 0 && index < kPanels; }
     void changed(int index);
+    // The commands' steps; their public callers trap what they throw.
+    void newFile(int index);
+    void startHeat(int index, bool remote, bool &entryWritten);
+    void abortHeat(int index, bool fromLink);
+    void finishHeat(int index, bool ctrl, bool alt);
+    void reloadPanel(int index);
+    bool bringReloadedUpToDate(const QString &path, int32_t size);
     void message(const QString &text);
     void sendStartLink(const QString &text);
     void Send_Active_Heat_Message();
@@ -209,8 +235,11 @@ private:
     int16_t m_Active_Start_Heat = 0;
     QString m_captureFolder;
     std::optional<uint32_t> m_Last_New_File_Mill;
-    std::optional<Segment> m_segment;
-    int32_t m_lastFramesWritten = 0;
+    std::optional<Segment> m_Capturing; // set while a segment is open
+    // The JPEG size range and the frame count of the current segment.
+    int32_t m_Max_JPG_Size = 0;
+    int32_t m_Min_JPG_Size = 999999;
+    int32_t m_Frames_Written = 0;
     int32_t m_heatClockCounter = 0;
     int32_t m_previewCounter = 0;
     FrameEventCounter m_events;

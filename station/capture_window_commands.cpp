@@ -213,7 +213,7 @@ void CaptureWindowCommands::item_debug_form_Click()
 
 void CaptureWindowCommands::item_HDMI_performance_Click()
 {
-    trapped(QStringLiteral("item_HDMI_performance_Click") + kForm, [this] {
+    trapped(QStringLiteral("item_HDMI_performance_Click of Form Form_capture_multi_file"), [this] {
         cls_Capture_HDMI *camera = m_station.camera();
         if (!camera || camera->HDMI_10_mill() == 0) {
             // The click already toggled the check: put it back.
@@ -274,7 +274,7 @@ void CaptureWindowCommands::item_minmaxfps_Click()
 
 void CaptureWindowCommands::item_timing_correction_Click()
 {
-    trapped(QStringLiteral("item_timing_correction_Click") + kForm, [] {
+    trapped(QStringLiteral("item_timing_correction_Click of Form Form_capture_multi_file"), [] {
         const QString reply = platform::dialogs().inputBox(QStringLiteral("Enter new timing correction"),
                                                            QStringLiteral("Strivela timing"),
                                                            QString::number(globals::g_Timing_Correction));

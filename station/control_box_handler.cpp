@@ -44,7 +44,7 @@ void ControlBoxHandler::Open(std::unique_ptr<platform::ControlBox> box)
         return;
     m_box->setListener(this);
     m_box->open();
-    globals::g_Phidget_Opened = true;
+    globals::g_Control_Box_Opened = true;
     Trace_Line(QStringLiteral("After obj_Phidget.Open"));
 }
 
@@ -118,8 +118,14 @@ void ControlBoxHandler::handle(const Change &c, bool inQuietTime)
                 " p_Phidget_Attached = ", boolText(globals::p_Phidget_Attached));
     try {
         // Ignored in a quiet time: the level stays unhandled, and the quiet time's end looks again.
-        if (!inQuietTime && quiet(platform::timeGetTime()))
+        if (!inQuietTime && quiet(platform::timeGetTime())) {
+            m_quietChanges = true;
             return;
+        }
+        // The first change after a quiet time finds the arm as the quiet time left it; the contact
+        // stood then where this change took it from.
+        if (m_quietChanges)
+            takeQuietTimeArm(c.index == kContact ? !c.state : m_seen.at(kContact));
         m_seen.at(size_t(c.index)) = c.state;
         if (m_testPanelVisible) {
             Display_Control_Box();
@@ -139,16 +145,20 @@ void ControlBoxHandler::handle(const Change &c, bool inQuietTime)
 void ControlBoxHandler::act(const Change &c)
 {
     switch (c.index) {
-    case kContact:
-        // The change's own state and the arm as it stood then: a queued change is judged as it happened.
-        if (c.state == !m_Armed_Contact_State && m_seen.at(kArm))
+    case kContact: {
+        // The contact and the arm switch as the box shows them now: a change made in a quiet time
+        // counts as well as any other.
+        const bool contact = m_box ? m_box->inputState(kContact) : c.state;
+        const bool armed = m_box ? m_box->inputState(kArm) : m_seen.at(kArm);
+        if (contact == !m_Armed_Contact_State && armed)
             m_station.Handle_Start_Event(m_station.activeStartHeat(), false);
         if (m_box)
             Set_Phidget_State(0, m_box->inputState(kContact));
         break;
+    }
     case kArm:
         if (c.state)
-            m_Armed_Contact_State = m_seen.at(kContact);
+            m_Armed_Contact_State = m_box ? m_box->inputState(kContact) : m_seen.at(kContact);
         break;
     case kStartButton:
         if (globals::g_Marathon_Mode) {
@@ -184,7 +194,28 @@ void ControlBoxHandler::Quiet_Time_Ended()
         m_quietTimer->start(std::max<int32_t>(1, platform::elapsedMs(now, end)));
         return;
     }
+    if (m_quietChanges && m_box && m_box->attached() && !m_In_Input_Change)
+        takeQuietTimeArm(m_box->inputState(kContact));
     compareCaptureSwitch(QStringLiteral("at the end of the quiet time"), false);
+}
+
+void ControlBoxHandler::takeQuietTimeArm(bool contactBefore)
+{
+    m_quietChanges = false;
+    if (!m_box || !m_box->attached() || m_testPanelVisible)
+        return;
+    m_seen.at(kContact) = contactBefore;
+    const bool arm = m_box->inputState(kArm);
+    if (arm == m_seen.at(kArm))
+        return;
+    m_seen.at(kArm) = arm;
+    if (arm)
+        m_Armed_Contact_State = contactBefore;
+    Write_Event_Log(QStringLiteral("Control box: arm switch ") + (arm ? QStringLiteral("on") : QStringLiteral("off")) +
+                    QStringLiteral(" in the quiet time") +
+                    (arm ? QStringLiteral(", armed with the contact ") +
+                               (contactBefore ? QStringLiteral("closed") : QStringLiteral("open"))
+                         : QString()));
 }
 
 void ControlBoxHandler::compareCaptureSwitch(const QString &when, bool inQuietTime)
@@ -242,6 +273,7 @@ void ControlBoxHandler::obj_phidget_OnAttach()
             if (i != kCaptureSwitch || !m_attachedBefore)
                 m_seen.at(size_t(i)) = m_box->inputState(i);
         m_attachedBefore = true;
+        m_quietChanges = false;
         m_quietTimer->start(kQuietMs);
         if (m_box->deviceType().contains(QStringLiteral("8/8/8"))) {
             globals::g_Phidget_Type_OK = true;

@@ -97,6 +97,8 @@ private:
     };
     void handle(const Change &c, bool inQuietTime = false);
     void compareCaptureSwitch(const QString &when, bool inQuietTime);
+    // The arm switch moved in a quiet time is taken as it stands, against the contact's level then.
+    void takeQuietTimeArm(bool contactBefore);
     void act(const Change &c);
     void reconcileLevels();
     bool quiet(uint32_t now) const;
@@ -109,6 +111,7 @@ private:
     std::optional<uint32_t> m_Attach_Mill;
     bool m_Armed_Contact_State = false;
     bool m_In_Input_Change = false;
+    bool m_quietChanges = false; // a change was ignored in a quiet time
     bool m_attachedBefore = false; // the first attach after Open takes the switch as it stands
     bool m_LED_Pressed = false;
     bool m_testPanelVisible = false;

@@ -128,6 +128,7 @@ Form_capture_multi_file::Form_capture_multi_file()
     m_station.onCameraStopped = [this] { Clear_Picture(*m_Picture_HDMI_arm); };
     // Enter or Space then starts the heat just prepared.
     m_station.onFocusStart = [this](int i) { m_panels.at(size_t(i)).start->setFocus(); };
+    m_station.onFramesWritten = [this](int32_t frames) { m_Label_num_written->setText(QString::number(frames)); };
 
     m_Timer1 = new QTimer(this);
     m_Timer1->setInterval(3000);
@@ -218,7 +219,13 @@ void Form_capture_multi_file::buildPanel(int index)
     pc.finish = button(f, QStringLiteral("Finish"), tw(11040, 1200, 1215, 375), QStringLiteral("Indicate this heat finished"));
     const std::pair<QWidget *, const char *> names[] = {{pc.heatId, "Text_Heat_ID"}, {pc.newFile, "Command_newFile"},
                                                         {pc.start, "Command_start"}, {pc.abort, "Command_abort"},
-                                                        {pc.finish, "Command_Finish"}, {pc.fileLabel, "Lbl_File_name"}};
+                                                        {pc.finish, "Command_Finish"}, {pc.fileLabel, "Label_filename"},
+                                                        {pc.frame, "Frame_capture"}, {pc.fileSize, "Label_file_size"},
+                                                        {pc.heatTime, "Label_heat_time"}, {pc.startTime, "Label_start_time"},
+                                                        {pc.captionElapsed, "Lbl_elapsed_time"},
+                                                        {pc.captionFileSize, "Lbl_file_size"},
+                                                        {pc.captionHeatId, "Lbl_heat_ID"},
+                                                        {pc.captionStartTime, "Lbl_start_time"}};
     for (const auto &[w, name] : names) {
         w->setObjectName(QString::fromLatin1(name));
         w->setProperty("index", index);
@@ -279,10 +286,7 @@ void Form_capture_multi_file::buildMenus()
     m_item_select_source = m_menu_form->addAction(QStringLiteral("Select Video Source"));
     connect(m_item_select_source, &QAction::triggered, this, [this] { m_station.Select_Video_Source(); });
     // Alt held while opening "Form" reveals (or hides again) "Debug" and "Specials".
-    connect(m_menu_form, &QMenu::aboutToShow, this, [this] {
-        m_hiddenMenus.formMenuOpened(Alt_Down());
-        showHiddenMenus();
-    });
+    connect(m_menu_form, &QMenu::aboutToShow, this, [this] { menu_form_Click(); });
 
     m_menu_settings = menuBar()->addMenu(QStringLiteral("Settings"));
     m_item_allow_preview = m_menu_settings->addAction(QStringLiteral("Allow preview while capturing"));
@@ -301,10 +305,19 @@ void Form_capture_multi_file::buildMenus()
     m_item_pausecam->setCheckable(true);
     m_item_pausecam->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(m_item_pausecam, &QAction::triggered, this, [this](bool checked) { m_station.Pause_Camera(checked); });
-    connect(m_menu_debug, &QMenu::aboutToShow, this, [this] {
-        m_hiddenMenus.debugMenuOpened(Alt_Down());
-        showHiddenMenus();
-    });
+    connect(m_menu_debug, &QMenu::aboutToShow, this, [this] { menu_debug_Click(); });
+}
+
+void Form_capture_multi_file::menu_form_Click()
+{
+    m_hiddenMenus.formMenuOpened(Alt_Down());
+    showHiddenMenus();
+}
+
+void Form_capture_multi_file::menu_debug_Click()
+{
+    m_hiddenMenus.debugMenuOpened(Alt_Down());
+    showHiddenMenus();
 }
 
 void Form_capture_multi_file::showHiddenMenus()
@@ -346,12 +359,26 @@ bool Form_capture_multi_file::eventFilter(QObject *watched, QEvent *event)
                 if (Ctrl_Down() || (static_cast<QMouseEvent *>(event)->modifiers() & Qt::ControlModifier))
                     station::trappedStep(QStringLiteral("Label_active_start_Click of Sub Form_capture_multi_file"),
                                          [&] { m_station.Set_Active_Heat_Start(int16_t(i)); });
+            } else if (watched == pc.fileLabel) {
+                Label_filename_Click(i);
             } else {
-                m_station.Set_Active_heat(int16_t(i));
+                // The frame, its labels and captions (Label_file_size_MouseDown, Lbl_heat_ID_MouseDown, ...),
+                // the Heat ID box and the buttons.
+                Frame_capture_MouseDown(i);
             }
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Form_capture_multi_file::Frame_capture_MouseDown(int index)
+{
+    m_station.Set_Active_heat(int16_t(index));
+}
+
+void Form_capture_multi_file::Label_filename_Click(int index)
+{
+    m_station.Set_Active_heat(int16_t(index));
 }
 
 bool Form_capture_multi_file::captureButtonEvent(QEvent *event)
@@ -579,13 +606,13 @@ void Form_capture_multi_file::showCapture()
 {
     m_Label_num_written->setVisible(m_station.capturing());
     if (m_station.capturing())
-        m_Label_num_written->setText(QString::number(m_station.framesWritten()));
+        m_station.Print_num_Captured();
 }
 
 void Form_capture_multi_file::showFrame()
 {
     if (m_station.capturing())
-        m_Label_num_written->setText(QString::number(m_station.framesWritten()));
+        m_station.Print_num_Captured();
     if (cls_Capture_HDMI *camera = m_station.camera())
         camera->Draw_Running_Arm_2(*m_Picture_HDMI_arm, m_station.capturing() ? 0x0000FF : 0xFF0000);
 }

@@ -124,6 +124,13 @@ private:
     void showMenuChecks();
     void showHiddenMenus();
     int panelOf(QObject *widget) const;
+    // A press on a panel's frame or one of its labels, or a click on its file label: the panel
+    // becomes the active heat.
+    void Frame_capture_MouseDown(int index);
+    void Label_filename_Click(int index);
+    // Alt held while opening "Form" shows or hides "Debug" and "Specials"; while opening "Debug", "Debug" alone.
+    void menu_form_Click();
+    void menu_debug_Click();
     // Press and release of the Capture button (mouse or Space); true when taken.
     bool captureButtonEvent(QEvent *event);
 

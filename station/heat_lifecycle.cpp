@@ -18,6 +18,7 @@
 #include "station/heat_file_name.h"
 #include "station/start_clock.h"
 #include "station/station_links.h"
+#include "station/station_trap.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,12 @@ void CaptureStation::Command_newFile_Click(int index)
 {
     if (!validPanel(index))
         return;
+    if (!trappedStep(QStringLiteral("Cmd_New_file_Click of Form Frm_capture"), [&] { newFile(index); }, 110))
+        changed(index);
+}
+
+void CaptureStation::newFile(int index)
+{
     // The interlaced flag of the new recording comes from the measured rate: wait for it.
     if (!m_camera || m_camera->Running_Fps() == 0 || m_camera->Measured_fps() <= 0.0f) {
         message(QStringLiteral("Waiting to measure camera fps") + kCrLf +
@@ -69,13 +76,7 @@ void CaptureStation::Command_newFile_Click(int index)
     h.fileLabelColour = FileLabelColour::Black;
     globals::g_Last_Captured_File = path;
     globals::g_Current_File_Name = path;
-    try {
-        writeNewHeader(index, path);
-    } catch (const KxvError &e) {
-        KXV_Error_Handler(e, 110, QStringLiteral("Cmd_New_file_Click of Form Frm_capture"));
-        changed(index);
-        return;
-    }
+    writeNewHeader(index, path);
     if (!QFileInfo::exists(path)) { // the video file object has reported the failure
         changed(index);
         return;
@@ -85,7 +86,7 @@ void CaptureStation::Command_newFile_Click(int index)
     h.startItalic = false;
     h.heatTimeText = Display_Mill_Time(0, false);
     h.startTimeText = Display_Mill_Time(0, false);
-    h.startPcMill = 0;
+    h.m_Start_PC_Mill = 0;
     Update_File_Size(index);
     ++globals::g_Init_Files_Count;
     changed(index);
@@ -143,6 +144,22 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
 {
     if (!validPanel(index))
         return;
+    // A start that fails half way leaves the panel and its active_heats entry as they were.
+    const QString location = QStringLiteral("Handle_Start_Event of Form Frm_capture_multi_file");
+    QString entryBefore;
+    bool entryWritten = false;
+    if (!trappedStep(location, [&] {
+            entryBefore = active_heats::read(index);
+            startHeat(index, remote, entryWritten);
+        })) {
+        if (entryWritten && p(index).m_Start_PC_Mill == 0)
+            trappedStep(location, [&] { active_heats::restore(index, entryBefore); });
+        changed(index);
+    }
+}
+
+void CaptureStation::startHeat(int index, bool remote, bool &entryWritten)
+{
     Trace_Items("******Handle_Start_Event index = ", index, "Remote = ", remote ? "True" : "False");
     HeatPanel &h = p(index);
     if (!h.fileInitiated) {
@@ -158,7 +175,7 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
     const StartClock startClock = startClockAt(m_camera.get(), platform::timeGetTime());
     int32_t pcMill = startClock.pcMill;
     const int32_t events = frameEvents();
-    if (h.startPcMill > 0) {
+    if (h.m_Start_PC_Mill > 0) {
         const QString text = caption + QStringLiteral(" already started! (m1)");
         if (links().startLinkConnected && links().startLinkConnected()) {
             sendStartLink(Time_Text() + QLatin1Char(' ') + text + QLatin1Char('#'));
@@ -183,7 +200,7 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
     }
     // A segment open on this recording closes with its own header: the start goes into that one,
     // or the segment's end would write the header without it.
-    const bool intoSegment = m_segment && m_segment->path == path && m_File.File_open();
+    const bool intoSegment = m_Capturing && m_Capturing->path == path && m_File.File_open();
     cls_VideoFile_handler own;
     cls_VideoFile_handler &file = intoSegment ? m_File : own;
     if (!intoSegment) {
@@ -191,6 +208,12 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
         own.setFile_name(path);
         own.Open_RGB_File();
         if (!own.File_open()) { // reported by the video file object
+            changed(index);
+            return;
+        }
+        if (own.Read_only()) { // the start could not be written into it
+            own.Close_File();
+            refuseUnwritable(path);
             changed(index);
             return;
         }
@@ -205,6 +228,7 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
     }
 
     // A heat that could not be reloaded after a crash is not started: its entry is stored first.
+    entryWritten = true;
     if (!active_heats::write(index, active_heats::startedValue(path, local, h.heatId,
                                                                m_camera ? m_camera->JPG_Compression_Threshold() : 0))) {
         file.Close_File();
@@ -229,9 +253,6 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
         Write_Event_Log(QStringLiteral("obj_Capture_HDMI.last_Capture_mill = 0, substituted!!"));
     }
     Trace_Items("*Handle_Start_Event_2 Index = ", index);
-    h.startPcMill = pcMill;
-    h.startLocalMill = local;
-    h.startItalic = true;
     file.setStart_local_mill(1, local);
     file.setStart_HDMI_events(1, events);
     file.setStart_PC_mill(1, pcMill);
@@ -243,11 +264,15 @@ void CaptureStation::Handle_Start_Event(int index, bool remote)
         file.setRGB_Max_Seen_size(QString::number(m_camera->Max_Seen_Compressed_Size()));
     }
     clampCameraThreshold(); // another heat's open segment keeps its own limit
-    h.startTimeText = globals::g_Marathon_Mode ? QStringLiteral("Marathon") : Display_Mill_Time(local, false);
-    h.fileLabelColour = FileLabelColour::Red;
     file.Write_KX3_header();
     if (!intoSegment)
         own.Close_File();
+    // The panel is started once its recording holds the start.
+    h.m_Start_PC_Mill = pcMill;
+    h.m_Start_Local_Mill = local;
+    h.startItalic = true;
+    h.startTimeText = globals::g_Marathon_Mode ? QStringLiteral("Marathon") : Display_Mill_Time(local, false);
+    h.fileLabelColour = FileLabelColour::Red;
     changed(index);
     sendStartLink(Time_Text() + QStringLiteral(" Heat /") + h.heatId + QStringLiteral(" /Started!"));
     Trace_Items("******Handle_Start_Event,end index = ", index);
@@ -259,8 +284,14 @@ void CaptureStation::Handle_Abort(int index, bool fromLink)
 {
     if (!validPanel(index))
         return;
+    // A recording whose start cannot be cleared leaves the heat started.
+    trappedStep(QStringLiteral("Handle_Abort of Form Form_capture_multi_file"), [&] { abortHeat(index, fromLink); });
+}
+
+void CaptureStation::abortHeat(int index, bool fromLink)
+{
     HeatPanel &h = p(index);
-    if (h.startPcMill == 0) {
+    if (h.m_Start_PC_Mill == 0) {
         message(QStringLiteral("Heat not started!"));
         return;
     }
@@ -275,11 +306,11 @@ void CaptureStation::Handle_Abort(int index, bool fromLink)
     // The start is destroyed below: its values go to the event log first, so a wrong abort can be undone.
     auto logClearedStart = [&](const QString &frames) {
         Write_Event_Log(QStringLiteral("Abort of ") + panelCaption(index) + QStringLiteral(", Heat ID ") + h.heatId +
-                        QStringLiteral(", clearing start_local_mill ") + QString::number(h.startLocalMill) +
-                        QStringLiteral(", start_pc_mill ") + QString::number(h.startPcMill) +
+                        QStringLiteral(", clearing start_local_mill ") + QString::number(h.m_Start_Local_Mill) +
+                        QStringLiteral(", start_pc_mill ") + QString::number(h.m_Start_PC_Mill) +
                         QStringLiteral(", frames since camera start ") + frames + QStringLiteral(", in ") + path);
     };
-    if (m_segment && m_segment->path == path && m_File.File_open()) {
+    if (m_Capturing && m_Capturing->path == path && m_File.File_open()) {
         logClearedStart(QString::number(m_File.Start_HDMI_events(1)));
         m_File.Clear_Multi_Start(1); // the segment's end keeps the cleared start
     } else {
@@ -298,8 +329,8 @@ void CaptureStation::Handle_Abort(int index, bool fromLink)
     h.heatTimeText = QStringLiteral("Aborted");
     h.startTimeText = QStringLiteral("Aborted");
     h.fileLabelColour = FileLabelColour::Cyan;
-    h.startPcMill = 0;
-    h.startLocalMill = 0;
+    h.m_Start_PC_Mill = 0;
+    h.m_Start_Local_Mill = 0;
     h.startItalic = false;
     // An aborted heat is not reloaded as started after an abnormal end.
     active_heats::write(index, active_heats::abortedValue(path));
@@ -312,8 +343,15 @@ void CaptureStation::Command_Finish_Click(int index, bool ctrl, bool alt)
 {
     if (!validPanel(index))
         return;
+    if (!trappedStep(QStringLiteral("Command_Finish_Click of Form Form_capture_multi_file"),
+                     [&] { finishHeat(index, ctrl, alt); }))
+        changed(index);
+}
+
+void CaptureStation::finishHeat(int index, bool ctrl, bool alt)
+{
     Trace_Items("Command_Finish_Click Index = ", index);
-    if (m_segment) {
+    if (m_Capturing) {
         QApplication::beep();
         return;
     }
@@ -322,8 +360,8 @@ void CaptureStation::Command_Finish_Click(int index, bool ctrl, bool alt)
     Clear_Heat(index);
     if (h.fileLabel.contains(QStringLiteral("finished"))) {
         if (ctrl) {
-            const qsizetype at = h.fileLabel.indexOf(QStringLiteral("kx3"));
-            const QString path = at >= 0 ? h.fileLabel.left(at + 3) : h.recordingPath();
+            // The recording's own path: a folder may hold "kx3" in its name.
+            const QString path = h.recordingPath();
             Stop_Capture();
             globals::g_Capturing = false;
             if (links().showReplay)
@@ -344,27 +382,34 @@ void CaptureStation::Command_Finish_Click(int index, bool ctrl, bool alt)
 
 void CaptureStation::Clear_Heat(int index)
 {
-    HeatPanel &h = p(index);
-    const QString path = h.recordingPath();
-    if (!path.isEmpty()) {
-        const QFileInfo info(path);
-        if (!info.exists())
-            Write_Event_Log(QStringLiteral("Finish: recording not found: ") + path);
-        else
-            recording_sync::requestPath(path); // the finished heat reaches the disk
-        if (info.exists() && info.size() > kLastFileMinBytes) {
-            globals::g_Last_Captured_File = path;
-            Write_INI(QStringLiteral("Canoe"), QStringLiteral("last_captured_file"), path, globals::g_INI_Path);
+    if (!validPanel(index))
+        return;
+    trappedStep(QStringLiteral("Clear_Heat of Form Form_capture_multi_file"), [&] {
+        HeatPanel &h = p(index);
+        const QString path = h.recordingPath();
+        // A panel whose New file failed holds a name but no recording: its entry is not touched.
+        const bool heldRecording = h.fileInitiated;
+        if (!path.isEmpty()) {
+            const QFileInfo info(path);
+            if (!info.exists())
+                Write_Event_Log(QStringLiteral("Finish: recording not found: ") + path);
+            else
+                recording_sync::requestPath(path); // the finished heat reaches the disk
+            if (info.exists() && info.size() > kLastFileMinBytes) {
+                globals::g_Last_Captured_File = path;
+                Write_INI(QStringLiteral("Canoe"), QStringLiteral("last_captured_file"), path, globals::g_INI_Path);
+            }
         }
-    }
-    h.startPcMill = 0;
-    h.startLocalMill = 0;
-    h.fileInitiated = false;
-    h.startItalic = false;
-    h.fileLabelColour = FileLabelColour::Green;
-    if (!h.fileLabel.contains(QStringLiteral("finished")) && !h.fileLabel.isEmpty())
-        h.fileLabel += QStringLiteral(" finished");
-    active_heats::write(index, h.fileLabel);
+        h.m_Start_PC_Mill = 0;
+        h.m_Start_Local_Mill = 0;
+        h.fileInitiated = false;
+        h.startItalic = false;
+        h.fileLabelColour = FileLabelColour::Green;
+        if (!h.fileLabel.contains(QStringLiteral("finished")) && !h.fileLabel.isEmpty())
+            h.fileLabel += QStringLiteral(" finished");
+        if (heldRecording)
+            active_heats::write(index, h.fileLabel);
+    });
 }
 
 } // namespace station

@@ -16,9 +16,9 @@ HeatState heatState(const HeatPanel &panel)
 {
     if (!panel.fileInitiated)
         return panel.fileLabel.contains(QStringLiteral(" finished")) ? HeatState::Finished : HeatState::Empty;
-    if (panel.startPcMill != 0)
+    if (panel.m_Start_PC_Mill != 0)
         return HeatState::Started;
-    if (panel.startLocalMill != 0)
+    if (panel.m_Start_Local_Mill != 0)
         return HeatState::Reloaded;
     return HeatState::Initiated;
 }

@@ -11,8 +11,8 @@ enum class HeatState { Empty, Initiated, Started, Reloaded, Finished };
 
 struct HeatPanel {
     bool fileInitiated = false;
-    int32_t startPcMill = 0;    // capture clock at the start; 0 = not started
-    int32_t startLocalMill = 0; // ms since local midnight at the start
+    int32_t m_Start_PC_Mill = 0;    // capture clock at the start; 0 = not started
+    int32_t m_Start_Local_Mill = 0; // ms since local midnight at the start
     QString fileLabel;          // the recording's path (" finished" appended at Finish)
     QString heatId;
     FileLabelColour fileLabelColour = FileLabelColour::Black;

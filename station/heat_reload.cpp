@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "station/active_heats.h"
 #include "station/capture_station.h"
+#include "station/station_trap.h"
 #include "header/cls_xml_header.h"
 #include "videofile/kx3_format.h"
 
@@ -17,27 +18,37 @@ namespace station {
 
 bool CaptureStation::Check_for_Active_Heats(bool load)
 {
-    if (!load)
-        return active_heats::anyStarted();
-    for (int i = 0; i < kPanels; ++i) {
-        const auto heat = active_heats::parseStarted(active_heats::read(i));
-        if (!heat)
-            continue;
-        HeatPanel &h = p(i);
-        h.fileLabel = heat->path;
-        h.fileLabelColour = FileLabelColour::Red;
-        h.startLocalMill = heat->startLocalMs;
-        h.startPcMill = 0;
-        h.heatId = heat->heatId;
-        h.startTimeText = Display_Mill_Time(heat->startLocalMs, false);
-        Set_Active_heat(int16_t(i));
-        h.fileInitiated = true;
-        Reset_JPG_maxsize(heat->path, heat->bufferSize);
-        h.segments = recordingSegments(heat->path);
-        Update_File_Size(i);
-        changed(i);
+    const QString location = QStringLiteral("Check_for_Active_Heats of Function Form_capture_multi_file");
+    if (!load) {
+        bool any = false;
+        trappedStep(location, [&] { any = active_heats::anyStarted(); });
+        return any;
     }
+    // A panel that cannot be reloaded ends its own reload only.
+    for (int i = 0; i < kPanels; ++i)
+        if (!trappedStep(location, [&] { reloadPanel(i); }))
+            changed(i);
     return false;
+}
+
+void CaptureStation::reloadPanel(int i)
+{
+    const auto heat = active_heats::parseStarted(active_heats::read(i));
+    if (!heat)
+        return;
+    HeatPanel &h = p(i);
+    h.fileLabel = heat->path;
+    h.fileLabelColour = FileLabelColour::Red;
+    h.m_Start_Local_Mill = heat->startLocalMs;
+    h.m_Start_PC_Mill = 0;
+    h.heatId = heat->heatId;
+    h.startTimeText = Display_Mill_Time(heat->startLocalMs, false);
+    Set_Active_heat(int16_t(i));
+    h.fileInitiated = true;
+    Reset_JPG_maxsize(heat->path, heat->bufferSize);
+    h.segments = recordingSegments(heat->path);
+    Update_File_Size(i);
+    changed(i);
 }
 
 bool CaptureStation::Offer_Reload()
@@ -58,6 +69,14 @@ bool CaptureStation::Offer_Reload()
 }
 
 bool CaptureStation::Reset_JPG_maxsize(const QString &path, int32_t size)
+{
+    bool done = false;
+    trappedStep(QStringLiteral("Reset_JPG_maxsize of Sub Form_capture_multi_file"),
+                [&] { done = bringReloadedUpToDate(path, size); });
+    return done;
+}
+
+bool CaptureStation::bringReloadedUpToDate(const QString &path, int32_t size)
 {
     // The recording of a heat whose capture ended with the program: its header may lack the frames of
     // the last segment, and its last record may be cut short.
@@ -110,7 +129,8 @@ bool CaptureStation::Reset_JPG_maxsize(const QString &path, int32_t size)
 
 void CaptureStation::Delete_Heat_ini_entries()
 {
-    active_heats::removeAll();
+    trappedStep(QStringLiteral("Delete_Heat_ini_entries of Sub Form_capture_multi_file"),
+                [] { active_heats::removeAll(); });
 }
 
 } // namespace station

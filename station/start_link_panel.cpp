@@ -3,6 +3,8 @@
 #include "common/conversions.h"
 #include "common/trace.h"
 #include "common/twips.h"
+#include "platform/dialogs.h"
+#include "station/module_textbox.h"
 #include "station/start_link.h"
 #include "station/station_trap.h"
 
@@ -124,12 +126,27 @@ try {
     QScrollBar *bar = box->verticalScrollBar();
     bar->setValue(bar->maximum());
     // The newest line at the bottom, not the empty line after the last line break.
-    bar->setValue(bar->value() - 1);
+    Module_textbox::Scroll_Lines(*box, -1);
     // A hidden window cannot take the focus (the replay window is in front).
     if (m_window.isVisible())
         m_window.activateWindow();
 } catch (const KxvError &e) {
     reportFailure(e, QStringLiteral("Display_Lines of Sub Form_capture_multi_file"));
+}
+
+void StartLinkPanel::Text_to_send_MouseDown()
+{
+    // Its own message, in a development run too.
+    try {
+        m_Text_to_send->setText(QStringLiteral("This is a test message from the goal house!"));
+    } catch (const std::exception &e) {
+        const auto *k = dynamic_cast<const KxvError *>(&e);
+        platform::dialogs().messageBox(
+            QStringLiteral("Error ") + QString::number(k ? k->number() : 0) + QStringLiteral(" (") +
+                (k ? k->description() : QString::fromLocal8Bit(e.what())) +
+                QStringLiteral(") in procedure Text_to_send_MouseDown of Sub Form_capture_multi_file"),
+            platform::vbOKOnly);
+    }
 }
 
 bool StartLinkPanel::eventFilter(QObject *watched, QEvent *event)
@@ -148,7 +165,7 @@ bool StartLinkPanel::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_Text_to_send && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-        m_Text_to_send->setText(QStringLiteral("This is a test message from the goal house!"));
+        Text_to_send_MouseDown();
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -42,6 +42,8 @@ protected:
 private:
     void item_tcp_Click();
     void Display_Lines(bool fromStart);
+    // A right click fills the input box with a sample text.
+    void Text_to_send_MouseDown();
 
     QMainWindow &m_window;
     StartLink &m_link;

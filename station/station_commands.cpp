@@ -76,15 +76,22 @@ try {
     Trace_Line(QStringLiteral("item_preview_Click"));
     m_videoPreviewChecked = !m_videoPreviewChecked;
     if (m_videoPreviewChecked) {
-        if (links().showPreview)
-            links().showPreview();
-        globals::g_Display_Mode = LaneModel::Display_Mode_Camera;
+        do_Preview();
     } else if (links().hidePreview) {
         links().hidePreview();
     }
     menuChecksChanged();
 } catch (const KxvError &e) {
     reportFailure(e, QStringLiteral("item_preview_Click of Form Form_capture_multi_file"));
+}
+
+void CaptureStation::do_Preview()
+{
+    trappedStep(QStringLiteral("do_Preview of Form Form_capture_multi_file"), [] {
+        if (links().showPreview)
+            links().showPreview();
+        globals::g_Display_Mode = LaneModel::Display_Mode_Camera;
+    });
 }
 
 void CaptureStation::setVideoPreviewChecked(bool checked)

@@ -205,8 +205,10 @@ int cls_VideoFile_handler::recordsLineUp(int64_t fileLength, int64_t size)
 
 bool cls_VideoFile_handler::openExisting()
 {
-    if (m_file.open(m_File_Name, RawFile::Mode::ReadWrite))
+    if (m_file.open(m_File_Name, RawFile::Mode::ReadWrite)) {
+        m_Read_only = false; // an earlier recording's read-only open does not stay with the object
         return true;
+    }
     const int err = m_file.lastError();
     // Another user's file, mode 0444 or read-only media: it is still read, never written.
     if ((err == EACCES || err == EROFS || err == EPERM) && m_file.open(m_File_Name, RawFile::Mode::ReadOnly)) {

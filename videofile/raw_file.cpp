@@ -9,9 +9,27 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+namespace {
+std::function<bool(const QString &)> &writeRefusal()
+{
+    static std::function<bool(const QString &)> refuse;
+    return refuse;
+}
+} // namespace
+
+void RawFile::setWriteRefusal(std::function<bool(const QString &path)> refuse)
+{
+    writeRefusal() = std::move(refuse);
+}
+
 bool RawFile::open(const QString &path, Mode mode)
 {
     close();
+    if (mode != Mode::ReadOnly && writeRefusal() && writeRefusal()(path)) {
+        m_errno = EROFS;
+        m_pos = 0;
+        return false;
+    }
     int flags = O_CLOEXEC;
     switch (mode) {
     case Mode::ReadWrite: flags |= O_RDWR; break;

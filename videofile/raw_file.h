@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 // A recording opened for raw byte access at explicit 64-bit offsets (0-based);
@@ -38,6 +39,10 @@ public:
         int64_t count;
     };
     bool writePieces(std::initializer_list<Piece> pieces);
+
+    // Test seam: a path for which it answers true cannot be opened for writing (EROFS, as on a file
+    // system mounted read-only); tests run as root, whom file modes do not stop. Empty: none.
+    static void setWriteRefusal(std::function<bool(const QString &path)> refuse);
 
 private:
     int m_fd = -1;

@@ -4,6 +4,7 @@
 #include "app/app_resources.h"
 #include "common/window_registry.h"
 #include "app/main/program_setup.h"
+#include "app/main/strivela_application.h"
 #include "app/shutdown.h"
 #include "app/single_instance.h"
 #include "app/startup_window.h"
@@ -20,7 +21,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    StrivelaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Strivela"));
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutes();

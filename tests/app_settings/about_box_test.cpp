@@ -46,7 +46,7 @@ TEST_F(AboutBox, ShowsVersionsLibrariesAndDataFolder)
     EXPECT_FALSE(about.sourcesMenu()->menuAction()->isVisible());
 
     // a second About refreshes the libraries, not the control-box line
-    globals::g_Phidget_Opened = true;
+    globals::g_Control_Box_Opened = true;
     strivela::test::changeAppHooks([](AppHooks &h) { h.controlBoxLibraryVersion = [] { return std::optional<QString>(); }; });
     Do_about();
     EXPECT_EQ(text("Label_phidget_version"), "No Phidget driver found");
@@ -68,7 +68,7 @@ TEST_F(AboutBox, ControlBoxLineFollowsTheStationState)
     };
     globals::g_Phidget_Serial = "12345";
     for (const auto &c : cases) {
-        globals::g_Phidget_Opened = c.opened;
+        globals::g_Control_Box_Opened = c.opened;
         globals::p_Phidget_Attached = c.attached;
         form<frmAbout>().Display_Controlbox();
         EXPECT_EQ(text("Label_ControlBox"), c.line);

@@ -117,6 +117,39 @@ TEST_F(CameraStamps, RateOverAZeroOrNegativeSpanIsNegativeOrReported)
     error_handler::setReportSink(nullptr);
 }
 
+TEST_F(CameraStamps, ACameraStoppedAndRunAgainOnTheSameSourceKeepsItsRatesUntilItMeasuresNewOnes)
+{
+    camera->Capture_Run();
+    frames(131, 40);
+    ASSERT_EQ(camera->Measured_fps(), 25.0f);
+    ASSERT_EQ(camera->Running_Fps(), 25);
+    camera->Stop_Capture();
+    camera->Capture_Run();
+    EXPECT_EQ(camera->HDMI_events(), 0);
+    EXPECT_EQ(camera->Measured_fps(), 25.0f);
+    EXPECT_EQ(camera->Running_Fps(), 25);
+    EXPECT_EQ(camera->HDMI_10_mill(), 0); // the ten-frame time is this run's own
+    // Each is replaced by this run's own once it is measured.
+    frames(31, 20);
+    EXPECT_EQ(camera->HDMI_10_mill(), 200);
+    EXPECT_EQ(camera->Measured_fps(), 25.0f);
+    frames(100, 20);
+    EXPECT_EQ(camera->Measured_fps(), 50.0f);
+
+    // Another rate limit, or another format, measures afresh.
+    camera->Stop_Capture();
+    camera->library().setFpsLimit(25);
+    camera->Capture_Run();
+    EXPECT_EQ(camera->Measured_fps(), 0.0f);
+    EXPECT_EQ(camera->Running_Fps(), 0);
+    frames(131, 40);
+    camera->Stop_Capture();
+    source().setFormatForTest(makeFormat(64, 48, 25.0));
+    camera->Capture_Run();
+    EXPECT_EQ(camera->Measured_fps(), 0.0f);
+    EXPECT_EQ(camera->HDMI_10_mill(), 0);
+}
+
 TEST_F(CameraStamps, ClockWrapDoesNotBreakDeltasOrRates)
 {
     clock.set(0xFFFFFF00u);

@@ -231,7 +231,7 @@ TEST_F(StationTest, AStartWhileItsRecordingHasASegmentOpenIsKeptWhenTheSegmentEn
     st->Handle_Abort(0); // Esc while Capture is held
     clock.advance(1000);
     st->Handle_Start_Event(0, false); // started again, the segment still open
-    const int32_t local = st->panel(0).startLocalMill;
+    const int32_t local = st->panel(0).m_Start_Local_Mill;
     ASSERT_GT(local, 0);
     frames(5);
     st->Handle_Capture_End(0);

@@ -56,7 +56,7 @@ TEST_F(CaptureWindowDevicesTest, AHeatArmedStartedAndCapturedFromTheBoxSocket)
     EXPECT_EQ(box("input 1 1"), "ok");
     EXPECT_EQ(box("input 0 1"), "ok");
     EXPECT_EQ(box("state"), "attached 1 inputs 11000000 outputs 10000000 serial 100001");
-    EXPECT_GT(form->station().panel(0).startPcMill, 0);
+    EXPECT_GT(form->station().panel(0).m_Start_PC_Mill, 0);
     EXPECT_FALSE(pc(0).startTime->text().isEmpty());
 
     EXPECT_EQ(box("input 5 1"), "ok");

@@ -159,7 +159,7 @@ TEST_F(CaptureWindowTest, EscAbortsTheActiveStartHeatOnTheNextFrameUnlessAButton
     QTest::keyClicks(pc(0).heatId, QStringLiteral("7"));
     QTest::mouseClick(pc(0).newFile, Qt::LeftButton);
     QTest::mouseClick(pc(0).start, Qt::LeftButton);
-    ASSERT_GT(form->station().panel(0).startPcMill, 0);
+    ASSERT_GT(form->station().panel(0).m_Start_PC_Mill, 0);
 
     // Esc while Capture is held: the mouse button is found first, no question, no abort.
     const auto asked = dialogs.questions().size();
@@ -169,7 +169,7 @@ TEST_F(CaptureWindowTest, EscAbortsTheActiveStartHeatOnTheNextFrameUnlessAButton
     frames(2);
     QTest::keyRelease(form.get(), Qt::Key_Escape);
     QTest::mouseRelease(&form->Command_Capture(), Qt::LeftButton);
-    EXPECT_GT(form->station().panel(0).startPcMill, 0);
+    EXPECT_GT(form->station().panel(0).m_Start_PC_Mill, 0);
     EXPECT_EQ(dialogs.questions().size(), asked);
 
     // Esc alone: the question, then the abort on the next frame.
@@ -234,13 +234,13 @@ TEST_F(CaptureWindowTest, OneEscapeAsksOnceEvenWhenItsReleaseIsLost)
     QTest::keyClicks(pc(0).heatId, QStringLiteral("7"));
     QTest::mouseClick(pc(0).newFile, Qt::LeftButton);
     QTest::mouseClick(pc(0).start, Qt::LeftButton);
-    ASSERT_GT(form->station().panel(0).startPcMill, 0);
+    ASSERT_GT(form->station().panel(0).m_Start_PC_Mill, 0);
     const auto asked = dialogs.questions().size();
     dialogs.answerMessage(platform::vbCancel);
     QTest::keyPress(form.get(), Qt::Key_Escape, Qt::NoModifier);
     frames(20);
     ASSERT_EQ(dialogs.questions().size(), asked + 1);
     EXPECT_EQ(dialogs.questions().back().text, QStringLiteral("Aborting heat 7 , are you sure?"));
-    EXPECT_GT(form->station().panel(0).startPcMill, 0);
+    EXPECT_GT(form->station().panel(0).m_Start_PC_Mill, 0);
     platform::keyState().clear();
 }

@@ -37,7 +37,7 @@ TEST_F(CaptureWindowTest, AWholeHeatOnPanelB)
     QTest::mouseClick(pc(1).start, Qt::LeftButton);
     EXPECT_EQ(textColour(pc(1).fileLabel), QColor(255, 0, 0));
     EXPECT_TRUE(pc(1).start->font().italic());
-    EXPECT_EQ(pc(1).startTime->text(), Display_Mill_Time(form->station().panel(1).startLocalMill, false));
+    EXPECT_EQ(pc(1).startTime->text(), Display_Mill_Time(form->station().panel(1).m_Start_Local_Mill, false));
 
     QTest::mousePress(&form->Command_Capture(), Qt::LeftButton);
     EXPECT_TRUE(form->station().capturing());

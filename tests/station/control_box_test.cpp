@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <cstdlib>
+
 using platform::SimulatedControlBox;
 using station::ControlBoxHandler;
 
@@ -64,7 +66,7 @@ protected:
         clock.advance(ControlBoxHandler::kQuietMs);
         box->setInput(kStartButton, true);
         box->setInput(kStartButton, false);
-        ASSERT_GT(st->panel(0).startPcMill, 0);
+        ASSERT_GT(st->panel(0).m_Start_PC_Mill, 0);
     }
 
     QString eventLog() const
@@ -83,7 +85,7 @@ protected:
 TEST_F(ControlBoxTest, AttachSetsSerialStatusAndLed)
 {
     EXPECT_TRUE(globals::p_Phidget_Attached);
-    EXPECT_TRUE(globals::g_Phidget_Opened);
+    EXPECT_TRUE(globals::g_Control_Box_Opened);
     EXPECT_TRUE(globals::g_Phidget_Type_OK);
     EXPECT_EQ(globals::g_Phidget_Serial, QString::number(SimulatedControlBox::kDefaultSerial));
     EXPECT_EQ(handler->status().colour, station::BoxStatusColour::Green);
@@ -103,10 +105,10 @@ TEST_F(ControlBoxTest, QuietTimeAfterAttachIgnoresChangesUpTo4999ms)
     clock.advance(4999);
     box->setInput(kStartButton, true);
     box->setInput(kStartButton, false);
-    EXPECT_EQ(st->panel(0).startPcMill, 0);
+    EXPECT_EQ(st->panel(0).m_Start_PC_Mill, 0);
     clock.advance(1);
     box->setInput(kStartButton, true);
-    EXPECT_GT(st->panel(0).startPcMill, 0);
+    EXPECT_GT(st->panel(0).m_Start_PC_Mill, 0);
 }
 
 TEST_F(ControlBoxTest, ArmedContactStartsOnceAwayFromTheArmedState)
@@ -114,7 +116,7 @@ TEST_F(ControlBoxTest, ArmedContactStartsOnceAwayFromTheArmedState)
     newFile(0, QStringLiteral("5"));
     box->setInput(kArm, true); // contact open when armed
     box->setInput(kContact, true);
-    EXPECT_GT(st->panel(0).startPcMill, 0);
+    EXPECT_GT(st->panel(0).m_Start_PC_Mill, 0);
     EXPECT_TRUE(box->outputState(0)); // the LED follows the contact
     box->setInput(kContact, false);
     EXPECT_FALSE(box->outputState(0));
@@ -127,12 +129,62 @@ TEST_F(ControlBoxTest, ArmedWhileClosedStartsWhenTheContactOpens)
 {
     newFile(0, QStringLiteral("5"));
     box->setInput(kContact, true); // arm off: no start, but the LED follows
-    EXPECT_EQ(st->panel(0).startPcMill, 0);
+    EXPECT_EQ(st->panel(0).m_Start_PC_Mill, 0);
     EXPECT_TRUE(box->outputState(0));
     box->setInput(kArm, true);
     EXPECT_TRUE(handler->armedContactState());
     box->setInput(kContact, false);
-    EXPECT_GT(st->panel(0).startPcMill, 0);
+    EXPECT_GT(st->panel(0).m_Start_PC_Mill, 0);
+}
+
+TEST_F(ControlBoxTest, ArmSwitchedOnInTheQuietTimeStartsTheHeatAtTheContactsClosing)
+{
+    newFile(0, QStringLiteral("5"));
+    box->detach();
+    box->attach();
+    clock.advance(1000);
+    box->setInput(kArm, true); // in the quiet time after the attach
+    clock.advance(ControlBoxHandler::kQuietMs);
+    const uint32_t closing = clock.nowMs();
+    box->setInput(kContact, true);
+    ASSERT_GT(st->panel(0).m_Start_PC_Mill, 0);
+    // At the closing, within one debounce time of the box (20 ms), not when the contact opens.
+    EXPECT_LE(std::abs(platform::elapsedMs(closing, uint32_t(st->panel(0).m_Start_PC_Mill))), 20);
+    clock.advance(2200);
+    box->setInput(kContact, false);
+    EXPECT_TRUE(asked().isEmpty()) << asked().join('|').toStdString(); // no second start request
+}
+
+TEST_F(ControlBoxTest, ArmSwitchedOffInTheQuietTimeStartsNothing)
+{
+    newFile(0, QStringLiteral("5"));
+    box->setInput(kArm, true);
+    box->detach();
+    box->attach(); // armed as it attaches
+    clock.advance(1000);
+    box->setInput(kArm, false); // the box reads inputs 00000000
+    clock.advance(ControlBoxHandler::kQuietMs);
+    box->setInput(kContact, true);
+    EXPECT_EQ(st->panel(0).m_Start_PC_Mill, 0);
+    EXPECT_TRUE(box->outputState(0)); // the LED still follows the contact
+}
+
+TEST_F(ControlBoxTest, ArmedInTheQuietTimeWithTheContactClosedStartsWhenItOpens)
+{
+    newFile(0, QStringLiteral("5"));
+    box->detach();
+    box->attach();
+    clock.advance(1000);
+    box->setInput(kContact, true); // a normally closed contact
+    box->setInput(kArm, true);
+    clock.advance(ControlBoxHandler::kQuietMs);
+    handler->Quiet_Time_Ended();
+    EXPECT_TRUE(handler->armedContactState());
+    EXPECT_TRUE(eventLog().contains("Control box: arm switch on in the quiet time, armed with the contact closed"))
+        << eventLog().toStdString();
+    EXPECT_EQ(st->panel(0).m_Start_PC_Mill, 0);
+    box->setInput(kContact, false);
+    EXPECT_GT(st->panel(0).m_Start_PC_Mill, 0);
 }
 
 TEST_F(ControlBoxTest, CaptureSwitchMakesOneSegment)
@@ -176,7 +228,7 @@ TEST_F(ControlBoxTest, AStartArrivingWhileAMessageBoxIsOpenIsNotLost)
     };
     box->setInput(kStartButton, true);
     EXPECT_EQ(asked(), QStringList{"File not initiated!"});
-    EXPECT_GT(st->panel(1).startPcMill, 0);
+    EXPECT_GT(st->panel(1).m_Start_PC_Mill, 0);
 }
 
 TEST_F(ControlBoxTest, SwitchOpenedWhileDetachedEndsTheSegmentAtAttach)
@@ -201,7 +253,7 @@ TEST_F(ControlBoxTest, SwitchOpenedWhileDetachedEndsTheSegmentAtAttach)
     st->Set_Active_heat(1);
     box->setInput(kStartButton, true);
     box->setInput(kStartButton, false);
-    ASSERT_GT(st->panel(1).startPcMill, 0);
+    ASSERT_GT(st->panel(1).m_Start_PC_Mill, 0);
     box->setInput(kCaptureSwitch, true);
     frames(4);
     box->setInput(kCaptureSwitch, false);
@@ -262,7 +314,7 @@ TEST_F(ControlBoxTest, TestPanelOnlyShowsTheInputs)
     ASSERT_TRUE(handler->testPanelVisible());
     box->setInput(kStartButton, true);
     box->setInput(kCaptureSwitch, true);
-    EXPECT_EQ(st->panel(0).startPcMill, 0);
+    EXPECT_EQ(st->panel(0).m_Start_PC_Mill, 0);
     EXPECT_FALSE(st->capturing());
     const station::BoxPanelView &v = handler->panelView();
     EXPECT_EQ(v.attachedText, "Box attached");

@@ -100,31 +100,31 @@ TEST_F(StationTest, StartStampsTheRecordingAndActiveHeats)
     st->Handle_Start_Event(1, false);
     const HeatPanel &h = st->panel(1);
     EXPECT_EQ(heatState(h), HeatState::Started);
-    EXPECT_EQ(h.startPcMill, lastFrameMill);
+    EXPECT_EQ(h.m_Start_PC_Mill, lastFrameMill);
     EXPECT_EQ(h.fileLabelColour, FileLabelColour::Red);
     EXPECT_TRUE(h.startItalic);
-    EXPECT_EQ(h.startTimeText, Display_Mill_Time(h.startLocalMill, false));
+    EXPECT_EQ(h.startTimeText, Display_Mill_Time(h.m_Start_Local_Mill, false));
 
     cls_VideoFile_handler file;
     file.setFile_name(h.fileLabel);
     file.Open_RGB_File();
     ASSERT_TRUE(file.File_open());
     EXPECT_EQ(file.Start_PC_Mill_time(1), lastFrameMill);
-    EXPECT_EQ(file.Start_local_Mill_Time(1), h.startLocalMill);
+    EXPECT_EQ(file.Start_local_Mill_Time(1), h.m_Start_Local_Mill);
     EXPECT_EQ(file.Start_HDMI_events(1), events);
     const int32_t buffer = file.RGB_Compressed_buffer_Size();
     EXPECT_EQ(buffer, st->camera()->JPG_Compression_Threshold());
     EXPECT_GT(buffer, 0);
     EXPECT_EQ(file.Heat_ID(1), QStringLiteral("7"));
     file.Close_File();
-    EXPECT_EQ(ini(QStringLiteral("Heat1")), active_heats::startedValue(h.fileLabel, h.startLocalMill, QStringLiteral("7"), buffer));
+    EXPECT_EQ(ini(QStringLiteral("Heat1")), active_heats::startedValue(h.fileLabel, h.m_Start_Local_Mill, QStringLiteral("7"), buffer));
 
     // A second start: the (m1) message, nothing changes.
-    const int32_t before = h.startPcMill;
+    const int32_t before = h.m_Start_PC_Mill;
     frames(2);
     st->Handle_Start_Event(1, false);
     EXPECT_EQ(messages().last(), QStringLiteral("Heat B already started! (m1)"));
-    EXPECT_EQ(h.startPcMill, before);
+    EXPECT_EQ(h.m_Start_PC_Mill, before);
 }
 
 TEST_F(StationTest, StartedHeatIsAlwaysRecoverable)
@@ -186,7 +186,7 @@ TEST_F(StationTest, RefusedStartsChangeNothingAndNeverStopTheCamera)
     st->Handle_Start_Event(0, false);
     EXPECT_EQ(messages().last(), QStringLiteral("Error! Can't find file!"));
     EXPECT_EQ(heatState(st->panel(0)), HeatState::Initiated);
-    EXPECT_EQ(st->panel(0).startLocalMill, 0);
+    EXPECT_EQ(st->panel(0).m_Start_Local_Mill, 0);
     EXPECT_EQ(st->panel(0).fileLabelColour, FileLabelColour::Black);
     EXPECT_TRUE(st->camera()->is_Running());
     EXPECT_EQ(st->camera()->JPG_Compression_Threshold(), threshold);

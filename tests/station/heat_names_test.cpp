@@ -73,9 +73,9 @@ TEST(HeatPanelState, StatesCaptionsAndFileSizeText)
     h.fileInitiated = true;
     h.fileLabel = QStringLiteral("/a.kx3");
     EXPECT_EQ(heatState(h), HeatState::Initiated);
-    h.startLocalMill = 5;
+    h.m_Start_Local_Mill = 5;
     EXPECT_EQ(heatState(h), HeatState::Reloaded);
-    h.startPcMill = 7;
+    h.m_Start_PC_Mill = 7;
     EXPECT_EQ(heatState(h), HeatState::Started);
     h = HeatPanel{};
     h.fileLabel = QStringLiteral("/a.kx3 finished");

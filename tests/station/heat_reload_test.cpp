@@ -30,7 +30,7 @@ TEST_F(StationTest, ReloadRestoresPanelsWithCommaHeatIdsAndSkipsFinishedAndAbort
     newFile(0, QStringLiteral("1,2"));
     st->Handle_Start_Event(0, false);
     const QString a = st->panel(0).fileLabel;
-    const int32_t startLocal = st->panel(0).startLocalMill;
+    const int32_t startLocal = st->panel(0).m_Start_Local_Mill;
     newFile(1, QStringLiteral("2"));
     st->Handle_Start_Event(1, false);
     dialogs.answerMessage(platform::vbOK);
@@ -47,7 +47,7 @@ TEST_F(StationTest, ReloadRestoresPanelsWithCommaHeatIdsAndSkipsFinishedAndAbort
     EXPECT_EQ(heatState(h), HeatState::Reloaded);
     EXPECT_EQ(h.fileLabel, a);
     EXPECT_EQ(h.heatId, QStringLiteral("1,2"));
-    EXPECT_EQ(h.startLocalMill, startLocal);
+    EXPECT_EQ(h.m_Start_Local_Mill, startLocal);
     EXPECT_EQ(h.fileLabelColour, FileLabelColour::Red);
     EXPECT_EQ(h.startTimeText, Display_Mill_Time(startLocal, false));
     EXPECT_EQ(heatState(st->panel(1)), HeatState::Empty);

@@ -165,15 +165,15 @@ TEST_F(StartLinkTest, PingStartRefusalAndAbortRepliesByteForByte)
 
     c.send("go Strivela Start now");
     EXPECT_EQ(c.receive(), "10:11:12 Heat /5 /Started!%");
-    EXPECT_GT(st->panel(0).startPcMill, 0);
-    const int32_t startLocal = st->panel(0).startLocalMill;
+    EXPECT_GT(st->panel(0).m_Start_PC_Mill, 0);
+    const int32_t startLocal = st->panel(0).m_Start_Local_Mill;
 
     c.send("Strivela Start");
     EXPECT_EQ(c.receive(), "10:11:12 Heat A already started! (m1)#%");
 
     c.send("Strivela Abort");
     EXPECT_EQ(c.receive(), "10:11:12 Heat /5 /Aborted!%");
-    EXPECT_EQ(st->panel(0).startPcMill, 0);
+    EXPECT_EQ(st->panel(0).m_Start_PC_Mill, 0);
     // No question at the finish while the start is connected; the cleared start is in the event log.
     EXPECT_TRUE(dialogs.questions().empty()) << messages().join('|').toStdString();
     EXPECT_TRUE(eventLog().contains("Abort of Heat A, Heat ID 5, clearing start_local_mill " + QString::number(startLocal)))
@@ -209,7 +209,7 @@ TEST_F(StartLinkTest, KeywordSplitAcrossTwoArrivalsStarts)
     connect(c);
     c.send("Strivela St");
     QTest::qWait(100);
-    EXPECT_EQ(st->panel(0).startPcMill, 0);
+    EXPECT_EQ(st->panel(0).m_Start_PC_Mill, 0);
     c.send("art");
     EXPECT_EQ(c.receive(), "10:11:12 Heat /5 /Started!%");
 }
@@ -357,7 +357,7 @@ TEST_F(StartLinkTest, OperatorAbortAsksAlsoWhileTheStartIsConnected)
     dialogs.answerMessage(platform::vbCancel);
     st->Handle_Abort(0); // Escape at the finish
     ASSERT_EQ(messages(), QStringList{"Aborting heat 5 , are you sure?"});
-    EXPECT_GT(st->panel(0).startPcMill, 0); // cancelled: the start is kept
+    EXPECT_GT(st->panel(0).m_Start_PC_Mill, 0); // cancelled: the start is kept
     c.send("Strivela Abort");
     EXPECT_EQ(c.receive(), "10:11:12 Heat /5 /Aborted!%");
     EXPECT_EQ(messages().size(), 1); // the link's own abort asks nothing

@@ -41,7 +41,7 @@ TEST_F(StationTest, NewFileAndStartHideThePreviewUnlessAllowedWhileCapturing)
     newFile(1, QStringLiteral("2"));
     EXPECT_EQ(preview.hidden, 1); // neither the start nor New file hid it
     EXPECT_TRUE(st->videoPreviewChecked());
-    EXPECT_GT(st->panel(0).startPcMill, 0);
+    EXPECT_GT(st->panel(0).m_Start_PC_Mill, 0);
 
     const auto asked = dialogs.questions().size();
     st->item_allow_preview_Click(); // unchecking warns no more
