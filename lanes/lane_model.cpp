@@ -1,6 +1,7 @@
 #include "lanes/lane_model.h"
 
 #include "common/conversions.h"
+#include "common/error_trap.h"
 #include "common/event_log.h"
 #include "common/ini_access.h"
 #include "common/kxv_error.h"
@@ -45,43 +46,47 @@ void LaneModel::Load_Lane_Settings(const QString &iniPath, bool marathonMode)
 
 void LaneModel::Load_Lanes(const QString &iniPath)
 {
-    lanes.Clear();
-    const QString text = Read_INI(Canoe, QStringLiteral("Lanes"), iniPath, QStringLiteral("None"));
-    Write_Event_Log(QStringLiteral("Load_Lanes_from_ini: ") + text);
+    Run_Trapped("Load_Lanes of Module Module_Strivela", [&] {
+        lanes.Clear();
+        const QString text = Read_INI(Canoe, QStringLiteral("Lanes"), iniPath, QStringLiteral("None"));
+        Write_Event_Log(QStringLiteral("Load_Lanes_from_ini: ") + text);
 
-    if (text == QLatin1String("None")) {
-        for (int i = 0; i < Lane_collection::Max_Markers; ++i)
-            lanes.Add(15 * i, 20 * i, static_cast<int16_t>(i));
-        return;
-    }
+        if (text == QLatin1String("None")) {
+            for (int i = 0; i < Lane_collection::Max_Markers; ++i)
+                lanes.Add(15 * i, 20 * i, static_cast<int16_t>(i));
+            return;
+        }
 
-    const LanesTextParse parsed = Parse_Lanes_Text(text);
-    for (int i = 0; i < parsed.positions.size(); ++i)
-        lanes.Add(parsed.positions[i].x(), parsed.positions[i].y(), static_cast<int16_t>(i));
-    for (int group : parsed.badGroups)
-        Write_Event_Log(QStringLiteral("Load_Lanes_from_ini: group %1 is not a position, marker %1 set to 20,30")
-                            .arg(group));
+        const LanesTextParse parsed = Parse_Lanes_Text(text);
+        for (int i = 0; i < parsed.positions.size(); ++i)
+            lanes.Add(parsed.positions[i].x(), parsed.positions[i].y(), static_cast<int16_t>(i));
+        for (int group : parsed.badGroups)
+            Write_Event_Log(QStringLiteral("Load_Lanes_from_ini: group %1 is not a position, marker %1 set to 20,30")
+                                .arg(group));
 
-    const QString count = Read_INI(Canoe, QStringLiteral("Lane_num"), iniPath, QStringLiteral("5"));
-    try {
-        settingsLaneCount = cInt16(count);
-    } catch (const KxvError &) {
-        Write_Event_Log(QStringLiteral("Load_Lanes_from_ini: Lane_num ") + count
-                        + QStringLiteral(" is not a lane count, kept ") + QString::number(settingsLaneCount));
-    }
+        const QString count = Read_INI(Canoe, QStringLiteral("Lane_num"), iniPath, QStringLiteral("5"));
+        try {
+            settingsLaneCount = cInt16(count);
+        } catch (const KxvError &) {
+            Write_Event_Log(QStringLiteral("Load_Lanes_from_ini: Lane_num ") + count
+                            + QStringLiteral(" is not a lane count, kept ") + QString::number(settingsLaneCount));
+        }
+    });
 }
 
 void LaneModel::Load_Goalline(const QString &iniPath, bool marathonMode)
 {
-    const QString text = Read_INI(Canoe, Goalline_Key(marathonMode), iniPath, QStringLiteral("None"));
-    Write_Event_Log(QStringLiteral("Load_Goalline_from_ini: ") + text);
-    if (text == QLatin1String("None"))
-        return;
-    if (const auto line = Parse_Goalline_Text(text))
-        settingsGoalLine = *line;
-    else
-        Write_Event_Log(QStringLiteral("Load_Goalline_from_ini: not a goal line, kept ")
-                        + Goalline_Text(settingsGoalLine));
+    Run_Trapped("Load_Goalline of Module Module_Strivela", [&] {
+        const QString text = Read_INI(Canoe, Goalline_Key(marathonMode), iniPath, QStringLiteral("None"));
+        Write_Event_Log(QStringLiteral("Load_Goalline_from_ini: ") + text);
+        if (text == QLatin1String("None"))
+            return;
+        if (const auto line = Parse_Goalline_Text(text))
+            settingsGoalLine = *line;
+        else
+            Write_Event_Log(QStringLiteral("Load_Goalline_from_ini: not a goal line, kept ")
+                            + Goalline_Text(settingsGoalLine));
+    });
 }
 
 void LaneModel::Load_Top_Delimiter(const QString &iniPath)
@@ -96,20 +101,22 @@ void LaneModel::Load_Top_Delimiter(const QString &iniPath)
 
 void LaneModel::Load_options(const QString &iniPath)
 {
-    FlagGuard loading(optionsLoading);
-    auto option = [&](const char *key, const char *def) {
-        return textIsTrue(Read_INI(Canoe, QLatin1String(key), iniPath, QLatin1String(def)));
-    };
-    PreviewOptions read;
-    read.showLanes = option("ShowLanes", "True");
-    read.flipLanes = option("FlipLanes", "False");
-    read.showGoalline = option("ShowGoalline", "True");
-    read.rotate = option("Rotate", "True");
-    read.laneZero = option("Lane_Zero", "1");
-    options = read;
-    optionsLoaded = true;
-    Write_Event_Log(QStringLiteral("Load_Options_from_ini ") + trueFalse(read.showLanes) + trueFalse(read.flipLanes)
-                    + trueFalse(read.showGoalline) + trueFalse(read.rotate) + trueFalse(read.laneZero));
+    Run_Trapped("Load_options of Module Module_Strivela", [&] {
+        FlagGuard loading(optionsLoading);
+        auto option = [&](const char *key, const char *def) {
+            return textIsTrue(Read_INI(Canoe, QLatin1String(key), iniPath, QLatin1String(def)));
+        };
+        PreviewOptions read;
+        read.showLanes = option("ShowLanes", "True");
+        read.flipLanes = option("FlipLanes", "False");
+        read.showGoalline = option("ShowGoalline", "True");
+        read.rotate = option("Rotate", "True");
+        read.laneZero = option("Lane_Zero", "1");
+        options = read;
+        optionsLoaded = true;
+        Write_Event_Log(QStringLiteral("Load_Options_from_ini ") + trueFalse(read.showLanes) + trueFalse(read.flipLanes)
+                        + trueFalse(read.showGoalline) + trueFalse(read.rotate) + trueFalse(read.laneZero));
+    });
 }
 
 void LaneModel::Save_Lanes(const QString &iniPath) const
@@ -160,20 +167,24 @@ void LaneModel::Save_Top_Delimiter(const QString &iniPath, float x, float y)
 
 void LaneModel::Check_within_lanes(float x, float y)
 {
-    currentLane = -1;
-    for (int k = 1; k <= lanes.Count(); ++k) {
-        const Cls_lane &marker = lanes.Item(k);
-        if (marker.Within(x, y)) {
-            currentLane = marker.Lane_number();
-            currentLaneIndex = static_cast<int16_t>(k);
-            return;
+    Run_Trapped("Check_within_lanes of Module Module_Strivela", [&] {
+        currentLane = -1;
+        for (int k = 1; k <= lanes.Count(); ++k) {
+            const Cls_lane &marker = lanes.Item(k);
+            if (marker.Within(x, y)) {
+                currentLane = marker.Lane_number();
+                currentLaneIndex = static_cast<int16_t>(k);
+                return;
+            }
         }
-    }
+    });
 }
 
 void LaneModel::Check_Within_Selection_Boxes(float x, float y)
 {
-    selectedHandle = Goalline_Handle_At(settingsGoalLine, x, y);
+    Run_Trapped("Check_Within_Selection_Boxes of Module Module_Strivela", [&] {
+        selectedHandle = Goalline_Handle_At(settingsGoalLine, x, y);
+    });
 }
 
 void LaneModel::Reset_Hits()

@@ -219,8 +219,10 @@ void Form_Auto_detect::buildControls()
     // The row numbers, 9 at the top: each beside its counter row.
     auto *nums = label(m_Frame_lane_triggers, QStringLiteral("Label_lane_nums"), {},
                        twips::rect(240, 360, 264, counterRowTop(0) + 252 - 360), false);
+    // The caption's numbers, 9 at the top, each set beside its own counter row.
+    const QStringList rowNumbers = QStringLiteral("9 8 7 6 5 4 3 2 1 0").split(QLatin1Char(' '));
     for (int row = 0; row <= 9; ++row) {
-        auto *number = new QLabel(QString::number(row), nums);
+        auto *number = new QLabel(rowNumbers.at(9 - row), nums);
         number->setObjectName(QStringLiteral("Label_lane_nums_%1").arg(row));
         number->setAlignment(Qt::AlignCenter);
         number->setFont(boldFont(QStringLiteral("MS Sans Serif"), 7.8));

@@ -48,6 +48,8 @@ public:
     // The recording named on the command line (quotes around it are removed).
     void Start_Association(const QString &commandLine);
     void Update_Recent_Files();
+    // The "Open Newest File" submenu about to open: its entries filled afresh.
+    void item_Open_Newest_Root_Click();
     void item_Open_Newest_Click(int index);
     QString currentFileName() const { return m_currentFileName; }
 
@@ -121,6 +123,12 @@ public:
     // ---- recording diagnostics and test windows (recording_tools.cpp)
     void Timing_Method_Analyze();
     void Timing_Increment_analyze();
+    // "Frame count" / "Frame timestamp": the timing method set and stored, the field shown by it at once.
+    void item_timing_framecount_Click();
+    void item_timing_frametimestamp_Click();
+    // "Timing_method_analyze" and "Timing Increment analyze" of the "Debug" menu.
+    void item_timing_method_Click();
+    void item_timing_increment_analyze_Click();
     // The file timing analysis of the open recording into Form_KX3_Timing; a beep without one.
     void Timing_Analyze();
     // The frame writer: the displayed picture as a JPEG file under the name.
@@ -211,6 +219,8 @@ public:
     void Form_MouseDown();
     void Form_Paint();
     void Form_Deactivate();
+    void Form_KeyDown();
+    void Form_KeyPress();
     // The pointer over the file data and options frames is the default one again.
     void frm_File_data_MouseMove();
     void Frm_options_MouseMove();

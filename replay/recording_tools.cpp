@@ -45,9 +45,9 @@ void Frm_kanot_2::buildRecordingToolMenus(QMenu *diagnostics)
         w.raise();
     });
     add(m_menu_debug, QStringLiteral("item_timing_method"), QStringLiteral("Timing_method_analyze"),
-        [this] { Timing_Method_Analyze(); });
+        [this] { item_timing_method_Click(); });
     add(m_menu_debug, QStringLiteral("item_timing_increment_analyze"), QStringLiteral("Timing Increment analyze"),
-        [this] { Timing_Increment_analyze(); });
+        [this] { item_timing_increment_analyze_Click(); });
     QAction *exportForm = add(m_menu_debug, QStringLiteral("item_export_form"), QStringLiteral("Export form"), [] {});
     exportForm->setCheckable(true);
     connect(exportForm, &QAction::toggled, this, [this, exportForm](bool on) {
@@ -85,6 +85,9 @@ timing::SliderReplay sliderReplayOf(Frm_kanot_2 &w)
 } // namespace
 
 // Without a recording the slider shows nothing and the times would compare stale values.
+void Frm_kanot_2::item_timing_method_Click() { Timing_Method_Analyze(); }
+void Frm_kanot_2::item_timing_increment_analyze_Click() { Timing_Increment_analyze(); }
+
 void Frm_kanot_2::Timing_Method_Analyze()
 {
     if (!obj_KX3_Player().File_open()) {

@@ -52,15 +52,10 @@ void Frm_kanot_2::buildJoinedMenus()
     QMenu *timing = m_menu_settings->addMenu(QStringLiteral("Timing calculation method"));
     timing->setObjectName(QStringLiteral("item_timing_calculation"));
     timing->menuAction()->setVisible(!globals::g_Compiled);
-    QAction *count = addMenuItem(timing, this, QStringLiteral("item_timing_framecount"), QStringLiteral("Frame count"), [this] {
-        judging::Set_Timing_Framecount(globals::g_INI_Path);
-        Slider_play_Scroll();
-    });
+    QAction *count = addMenuItem(timing, this, QStringLiteral("item_timing_framecount"), QStringLiteral("Frame count"),
+                                 [this] { item_timing_framecount_Click(); });
     QAction *stamp = addMenuItem(timing, this, QStringLiteral("item_timing_frametimestamp"), QStringLiteral("Frame timestamp"),
-                                 [this] {
-                                     judging::Set_Timing_Frametimestamp(globals::g_INI_Path);
-                                     Slider_play_Scroll();
-                                 });
+                                 [this] { item_timing_frametimestamp_Click(); });
     count->setCheckable(true);
     stamp->setCheckable(true);
     connect(timing, &QMenu::aboutToShow, this, [count, stamp] {
@@ -81,4 +76,16 @@ void Frm_kanot_2::buildJoinedMenus()
         if (m_hooks.diskPerformance)
             m_hooks.diskPerformance();
     });
+}
+
+void Frm_kanot_2::item_timing_framecount_Click()
+{
+    judging::Set_Timing_Framecount(globals::g_INI_Path);
+    Slider_play_Scroll();
+}
+
+void Frm_kanot_2::item_timing_frametimestamp_Click()
+{
+    judging::Set_Timing_Frametimestamp(globals::g_INI_Path);
+    Slider_play_Scroll();
 }

@@ -30,7 +30,7 @@ void Frm_kanot_2::buildMenus()
     }, QKeySequence(Qt::CTRL | Qt::Key_O));
     m_menu_newest = m_menu_form->addMenu(QStringLiteral("Open Newest File"));
     m_menu_newest->setObjectName(QStringLiteral("item_Open_Newest_Root"));
-    connect(m_menu_newest, &QMenu::aboutToShow, this, [this] { Update_Recent_Files(); });
+    connect(m_menu_newest, &QMenu::aboutToShow, this, [this] { item_Open_Newest_Root_Click(); });
     for (int k = 0; k < 4; ++k)
         m_item_Open_Newest[size_t(k)] = add(m_menu_newest, QStringLiteral("item_Open_Newest_%1").arg(k),
                                             QStringLiteral("-"), [this, k] { item_Open_Newest_Click(k); });
@@ -138,7 +138,7 @@ void Frm_kanot_2::buildMenus()
         [this] { item_printer_test_Click(); });
     // The lane pop-up menu of the judging; never in the menu bar.
     m_menu_result = new QMenu(QStringLiteral("Result"), this);
-    m_menu_result->setObjectName(QStringLiteral("menu_result"));
+    m_menu_result->setObjectName(QStringLiteral("menu_Result"));
     buildFileCommandMenus();
     buildWindowCommandMenus();
     buildJoinedMenus();

@@ -317,6 +317,8 @@ void Frm_kanot_2::Update_Recent_Files()
     }
 }
 
+void Frm_kanot_2::item_Open_Newest_Root_Click() { Update_Recent_Files(); }
+
 void Frm_kanot_2::item_Open_Newest_Click(int index)
 {
     trapped("item_open_newest_Click of Form Frm_kanot_2", [&] {

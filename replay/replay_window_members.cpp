@@ -47,6 +47,9 @@ void Frm_kanot_2::Check_Screen_Height() {}
 void Frm_kanot_2::Form_MouseDown() {}
 void Frm_kanot_2::Form_Paint() {}
 void Frm_kanot_2::Form_Deactivate() {}
+// Keys act where the slider has the focus; the window's own key events do nothing.
+void Frm_kanot_2::Form_KeyDown() {}
+void Frm_kanot_2::Form_KeyPress() {}
 
 void Frm_kanot_2::frm_File_data_MouseMove() { unsetCursor(); }
 void Frm_kanot_2::Frm_options_MouseMove() { unsetCursor(); }

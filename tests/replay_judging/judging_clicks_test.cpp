@@ -111,7 +111,7 @@ TEST_F(JudgingClicks, RightClickOnAMarkerOpensTheResultMenu)
     w->setSliderValue(9);
     w->Pict_lane_result().show();
     click(Qt::RightButton, QPoint(250, 120)); // lane 3
-    auto *menu = w->findChild<QMenu *>(QStringLiteral("menu_result"));
+    auto *menu = w->findChild<QMenu *>(QStringLiteral("menu_Result"));
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_FALSE(w->Pict_lane_result().isVisible());
@@ -163,7 +163,7 @@ TEST_F(JudgingClicks, LaneResultPictureShowsPlaceAndTimeUnderTheMarker)
 
 TEST_F(JudgingClicks, ResultMenuEntriesAttachToTheRightClickedLane)
 {
-    auto *menu = w->findChild<QMenu *>(QStringLiteral("menu_result"));
+    auto *menu = w->findChild<QMenu *>(QStringLiteral("menu_Result"));
     ASSERT_NE(menu, nullptr);
     struct Entry {
         const char *name;

@@ -1,5 +1,6 @@
 #include "common/error_handler.h"
 #include "common/globals.h"
+#include "common/ini_access.h"
 #include "platform/key_state.h"
 #include "replay/frm_kanot_2.h"
 #include "replay/judging_input.h"
@@ -9,6 +10,7 @@
 #include "judging_fixture.h"
 #include "tests/videofile/legacy_fixtures.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
@@ -77,4 +79,45 @@ TEST_F(JudgingFixture, WindowShowsNoTimeForFieldsOfAnOlderRecording)
     delete w;
     error_handler::setReportSink({});
     EXPECT_TRUE(reports.empty()) << reports.front().toStdString();
+}
+
+// "Frame count" and "Frame timestamp" store the method and show the displayed field by it at once.
+TEST_F(JudgingFixture, WindowTimingMethodEntriesStoreTheMethodAndRedrawTheTime)
+{
+    const TimingMethod saved = g_Timing_Method;
+    file.reset();
+    judging.reset();
+    globals::g_INI_Path = dir.file(QStringLiteral("strivela.ini"));
+    kx3synth::Options o;
+    o.frames = 30;
+    o.startMill = kStartMill;
+    o.stepMs = 50; // the camera's stamps run slower than the frame rate says
+    const QString slow = dir.file(QStringLiteral("slow stamps.kx3"));
+    ASSERT_EQ(kx3synth::makeRecording(slow, o), QString());
+    {
+        cls_VideoFile_handler f;
+        ASSERT_TRUE(f.Open_File(slow));
+        f.setStart_PC_mill(1, kStartMill);
+        f.setStart_HDMI_events(1, 1);
+        f.Write_XML_Header();
+        f.Close_File();
+    }
+    auto *w = new Frm_kanot_2;
+    installJudging(*w);
+    w->Handle_Open_File(slow);
+    ASSERT_TRUE(obj_KX3_Player().File_open());
+    w->setSliderValue(41); // frame 21, a first field
+    auto entry = [w](const char *name) { return w->findChild<QAction *>(QString::fromLatin1(name)); };
+    auto stored = [] { return Read_INI(QStringLiteral("settings"), QStringLiteral("timing"), globals::g_INI_Path); };
+    entry("item_timing_frametimestamp")->trigger();
+    EXPECT_EQ(stored(), QStringLiteral("frametimestamp"));
+    EXPECT_EQ(w->lbl_elapsed_time().text(), QStringLiteral(" 00:00,80")); // 20 * 50 - 200
+    entry("item_timing_framecount")->trigger();
+    EXPECT_EQ(g_Timing_Method, TimingMethod::FrameCount);
+    EXPECT_EQ(stored(), QStringLiteral("framecount"));
+    EXPECT_EQ(w->lbl_elapsed_time().text(), QStringLiteral(" 00:00,60")); // 20 frames at 25 a second - 200
+    EXPECT_EQ(w->sliderValue(), 41);
+    w->Close_File();
+    delete w;
+    g_Timing_Method = saved;
 }

@@ -188,7 +188,7 @@ std::vector<Command> commands(Frm_kanot_2 &w)
         if (!name.startsWith(QLatin1String("item")) || a->menu() || kNotSwept.contains(name))
             continue;
         // The lane pop-up acts on the lane clicked to open it: the lane keys stand for it here.
-        if (a->parent() && a->parent()->objectName() == QLatin1String("menu_result"))
+        if (a->parent() && a->parent()->objectName() == QLatin1String("menu_Result"))
             continue;
         const auto writer = kWriters.find(name);
         list.push_back({name, [name](Frm_kanot_2 &win) {

@@ -344,7 +344,8 @@ TEST_F(ReplayWindowTest, OpenNewestFileListsRecordingsNewestFirst)
 
     Write_INI(QStringLiteral("Canoe"), QStringLiteral("last_dir"), s_data->file(QStringLiteral("nowhere")),
               globals::g_INI_Path);
-    window().Update_Recent_Files();
+    // Opening the submenu fills it afresh.
+    emit window().findChild<QMenu *>(QStringLiteral("item_Open_Newest_Root"))->aboutToShow();
     EXPECT_EQ(entry(0)->text(), QStringLiteral("[no files]"));
 }
 
