@@ -69,6 +69,10 @@ void CaptureStation::Handle_Capture_Start(int index)
     Segment s;
     s.panel = index;
     s.path = h.recordingPath();
+    if (!globals::g_Direct_Write) {
+        startBufferedSegment(s);
+        return;
+    }
     m_File.setFile_name(s.path);
     m_File.Open_RGB_File();
     if (!m_File.File_open()) // the video file object has said why; no segment starts
@@ -113,6 +117,10 @@ void CaptureStation::endOpenSegment()
         return;
     const Segment s = *m_segment;
     m_segment.reset();
+    if (s.buffered) {
+        endBufferedSegment(s);
+        return;
+    }
     if (m_File.File_open()) {
         m_File.JPG_Sizes(s.minJpg, s.maxJpg);
         m_File.Add_Segment_num();
@@ -150,7 +158,10 @@ void CaptureStation::HDMI_event(const CapturedFrame &frame)
         m_heatClockCounter = 0;
         Update_Heat_Times();
     }
-    if (m_segment) {
+    if (m_segment && m_segment->buffered) {
+        m_camera->Store_HDMI_Buffer(frame);
+        ++m_segment->framesWritten;
+    } else if (m_segment) {
         const int32_t size = frame.jpegSize;
         if (m_File.Append_Compressed_RGB_Frame(frame.captureLocal, int32_t(frame.captureMill), frame.captureDelta,
                                                frame.quality, size, frame.jpegBuffer ? frame.jpegBuffer->data() : nullptr,

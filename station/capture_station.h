@@ -184,7 +184,11 @@ private:
         int32_t maxJpg = 0;
         int32_t minJpg = 999999;
         int32_t framesWritten = 0;
+        bool buffered = false; // g_Direct_Write off: frames kept until the end (capture_buffered.cpp)
     };
+    void startBufferedSegment(Segment s);
+    void endBufferedSegment(const Segment &s);
+    bool m_Appending = false;
 
     HeatPanel &p(int index) { return m_panels.at(size_t(index)); }
     bool validPanel(int index) const { return index >= 0 && index < kPanels; }
