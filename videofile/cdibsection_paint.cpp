@@ -1,6 +1,8 @@
 // Painting and copying members of the bitmap, its bilinear resampling and its BMP writer.
 #include "videofile/cdibsection.h"
 
+#include "platform/dialogs.h"
+
 #include "common/kxv_error.h"
 #include "common/picture_box.h"
 
@@ -42,7 +44,12 @@ void cDIBSection::DIB_PaintPicture(QPainter &painter, int32_t destLeft, int32_t 
         return;
     const int32_t w = width < 0 ? m_Picture_Width : width;
     const int32_t h = height < 0 ? m_Picture_Height : height;
-    painter.drawImage(QRect(destLeft, destTop, w, h), toImage(), QRect(srcLeft, srcTop, m_Picture_Width, m_Picture_Height));
+    try {
+        painter.drawImage(QRect(destLeft, destTop, w, h), toImage(),
+                          QRect(srcLeft, srcTop, m_Picture_Width, m_Picture_Height));
+    } catch (const std::exception &) {
+        platform::dialogs().messageBox(QStringLiteral("DIB_paintpicture error"), platform::vbOKOnly);
+    }
 }
 
 void cDIBSection::StretchPicture(PictureBox &box) const

@@ -230,3 +230,34 @@ TEST_F(BufferedAppend, MissingItemsAreReportedAndNothingIsWrittenForThem)
     EXPECT_EQ(formatFaults(path).join('|').toStdString(), "");
     EXPECT_EQ(readAll(path).size(), 32016 + (f.Rounded_Compressed_Size() + 58));
 }
+
+// A record set up in memory is written whole at the end; the second one measures the record size.
+TEST_F(BufferedAppend, RecordSetUpInMemoryIsAppendedAtTheEnd)
+{
+    const QString path = dir.file(QStringLiteral("setup.kx3"));
+    newRecording(path);
+    const QByteArray jpeg = kx3synth::jpegOf(strivela::test::noisePicture(kWidth, kHeight, 3), 80);
+    cls_VideoFile_handler f;
+    f.setFile_name(path);
+    f.Initialize_RGB_sample(30000);
+    ASSERT_TRUE(f.Setup_RGB_sample(36000000, 1000000, bytes(jpeg), int32_t(jpeg.size()), 80, kWidth, kHeight, 1));
+    f.Append_RGB_sample(); // opens the file, at its end
+    ASSERT_TRUE(f.File_open());
+    ASSERT_TRUE(f.Setup_RGB_sample(36000040, 1000040, bytes(jpeg), int32_t(jpeg.size()), 80, kWidth, kHeight, 2));
+    f.Append_RGB_sample();
+    EXPECT_EQ(f.RGB_frames_appended(), 2);
+    f.Close_File();
+    const QByteArray file = readAll(path);
+    ASSERT_EQ(file.size(), 32016 + 2 * 30058);
+    for (int r = 0; r < 2; ++r) {
+        const uint8_t *p = bytes(file) + 32016 + r * 30058;
+        EXPECT_TRUE(kx3::hasMarker(p, "RGBS"));
+        EXPECT_EQ(kx3::getLe32(p + 8), 1000000 + 40 * r);
+        EXPECT_EQ(file.mid(32016 + r * 30058 + 54, jpeg.size()), jpeg);
+    }
+    cls_VideoFile_handler check;
+    check.setFile_name(path);
+    check.Open_RGB_File();
+    EXPECT_EQ(check.num_Frames(), 2);
+    EXPECT_EQ(check.Read_RGB_Sample_size(), 30058);
+}
