@@ -143,6 +143,11 @@ bool cls_VideoFile_handler::openForAppend()
         m_file.close();
         return false;
     }
+    // Counts belong to this recording, as at every open.
+    m_Num_RGB_Frames = Read_Or<int16_t>([&] { return header().G_Frames_no(); }, 0);
+    m_RGB_frames_appended = 0;
+    m_Measured_Sample_Size = 0;
+    m_No_File_Reported = m_Full_Reported = m_Drop_Reported = false;
     m_Last_File_Length = m_file.size();
     m_file.seek(m_Last_File_Length);
     return true;
