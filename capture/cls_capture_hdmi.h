@@ -52,6 +52,10 @@ public:
     void setID_string(const QString& id) { m_ID_string = id; }
     QString ID_string() const { return m_ID_string; }
     void setPost_linear(bool on);
+    // Buffered capture (cls_capture_hdmi_buffer.cpp): while Post_linear is set, keeps the frame in
+    // videofile::g_Captured_Frames for appending at the segment's end; Buff_Num counts them.
+    void Store_HDMI_Buffer(const CapturedFrame& frame);
+    int32_t Buff_Num() const;
     void setMaxFrames(int32_t frames);
     void setDo_log_time(bool on) { m_Do_log_time = on; }
     void SaveGraf() {}

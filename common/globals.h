@@ -77,7 +77,7 @@ inline bool g_Fault_Flag = false;
 
 // Which blocks a new recording header is built with.
 inline bool g_Strivela_Block = true;
-inline bool g_Golf_Block = false;
+inline bool g_Golf_Program = false;
 inline bool g_Kennorax_Block = false;
 
 // Capture station values that lower floors (header, trace, error report) read.

@@ -98,7 +98,7 @@ bool readIdx1(const ReadAt &read, int64_t fileLength, int64_t indexPos, int32_t 
     }
     if (out.video.empty())
         return false;
-    const int64_t o = out.video.front().offset;
+    const int64_t o = out.video.front().dwChunkOffset;
     const auto accepted = [&](int64_t at) {
         char b[4];
         return at >= 0 && read(at, b, 4) && QByteArray("00db00dc01db00__").contains(QByteArray(b, 4));

@@ -26,16 +26,18 @@ struct Positions {
 // file; a chunk size that would not move the walk forward ends it.
 Positions parseChunks(const ReadAt &read, int64_t fileLength);
 
-struct IndexEntry {
-    QString ckid;
-    int32_t flags = 0;
-    int32_t offset = 0;
-    int32_t length = 0;
+// One entry of an "idx1" index.
+struct cls_IDX {
+    QString ckid; // the chunk's identifier
+    int32_t dwFlags = 0;
+    int32_t dwChunkOffset = 0; // counted from the movie list (or the file's start, see Index)
+    int32_t dwChunkLength = 0;
 };
+using IndexEntry = cls_IDX;
 
 struct Index {
     std::vector<IndexEntry> video; // "00db", "00dc", "00__"
-    std::vector<IndexEntry> text;  // "01db"
+    std::vector<IndexEntry> text;  // "01db"; "01wb" (sound), "7Fxx" and the rest are not kept
     bool relative = false;         // offsets count from the movie list
     bool verified = false;
     bool shiftedBy4 = false;       // interleaved DV

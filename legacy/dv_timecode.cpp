@@ -1,6 +1,7 @@
 #include "legacy/dv_timecode.h"
 
 #include "common/conversions.h"
+#include "common/error_trap.h"
 
 #include <QLocale>
 #include <cmath>
@@ -25,6 +26,8 @@ struct Values {
 };
 
 Values g_values;
+
+void parseHeader(const uint8_t *frame, int available);
 
 int bcd(uint8_t byte, uint8_t tensMask)
 {
@@ -138,6 +141,13 @@ void DV_Header_Parse(const uint8_t *frame, int available)
     g_values = Values{};
     if (!frame || available <= 0)
         return;
+    // An error ends the parse: what was decoded before it stays.
+    Run_Trapped(QStringLiteral("DV_Header_Parse of Module Timecode_module"), [&] { parseHeader(frame, available); });
+}
+
+namespace {
+void parseHeader(const uint8_t *frame, int available)
+{
     uint8_t h[kHeaderBytes] = {};
     std::memcpy(h, frame, size_t(std::min(available, kHeaderBytes)));
     const int limit = std::min(available, kHeaderBytes);
@@ -154,6 +164,7 @@ void DV_Header_Parse(const uint8_t *frame, int available)
                 decodeTimecode(h + at);
         }
 }
+} // namespace
 
 int16_t DV_Field_Rate() { return g_values.fieldRate; }
 bool DV_Wide_Screen() { return g_values.wide != 0; }

@@ -21,6 +21,8 @@ int16_t DV_Rec_Hours();
 int16_t DV_Rec_Minutes();
 QString DV_Timecode_Text();
 int32_t DV_Timecode_Frame_Count();
+// The same count under the name the frame appenders use.
+inline int32_t DV_Timecode_Frames() { return DV_Timecode_Frame_Count(); }
 // 0 when the camera stored no shutter value (unknown).
 float DV_Shutter();
 QString DV_Shutter_Text();

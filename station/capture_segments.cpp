@@ -70,6 +70,13 @@ void CaptureStation::Handle_Capture_Start(int index)
         }
         m_Max_JPG_Size = 0;
         m_Min_JPG_Size = 999999;
+        if (!globals::g_Direct_Write) {
+            Segment buffered;
+            buffered.panel = index;
+            buffered.path = h.recordingPath();
+            startBufferedSegment(buffered);
+            return;
+        }
         std::optional<Segment> s = Open_File_for_Direct_Append(index);
         if (!s) // said why; no segment starts
             return;
@@ -141,6 +148,10 @@ void CaptureStation::endOpenSegment()
         return;
     const Segment s = *m_Capturing;
     m_Capturing.reset();
+    if (s.buffered) {
+        endBufferedSegment(s);
+        return;
+    }
     if (m_File.File_open()) {
         // The frames are in the file already: a header that cannot take the segment's values is
         // reported, and the recording is closed all the same.
@@ -193,7 +204,10 @@ void CaptureStation::handleFrame(const CapturedFrame &frame)
         m_heatClockCounter = 0;
         Update_Heat_Times();
     }
-    if (m_Capturing) {
+    if (m_Capturing && m_Capturing->buffered) {
+        m_camera->Store_HDMI_Buffer(frame);
+        ++m_Frames_Written;
+    } else if (m_Capturing) {
         const int32_t size = frame.jpegSize;
         if (m_File.Append_Compressed_RGB_Frame(frame.captureLocal, int32_t(frame.captureMill), frame.captureDelta,
                                                frame.quality, size, frame.jpegBuffer ? frame.jpegBuffer->data() : nullptr,

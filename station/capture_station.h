@@ -197,7 +197,11 @@ private:
         int panel = 0;
         QString path;
         int32_t bufferSize = 0;
+        bool buffered = false; // g_Direct_Write off: frames kept until the end (capture_buffered.cpp)
     };
+    void startBufferedSegment(Segment s);
+    void endBufferedSegment(const Segment &s);
+    bool m_Appending = false;
 
     HeatPanel &p(int index) { return m_panels.at(size_t(index)); }
     // Opens the panel's recording at its end for the segment; nothing when it cannot be appended to.

@@ -45,27 +45,27 @@ public:
     // Exchanges pixels and size with another bitmap (names and capture values stay).
     void swapPixels(cDIBSection &other) noexcept
     {
-        m_Bits.swap(other.m_Bits);
-        std::swap(m_Width, other.m_Width);
-        std::swap(m_Height, other.m_Height);
+        m_Bits_Address.swap(other.m_Bits_Address);
+        std::swap(m_Picture_Width, other.m_Picture_Width);
+        std::swap(m_Picture_Height, other.m_Picture_Height);
     }
 
     static int32_t BytesPerScanLine(int32_t width) { return (width * 3 + 3) & ~3; }
-    int32_t BytesPerScanLine() const { return BytesPerScanLine(m_Width); }
-    int32_t Width() const { return m_Width; }
-    int32_t Height() const { return m_Height; }
-    int32_t SizeImage() const { return BytesPerScanLine() * m_Height; }
+    int32_t BytesPerScanLine() const { return BytesPerScanLine(m_Picture_Width); }
+    int32_t Width() const { return m_Picture_Width; }
+    int32_t Height() const { return m_Picture_Height; }
+    int32_t SizeImage() const { return BytesPerScanLine() * m_Picture_Height; }
     int16_t BitCount() const { return 24; }
     int16_t Planes() const { return 1; }
     int32_t SizeInfoHeader() const { return 40; }
     int32_t Compression() const { return 0; }
-    bool isValid() const { return m_Bits != nullptr; }
+    bool isValid() const { return m_Bits_Address != nullptr; }
 
-    uint8_t *DIBSectionBitsPtr() { return m_Bits.get(); }
-    const uint8_t *DIBSectionBitsPtr() const { return m_Bits.get(); }
+    uint8_t *DIBSectionBitsPtr() { return m_Bits_Address.get(); }
+    const uint8_t *DIBSectionBitsPtr() const { return m_Bits_Address.get(); }
     // Row r counted from the bottom of the picture.
-    uint8_t *row(int32_t r) { return m_Bits.get() + size_t(r) * size_t(BytesPerScanLine()); }
-    const uint8_t *row(int32_t r) const { return m_Bits.get() + size_t(r) * size_t(BytesPerScanLine()); }
+    uint8_t *row(int32_t r) { return m_Bits_Address.get() + size_t(r) * size_t(BytesPerScanLine()); }
+    const uint8_t *row(int32_t r) const { return m_Bits_Address.get() + size_t(r) * size_t(BytesPerScanLine()); }
 
     // The bitmap information block (40-byte header and one zero colour entry) of the present
     // size, and the handles of the bitmap: 0 while it has no pixels (cdibsection_info.cpp).
@@ -77,7 +77,7 @@ public:
     int32_t XPelsPerMeter() const { return 0; }
     int32_t YPelsPerMeter() const { return 0; }
     quintptr hDC() const { return isValid() ? reinterpret_cast<quintptr>(this) : 0; }
-    quintptr hDib() const { return isValid() ? reinterpret_cast<quintptr>(m_Bits.get()) : 0; }
+    quintptr hDib() const { return isValid() ? reinterpret_cast<quintptr>(m_Bits_Address.get()) : 0; }
     // Makes the pixels at the size given (the context is not needed here) and gives their handle.
     bool CreateDIB(quintptr dc, int32_t width, int32_t height, quintptr &dib);
 
@@ -115,8 +115,8 @@ public:
     // Copies a rectangle of the source into this bitmap at 0, 0; false when nothing was copied.
     bool LoadPictureBlt(const cDIBSection &source, int32_t srcLeft, int32_t srcTop, int32_t width, int32_t height,
                         int32_t rasterOp = 0);
-    int32_t Picture_Width() const { return m_Width; }
-    int32_t Picture_Height() const { return m_Height; }
+    int32_t Picture_Width() const { return m_Picture_Width; }
+    int32_t Picture_Height() const { return m_Picture_Height; }
     // The message text of a system error number.
     static QString System_Error_Text(int code);
 
@@ -138,9 +138,9 @@ private:
     // True unless the write succeeded and wrote all it was asked to.
     static bool Write_Failed(bool succeeded, int64_t requested, int64_t written);
 
-    std::unique_ptr<uint8_t[]> m_Bits;
-    int32_t m_Width = 0;
-    int32_t m_Height = 0;
+    std::unique_ptr<uint8_t[]> m_Bits_Address;
+    int32_t m_Picture_Width = 0;
+    int32_t m_Picture_Height = 0;
     QString m_ID_string;
     int32_t m_Capture_Mill = 0;
     int32_t m_Capture_Local = 0;

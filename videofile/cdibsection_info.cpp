@@ -9,8 +9,8 @@ const uint8_t *cDIBSection::pBitmapInfo() const
     uint8_t *b = m_Bitmap_Info;
     std::memset(b, 0, kBitmapInfoBytes);
     qToLittleEndian<qint32>(SizeInfoHeader(), b);
-    qToLittleEndian<qint32>(m_Width, b + 4);
-    qToLittleEndian<qint32>(m_Height, b + 8);
+    qToLittleEndian<qint32>(m_Picture_Width, b + 4);
+    qToLittleEndian<qint32>(m_Picture_Height, b + 8);
     qToLittleEndian<qint16>(Planes(), b + 12);
     qToLittleEndian<qint16>(BitCount(), b + 14);
     qToLittleEndian<qint32>(Compression(), b + 16);

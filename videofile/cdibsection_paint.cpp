@@ -1,6 +1,8 @@
 // Painting and copying members of the bitmap, its bilinear resampling and its BMP writer.
 #include "videofile/cdibsection.h"
 
+#include "platform/dialogs.h"
+
 #include "common/kxv_error.h"
 #include "common/picture_box.h"
 
@@ -29,8 +31,8 @@ void cDIBSection::PaintPicture(QPainter &painter, int32_t destLeft, int32_t dest
 {
     if (!isValid())
         return;
-    const int32_t w = width < 0 ? m_Width : width;
-    const int32_t h = height < 0 ? m_Height : height;
+    const int32_t w = width < 0 ? m_Picture_Width : width;
+    const int32_t h = height < 0 ? m_Picture_Height : height;
     const QImage picture = toImage();
     painter.drawImage(QPoint(destLeft, destTop), picture, QRect(srcLeft, srcTop, w, h));
 }
@@ -40,9 +42,14 @@ void cDIBSection::DIB_PaintPicture(QPainter &painter, int32_t destLeft, int32_t 
 {
     if (!isValid())
         return;
-    const int32_t w = width < 0 ? m_Width : width;
-    const int32_t h = height < 0 ? m_Height : height;
-    painter.drawImage(QRect(destLeft, destTop, w, h), toImage(), QRect(srcLeft, srcTop, m_Width, m_Height));
+    const int32_t w = width < 0 ? m_Picture_Width : width;
+    const int32_t h = height < 0 ? m_Picture_Height : height;
+    try {
+        painter.drawImage(QRect(destLeft, destTop, w, h), toImage(),
+                          QRect(srcLeft, srcTop, m_Picture_Width, m_Picture_Height));
+    } catch (const std::exception &) {
+        platform::dialogs().messageBox(QStringLiteral("DIB_paintpicture error"), platform::vbOKOnly);
+    }
 }
 
 void cDIBSection::StretchPicture(PictureBox &box) const
@@ -72,13 +79,13 @@ bool cDIBSection::LoadPictureBlt(const cDIBSection &source, int32_t srcLeft, int
     const int32_t h = height < 0 ? source.Height() : height;
     // Only the part that lies inside both bitmaps is copied.
     const int32_t left = std::max(srcLeft, 0), top = std::max(srcTop, 0);
-    const int32_t cw = std::min({w - (left - srcLeft), source.Width() - left, m_Width - (left - srcLeft)});
-    const int32_t ch = std::min({h - (top - srcTop), source.Height() - top, m_Height - (top - srcTop)});
+    const int32_t cw = std::min({w - (left - srcLeft), source.Width() - left, m_Picture_Width - (left - srcLeft)});
+    const int32_t ch = std::min({h - (top - srcTop), source.Height() - top, m_Picture_Height - (top - srcTop)});
     if (cw <= 0 || ch <= 0)
         return false;
     for (int32_t y = 0; y < ch; ++y) {
         const uint8_t *from = source.row(source.Height() - 1 - (top + y)) + 3 * left;
-        uint8_t *to = row(m_Height - 1 - (top - srcTop + y)) + 3 * (left - srcLeft);
+        uint8_t *to = row(m_Picture_Height - 1 - (top - srcTop + y)) + 3 * (left - srcLeft);
         std::memcpy(to, from, size_t(cw) * 3);
     }
     return true;
@@ -87,10 +94,10 @@ bool cDIBSection::LoadPictureBlt(const cDIBSection &source, int32_t srcLeft, int
 void cDIBSection::Resample_Bilinear(cDIBSection &destination) const
 {
     const int32_t dw = destination.Width(), dh = destination.Height();
-    if (m_Width < 2 || m_Height < 2)
+    if (m_Picture_Width < 2 || m_Picture_Height < 2)
         throw KxvError(kxv_err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-    const float xs = float(m_Width - 1) / float(dw);
-    const float ys = float(m_Height - 1) / float(dh);
+    const float xs = float(m_Picture_Width - 1) / float(dw);
+    const float ys = float(m_Picture_Height - 1) / float(dh);
     for (int32_t y = 0; y < dh; ++y) {
         const float sy = ys * float(y);
         const int32_t iy = int32_t(std::floor(sy));
@@ -140,8 +147,8 @@ bool cDIBSection::Write_BMP_File(const uint8_t *pixels, const QString &fileName)
     putLe32(head + 2, uint32_t(SizeImage() + 58));
     putLe32(head + 10, 58);
     putLe32(head + 14, 40);
-    putLe32(head + 18, uint32_t(m_Width));
-    putLe32(head + 22, uint32_t(m_Height));
+    putLe32(head + 18, uint32_t(m_Picture_Width));
+    putLe32(head + 22, uint32_t(m_Picture_Height));
     head[26] = 1;  // planes
     head[28] = 24; // bits per pixel
     putLe32(head + 34, uint32_t(SizeImage()));

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
 #include <cmath>
@@ -62,6 +63,7 @@ cls_VideoFile_handler::~cls_VideoFile_handler()
     } catch (...) {
         Drop_Error("closing at the end of the run: nobody is left to tell");
     }
+    Trace_Items("*cls_AVI_handler Terminate, end ");
 }
 
 // ---------------------------------------------------------------- helpers
@@ -139,7 +141,31 @@ bool cls_VideoFile_handler::Open_File(const QString &name)
         return false;
     }
     m_Read_only = !info.isWritable();
-    return m_Recording->open(info.size());
+    int line = 70;
+    try {
+        const bool handled = m_Recording->open(info.size());
+        line = 90;
+        if (File_open())
+            takeDriveType();
+        return handled;
+    } catch (const std::exception &e) {
+        Trace_Items("*OF Open_File_Error");
+        const auto *k = dynamic_cast<const KxvError *>(&e);
+        const int number = k ? k->number() : 51;
+        const QString description = k ? k->description() : QString::fromUtf8(e.what());
+        m_file.close();
+        resetOpenState();
+        if (number == 70) {
+            message(QStringLiteral("Permission denied!"));
+            return false;
+        }
+        Trace_Items("*OF6", description, number);
+        message(QStringLiteral("File: ") + name + QStringLiteral(" Open error! ") + kCrLf + QString::number(number) +
+                QStringLiteral(" ") + description);
+        Trace_Items(QStringLiteral("*File error ") + QString::number(number) + QStringLiteral(" ") + description +
+                    QStringLiteral(" ") + QString::number(line));
+        return false;
+    }
 }
 
 bool cls_VideoFile_handler::rename_file(const QString &newName)
@@ -205,8 +231,9 @@ int cls_VideoFile_handler::recordsLineUp(int64_t fileLength, int64_t size)
 
 bool cls_VideoFile_handler::openExisting()
 {
+    // Decided afresh for each recording: an earlier read-only one leaves nothing behind.
+    m_Read_only = false;
     if (m_file.open(m_File_Name, RawFile::Mode::ReadWrite)) {
-        m_Read_only = false; // an earlier recording's read-only open does not stay with the object
         return true;
     }
     const int err = m_file.lastError();
@@ -364,6 +391,8 @@ void cls_VideoFile_handler::resetOpenState()
     m_Mill_per_Frame = 0;
     m_Painter.setRotated(false);
     m_Measured_Sample_Size = 0;
+    m_Drive_Root.clear();
+    m_Drive_Type = 0;
     m_Start_Frame = 0;
     m_Reduced_Only_Frame = 0;
     m_Nothing_Shown = true;
@@ -382,6 +411,8 @@ void cls_VideoFile_handler::Open_RGB_File()
     m_Reduced_Only_Frame = 0;
     m_Nothing_Shown = true; // another recording's picture is never read as this one's
     m_Sample_Valid = false;
+    m_Damaged_Records.clear();
+    m_Reported_Records.clear();
     // Counts and reports belong to one recording.
     m_RGB_frames_appended = 0;
     m_Measured_Sample_Size = 0;
@@ -515,18 +546,17 @@ void cls_VideoFile_handler::Open_RGB_File()
         }
         line = 80;
         if (m_Num_RGB_Frames > 1) {
+            // A damaged record hides nothing else: every record is read on its own, and the
+            // damaged ones are named once, here.
+            m_Quiet_Reads = true;
             Trace_Items("*Open_RGB_File, Read_RGB_sample 1");
             Read_RGB_sample(1, false);
-            if (videofile::g_Read_Failure)
-                return;
             Trace_Items("*Open_RGB_File, Read_RGB_sample 2");
             Read_RGB_sample(2, false);
-            if (videofile::g_Read_Failure)
-                return;
             Trace_Items("*Open_RGB_File, Read_RGB_sample m_Num_RGB_Frames ", m_Num_RGB_Frames);
             Read_RGB_sample(m_Num_RGB_Frames, false);
-            if (videofile::g_Read_Failure)
-                return;
+            m_Quiet_Reads = false;
+            tellDamagedRecords();
         }
         Trace_Items("*Open_RGB_File end, m_File_Num = ", File_num());
     } catch (const std::exception &e) {
@@ -536,6 +566,23 @@ void cls_VideoFile_handler::Open_RGB_File()
         m_file.close();
         resetOpenState();
     }
+}
+
+void cls_VideoFile_handler::tellDamagedRecords()
+{
+    if (m_Damaged_Records.empty())
+        return;
+    QStringList numbers;
+    for (const int16_t n : m_Damaged_Records) {
+        numbers << QString::number(n);
+        m_Reported_Records.insert(n);
+    }
+    const QString text = QStringLiteral("Damaged records in ") + m_File_Name + QStringLiteral(": ") +
+                         numbers.join(QStringLiteral(", ")) +
+                         QStringLiteral(". They are shown as corrupted frames; every other frame is shown.");
+    Trace_Items(text);
+    Write_Event_Log(text);
+    message(text);
 }
 
 void cls_VideoFile_handler::Close_File()

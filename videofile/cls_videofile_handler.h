@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/dv_codec.h"
+#include "videofile/captured_frames.h"
 #include "videofile/cdibsection.h"
 #include "videofile/frame_decode_ahead.h"
 #include "videofile/frame_painter.h"
@@ -20,6 +21,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class Cls_XML_header;
@@ -56,6 +58,9 @@ public:
     bool File_open() const { return m_file.isOpen(); }
     int16_t File_num() const { return m_file.isOpen() ? 1 : 0; }
     bool Read_only() const { return m_Read_only; }
+    // The system's kind of the drive the open file lies on (a drive-type code); 0 when closed.
+    int32_t DriveType() const { return m_Drive_Type; }
+    QString Drive_Root() const { return m_Drive_Root; }
     void setRead_only(bool on) { m_Read_only = on; }
     QString Current_File_Suffix() const { return m_file_suffix; }
     bool Has_XML_header();
@@ -79,7 +84,7 @@ public:
 
     // ---- settings for a new recording
     void setCropped_X(int32_t x) { m_Cropped_X = x; }
-    void setCropped_Y(int32_t y) { m_Cropped_Y = y; }
+    void setCropped_Y(int32_t y); // also makes the compression bitmap of the buffered path at that size
     void setRGB_interlaced(bool on) { m_New_Interlaced = on; } // for the next new header
     void setRGB_Rotated(bool on) { m_New_Rotated = on; }       // for the next new header
     void setRGB_Topdelim_Y(int16_t y) { m_New_Topdelim = y; }
@@ -103,6 +108,28 @@ public:
 
     // Largest JPEG buffer a record set up in memory may have.
     static constexpr int32_t kWorkBufferCapacity = 999999;
+
+    // ---- appending (buffered path, cls_videofile_handler_buffered.cpp): the frames of a segment kept
+    // in videofile::g_Captured_Frames (items from 1) are compressed here and appended at its end.
+    // Fixes the JPEG buffer size N from three frames of the collection and writes it into the header.
+    void Calculate_Compressed_Size(const videofile::Frame_Collection &collection);
+    // Compresses item n until its JPEG fits N and writes its record; false when nothing was written.
+    bool Append_RGB_Frame(int16_t item);
+    // The JPEG of item n at a quality in the work buffer; false (reported) when none was made.
+    bool Compress_Frame(int16_t item, int16_t quality);
+    void Compress_and_Write_RGB_frame() {}
+    void Open_kx3_for_Append();
+    // Writes the record set up by Setup_RGB_sample at the current position.
+    void Append_RGB_sample();
+    int32_t Rounded_Compressed_Size() const { return m_Rounded_Compressed_Size; }
+    void Clear_before_compressing_RGB_collection();
+    void xWrite_Compression_Statistics();
+    void DIB_to_File(bool, const std::vector<const cDIBSection *> &, const cDIBSection *) {}
+    int32_t Largest_Written_JPG() const { return m_Largest_Written_JPG; }
+    int16_t Reduced_Quality_Count() const { return m_Reduced_Quality_Count; }
+    int16_t Lowest_Quality() const { return m_Lowest_Quality; }
+    int32_t Last_JPG_Length() const { return m_Last_JPG_Length; }
+    const cDIBSection &Compression_DIB() const { return m_Compression_DIB; }
 
     // ---- compression statistics in the header
     int32_t Largest_JPG();
@@ -146,6 +173,8 @@ public:
     int16_t KX3_Displayed_Field() const { return int16_t(m_Field_To_Show); }
     int16_t KX3_Displayed_Frame() const { return m_Displayed_Frame; }
     int32_t Read_RGB_Sample_size() const { return m_Sample_Size; }
+    // The header's RGB_sample_size, in memory.
+    void setRGB_Sample_Size(int32_t size);
     int32_t Header_RGB_Sample_size() const { return m_Header_Sample_Size; }
     int32_t Actual_RGB_Sample_size() const { return m_Actual_Sample_Size; }
     bool RGB_samplesize_error() const { return m_Samplesize_Error; }
@@ -153,6 +182,8 @@ public:
     int16_t RGB_read_JPG_quality() const { return m_JPEG_Quality; }
     int32_t Frame_Time() const { return m_Frame_Time; }
     int16_t Last_Read_Frame() const { return m_Last_Read_Frame; }
+    // Records of the open recording found damaged so far (1-based), in order.
+    std::vector<int16_t> Damaged_Records() const { return {m_Damaged_Records.begin(), m_Damaged_Records.end()}; }
     // Counts reads that reached the file and decodes (for tests and benchmarks).
     int64_t File_reads() const { return m_File_Reads; }
     int64_t Decodes() const { return m_Decodes; }
@@ -180,6 +211,8 @@ public:
     bool RGB_interlaced_header();
     void Set_RGB_interlaced(bool on);
     bool Display_Rotated() const { return m_Painter.rotated(); }
+    // The last field shown had to make its field bitmap again at the frame's size.
+    bool Deint_Size_Mismatch() const { return m_Deint_Size_Mismatch; }
     // Raised when the field bitmap had to be made again at another size.
     std::function<void()> onMismatchSize;
 
@@ -764,9 +797,20 @@ private:
 private:
     void resetOpenState();
     void clearHeaderObject();
-    bool readRecord(int16_t m);
+    // Why a record could not be read: no description when it is not in the file; a description for
+    // a damaged record or a failed read, with the error number to report (0: not reported).
+    struct RecordFault {
+        int number = 0;
+        QString description;
+    };
+    bool readRecord(int16_t m, RecordFault &fault);
     // Record m's head and bytes into p (m_Sample_Size bytes), counted nowhere.
-    std::optional<kx3::SampleHeader> readRecordInto(int16_t m, uint8_t *p);
+    std::optional<kx3::SampleHeader> readRecordInto(int16_t m, uint8_t *p, RecordFault *fault = nullptr);
+    // Records of the open recording found damaged, and those already reported.
+    std::set<int16_t> m_Damaged_Records;
+    std::set<int16_t> m_Reported_Records;
+    void tellDamagedRecords();
+    bool m_Quiet_Reads = false; // the open's own reads: one summary instead of a report each
     bool isJpegRecording() const;
     void decodeAheadAfter(int16_t shown);
     void drawCorruptedFrame();
@@ -795,6 +839,10 @@ private:
     QString m_file_suffix;
     RawFile m_file;
     bool m_Read_only = false;
+    // Drive root and type of the open file, taken by the general open (cls_videofile_handler_drive.cpp).
+    QString m_Drive_Root;
+    int32_t m_Drive_Type = 0;
+    void takeDriveType();
     // Read and write, or read only when the file may not be written; false with the error kept.
     bool openExisting();
     // How well records of this size line up with the file; -1 for a size no record can have.
@@ -815,6 +863,20 @@ private:
     int16_t m_Segments_Num = 0;
     int16_t m_Initial_Quality = 80;
     int32_t m_Dropped_Frames = 0;
+    // buffered path
+    int32_t m_Rounded_Compressed_Size = 0; // N, kept for later captures of this object
+    int32_t m_Largest_Written_JPG = 0;
+    int16_t m_Reduced_Quality_Count = 0;
+    int16_t m_Lowest_Quality = 999;
+    std::vector<uint8_t> m_JPG_Work_Buffer; // indices 0 to 1000000, made on first use
+    cDIBSection m_Compression_DIB{QStringLiteral("m_Compression_DIB")};
+    int32_t m_Last_JPG_Length = 0;
+    const uint8_t *m_Last_JPG_Address = nullptr;
+    int64_t m_First_Record_Pos = 0; // where Append_RGB_sample wrote the first record of a run
+    bool compressItem(const videofile::Frame_Collection &collection, int16_t item, int16_t quality);
+    bool openForAppend();
+    // The JPEG buffer of records appended to the file named: its own records' size wins.
+    int32_t appendBufferSize();
     bool m_Drop_Reported = false;
     bool m_No_File_Reported = false;
     bool m_Full_Reported = false;
@@ -879,17 +941,18 @@ private:
     int32_t m_Field_To_Show = 0;
     int16_t m_Displayed_Frame = 0;
     bool m_Nothing_Shown = true; // nothing of the open recording shown yet
+    bool m_Deint_Size_Mismatch = false;
     int16_t m_Start_Frame = 0;
     float m_Effective_Time = 0;
 
 public:
     // ---- older-format times, counts and texts (cls_videofile_handler_older_values.cpp)
     // Player time of the AVI frame read last, and the effective time, each less the base time.
-    float Player_Time() const { return m_Older.playerTime - m_Older.baseTime; }
-    float Player_Effective_Time() const { return m_Effective_Time - m_Older.baseTime; }
+    float Player_Time() const { return m_Older.m_Player_Time - m_Older.m_Base_Time; }
+    float Player_Effective_Time() const { return m_Effective_Time - m_Older.m_Base_Time; }
     // True: the base time becomes the player time; false: 0.
-    void Set_Base_time(bool on) { m_Older.baseTime = on ? m_Older.playerTime : 0.0F; }
-    bool has_Base_Time() const { return m_Older.baseTime > 0; }
+    void Set_Base_time(bool on) { m_Older.m_Base_Time = on ? m_Older.m_Player_Time : 0.0F; }
+    bool has_Base_Time() const;
     int32_t Frame_Length() const { return m_Legacy.frameLength; }
     // Frame of the field the older-format field painters were asked for last; error 6 above 32767.
     int16_t eff_frameno() const;
@@ -951,8 +1014,8 @@ public:
 
 private:
     struct OlderTimes {
-        float playerTime = 0;
-        float baseTime = 0;
+        float m_Player_Time = 0;
+        float m_Base_Time = 0;
         int32_t effFrame = 0;
     };
     OlderTimes m_Older;

@@ -101,7 +101,7 @@ int32_t cls_VideoFile_handler::Index_flag(int32_t frame) const
     const avi_chunks::Index &index = aviOrNone().index;
     if (frame < 1 || size_t(frame) > index.video.size())
         throw KxvError(kxv_err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-    return index.video[size_t(frame - 1)].flags;
+    return index.video[size_t(frame - 1)].dwFlags;
 }
 
 void cls_VideoFile_handler::writeAviXml()

@@ -194,12 +194,12 @@ bool cls_VideoFile_handler::readAviFrame(int32_t n)
     if (!avi.index.video.empty()) {
         n = std::min<int32_t>(n, int32_t(avi.index.video.size()));
         const avi_chunks::IndexEntry &e = avi.index.video[size_t(n - 1)];
-        pos = int64_t(e.offset);
+        pos = int64_t(e.dwChunkOffset);
         if (avi.index.shiftedBy4)
             pos += movie + 4;
         else if (avi.index.relative)
             pos += movie;
-        len = e.length;
+        len = e.dwChunkLength;
     } else if (!avi.openDml.empty()) {
         n = std::min<int32_t>(n, int32_t(avi.openDml.size()));
         const avi_chunks::OdmlEntry &e = avi.openDml[size_t(n - 1)];
@@ -221,14 +221,14 @@ bool cls_VideoFile_handler::readAviFrame(int32_t n)
     L.textBuffer.clear();
     if (size_t(n) <= avi.index.text.size()) {
         const avi_chunks::IndexEntry &t = avi.index.text[size_t(n - 1)];
-        const int64_t at = int64_t(t.offset) + movie + 8;
-        if (t.length > 0 && t.length <= kMaxFrameChunk && at >= 0 && at + t.length <= m_file.size()) {
-            L.textBuffer.resize(t.length);
-            if (!m_file.readAt(at, L.textBuffer.data(), t.length))
+        const int64_t at = int64_t(t.dwChunkOffset) + movie + 8;
+        if (t.dwChunkLength > 0 && t.dwChunkLength <= kMaxFrameChunk && at >= 0 && at + t.dwChunkLength <= m_file.size()) {
+            L.textBuffer.resize(t.dwChunkLength);
+            if (!m_file.readAt(at, L.textBuffer.data(), t.dwChunkLength))
                 L.textBuffer.clear();
         }
     }
-    m_Older.playerTime = float(n - 1) * float(m_Mill_per_Frame);
+    m_Older.m_Player_Time = float(n - 1) * float(m_Mill_per_Frame);
     return true;
 }
 

@@ -32,7 +32,8 @@ bool cls_VideoFile_handler::Prepare_Field(int32_t field)
 
 void cls_VideoFile_handler::makeFieldFromFrame(bool readFailed)
 {
-    if (m_Painter.sizeFieldForFrame(m_Width, m_Height)) {
+    m_Deint_Size_Mismatch = m_Painter.sizeFieldForFrame(m_Width, m_Height);
+    if (m_Deint_Size_Mismatch) {
         const QString text = QStringLiteral("Deinterlace, size mismatch for file = ") + m_File_Name;
         Trace_Items(text);
         Write_Event_Log(text);

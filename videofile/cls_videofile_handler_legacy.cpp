@@ -296,7 +296,7 @@ void cls_VideoFile_handler::Append_DV_frame(const uint8_t *frame)
             throw KxvError(57, QStringLiteral("Device I/O error: ") + m_file.lastErrorText());
         ++L.dvFramesAppended;
         DV_Timecode_module::DV_Header_Parse(frame);
-        const int32_t n = DV_Timecode_module::DV_Timecode_Frame_Count();
+        const int32_t n = DV_Timecode_module::DV_Timecode_Frames();
         if (n > 10) {
             if (n != L.lastTimecode + 1)
                 Trace_Items("Expected DV frame ", L.lastTimecode + 1, "Received frame ", n);
@@ -337,7 +337,7 @@ void cls_VideoFile_handler::closeKxv1()
 void cls_VideoFile_handler::ReCreate_XML_header()
 {
     header().Golfing(true);
-    globals::g_Golf_Block = true;
+    globals::g_Golf_Program = true;
     header().Create_Header();
     Write_XML_Header();
 }

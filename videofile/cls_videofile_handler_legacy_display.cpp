@@ -22,7 +22,7 @@ void cls_VideoFile_handler::setStream_Offset(int16_t stream, int16_t fields)
 int16_t cls_VideoFile_handler::Text_Length() const
 {
     const avi_chunks::Index &index = aviOrNone().index;
-    return index.text.empty() ? int16_t(0) : videofile::detail::toInt16(index.text.front().length);
+    return index.text.empty() ? int16_t(0) : videofile::detail::toInt16(index.text.front().dwChunkLength);
 }
 
 bool cls_VideoFile_handler::Get_Frame(int32_t frame, int32_t &length, const uint8_t *&address)

@@ -210,9 +210,9 @@ bool cls_VideoFile_handler::Rewrite_Text_Buffer(int16_t frame)
         text.isEmpty())
         return false;
     const avi_chunks::IndexEntry &e = avi.index.text[size_t(frame - 1)];
-    const int64_t at = int64_t(e.offset) + avi.info.MovieOffset() + 8;
+    const int64_t at = int64_t(e.dwChunkOffset) + avi.info.MovieOffset() + 8;
     // Never beyond the chunk it came from.
-    if (text.size() > e.length || at < 0 || at + text.size() > m_file.size())
+    if (text.size() > e.dwChunkLength || at < 0 || at + text.size() > m_file.size())
         return false;
     return m_file.writeAt(at, text.constData(), text.size());
 }

@@ -172,10 +172,10 @@ QByteArray cls_VideoFile_handler::Get_Text_buffer(int32_t entry)
     if (!File_open() || entry < 1 || entry > int32_t(avi.index.text.size()))
         return {};
     const avi_chunks::IndexEntry &e = avi.index.text[size_t(entry - 1)];
-    const int64_t pos = int64_t(e.offset) + avi.info.MovieOffset();
-    if (e.length <= 0 || pos < 0 || pos + e.length > m_file.size())
+    const int64_t pos = int64_t(e.dwChunkOffset) + avi.info.MovieOffset();
+    if (e.dwChunkLength <= 0 || pos < 0 || pos + e.dwChunkLength > m_file.size())
         return {};
-    QByteArray bytes(e.length, '\0');
+    QByteArray bytes(e.dwChunkLength, '\0');
     if (!m_file.readAt(pos, bytes.data(), bytes.size()))
         return {};
     return bytes;
@@ -190,8 +190,8 @@ bool cls_VideoFile_handler::Put_Text_buffer(const QByteArray &data)
     if (frame < 1 || frame > int32_t(avi.index.text.size()))
         return false;
     const avi_chunks::IndexEntry &e = avi.index.text[size_t(frame - 1)];
-    const int64_t pos = int64_t(e.offset) + avi.info.MovieOffset();
-    if (int64_t(e.length) < int64_t(data.size()) + kTextChunkSkip || pos + e.length > m_file.size()) {
+    const int64_t pos = int64_t(e.dwChunkOffset) + avi.info.MovieOffset();
+    if (int64_t(e.dwChunkLength) < int64_t(data.size()) + kTextChunkSkip || pos + e.dwChunkLength > m_file.size()) {
         message(QStringLiteral("Text buffer overflow at rewrite!"));
         return false;
     }
@@ -201,7 +201,7 @@ bool cls_VideoFile_handler::Put_Text_buffer(const QByteArray &data)
 QByteArray cls_VideoFile_handler::dataChannelField(int16_t channel, int64_t &pos)
 {
     const avi_chunks::Positions &positions = aviOrNone().positions;
-    const int64_t vxa3 = positions.vxa[2];
+    const int64_t vxa3 = positions.vxa[2]; // the "VXA3" chunk holds the channel names
     if (!File_open() || !positions.found(vxa3) || channel < 1)
         return {};
     pos = vxa3 + 8 + int64_t(kChannelNameLength) * (channel - 1);

@@ -2,6 +2,8 @@
 // frame held, camera positions, rotation and selection of the streams.
 #include "videofile/cls_videofile_handler.h"
 
+#include "common/error_trap.h"
+
 #include "header/cls_xml_header.h"
 #include "legacy/dv_timecode.h"
 #include "legacy/legacy_formats.h"
@@ -137,4 +139,11 @@ bool cls_VideoFile_handler::find_DV_offset(const QString &path)
         return false;
     m_Legacy.dvOffset = *offset;
     return true;
+}
+
+bool cls_VideoFile_handler::has_Base_Time() const
+{
+    bool has = false;
+    Run_Trapped("has_Base_Time of Class Module cls_AVI_handler", [&] { has = m_Older.m_Base_Time > 0; });
+    return has;
 }

@@ -4,6 +4,7 @@
 #include "common/error_handler.h"
 #include "common/error_trap.h"
 #include "common/event_log.h"
+#include "common/kxv_error.h"
 #include "common/time_text.h"
 #include "common/trace.h"
 #include "header/cls_xml_header.h"
@@ -176,31 +177,53 @@ int64_t cls_VideoFile_handler::RGB_video_adress(int16_t n) const
     return m_mfrva + int64_t(int16_t(n - 1)) * m_Sample_Size;
 }
 
-bool cls_VideoFile_handler::readRecord(int16_t m)
+bool cls_VideoFile_handler::readRecord(int16_t m, RecordFault &fault)
 {
-    if (!File_open() || m < 1 || m_Sample_Size <= kx3::kRecordOverhead || m_Read_Sample_Capacity != m_Sample_Size)
+    if (!File_open()) {
+        fault = {52, QStringLiteral("Bad file name or number")};
+        return false;
+    }
+    if (m < 1 || m_Sample_Size <= kx3::kRecordOverhead || m_Read_Sample_Capacity != m_Sample_Size)
         return false;
     ++m_File_Reads;
-    const std::optional<kx3::SampleHeader> sample = readRecordInto(m, m_Read_Sample.get());
+    const std::optional<kx3::SampleHeader> sample = readRecordInto(m, m_Read_Sample.get(), &fault);
     if (!sample)
         return false;
     m_Sample = *sample;
     return true;
 }
 
-std::optional<kx3::SampleHeader> cls_VideoFile_handler::readRecordInto(int16_t m, uint8_t *p)
+std::optional<kx3::SampleHeader> cls_VideoFile_handler::readRecordInto(int16_t m, uint8_t *p, RecordFault *fault)
 {
+    const auto damaged = [&](int number, const QString &why) {
+        if (fault)
+            *fault = {number, why};
+        return std::nullopt;
+    };
     const int64_t offset = RGB_video_adress(m) - 1;
     // A record the file does not hold whole counts as missing, even when its JPEG is there.
-    if (offset + m_Sample_Size > m_file.size() || !m_file.readAt(offset, p, kx3::kBufferOffset))
+    if (offset + m_Sample_Size > m_file.size())
         return std::nullopt;
+    if (!m_file.readAt(offset, p, kx3::kBufferOffset))
+        return damaged(57, QStringLiteral("Device I/O error: ") + m_file.lastErrorText());
+    // No record starts where one must: damaged, though a read does not report it.
+    if (!kx3::hasMarker(p, "RGBS"))
+        return damaged(0, QStringLiteral("Damaged record: no \"RGBS\" at its start"));
     const std::optional<kx3::SampleRecord> record = kx3::SampleRecord::fromHead(p);
-    if (!record || record->size() != m_Sample_Size || !record->jpegFits())
-        return std::nullopt;
+    if (!record)
+        return damaged(kxv_err::SubscriptOutOfRange, QStringLiteral("Damaged record: its buffer description is unreadable"));
+    if (record->size() != m_Sample_Size)
+        return damaged(kxv_err::SubscriptOutOfRange, QStringLiteral("Damaged record: its buffer of ") +
+                                                         QString::number(record->bufferSize) +
+                                                         QStringLiteral(" bytes differs from the recording's"));
+    if (!record->jpegFits())
+        return damaged(kxv_err::SubscriptOutOfRange, QStringLiteral("Damaged record: JPEG length ") +
+                                                         QString::number(record->sample.jpegLength) +
+                                                         QStringLiteral(" outside its buffer"));
     // The JPEG only, not the padding behind it; stored pixels fill the whole buffer.
     const int64_t wanted = isJpegRecording() ? record->sample.jpegLength : record->bufferSize;
     if (wanted > 0 && !m_file.readAt(offset + kx3::kBufferOffset, p + kx3::kBufferOffset, wanted))
-        return std::nullopt;
+        return damaged(57, QStringLiteral("Device I/O error: ") + m_file.lastErrorText());
     return record->sample;
 }
 
@@ -245,9 +268,21 @@ void cls_VideoFile_handler::Read_RGB_sample(int16_t n, bool decode)
         Write_Event_Log(QStringLiteral("!!! FNum 0->1 File: ") + m_File_Name);
         m = 1;
     }
-    if (!readRecord(m)) {
+    RecordFault fault;
+    if (!readRecord(m, fault)) {
         // Nothing of an earlier frame is reported as this one's.
         videofile::g_Read_Failure = true;
+        if (!fault.description.isEmpty())
+            m_Damaged_Records.insert(m);
+        if (fault.number != 0) {
+            // Once per record of the open recording: playing over it must not report it at every pass.
+            if (!m_Quiet_Reads && m_Reported_Records.insert(m).second)
+                KXV_Error_Handler(fault.description, fault.number, 0,
+                                  QStringLiteral("Read_RGB_sample of Class Module Class_RGB_file_handler"),
+                                  QStringLiteral(" my_fnum = ") + QString::number(m) + QStringLiteral("\r\n") +
+                                      QStringLiteral(" My_Video_adress = ") + QString::number(RGB_video_adress(m)) +
+                                      QStringLiteral("\r\n") + m_File_Name + QStringLiteral("/End of extra info"));
+        }
         m_Sample = kx3::SampleHeader{};
         m_Sample_Valid = false;
         m_Last_Read_Frame = 0;

@@ -68,13 +68,13 @@ void FramePainter::fieldPending(int32_t fieldToShow, bool readFailed)
     m_Prepared_Field = fieldToShow; // the field stays this one when the frame is shown whole later
     m_Field_Stale = true;
     m_Rotate_From_Field = true;
-    m_Rotate_Stale = m_Rotated;
+    m_Rotate_Stale = m_Display_Rotated;
 }
 
 void FramePainter::showingFrame()
 {
     m_Rotate_From_Field = false;
-    m_Rotate_Stale = m_Rotated;
+    m_Rotate_Stale = m_Display_Rotated;
 }
 
 const cDIBSection &FramePainter::madeField() const
@@ -127,7 +127,7 @@ bool FramePainter::rotateInto(const cDIBSection &source, const char *mismatchMes
 
 const cDIBSection &FramePainter::displayed(bool frameView) const
 {
-    if (m_Rotated)
+    if (m_Display_Rotated)
         return madeRotated();
     return frameView ? framePicture() : madeField();
 }
@@ -148,7 +148,7 @@ ShownPicture FramePainter::shown(bool frameView) const
 {
     int32_t fieldLine = -1;
     const cDIBSection *bitmap = shownBitmap(frameView, fieldLine);
-    return bitmap ? ShownPicture(*bitmap, fieldLine, m_Rotated) : ShownPicture();
+    return bitmap ? ShownPicture(*bitmap, fieldLine, m_Display_Rotated) : ShownPicture();
 }
 
 void FramePainter::setShownPixel(bool frameView, int32_t x, int32_t y, uint32_t colour)
@@ -157,10 +157,10 @@ void FramePainter::setShownPixel(bool frameView, int32_t x, int32_t y, uint32_t 
     // the turned picture is made again from it.
     cDIBSection &bitmap = const_cast<cDIBSection &>(frameView ? framePicture() : madeField());
     int32_t bx = 0, by = 0;
-    if (!ShownPicture(bitmap, -1, m_Rotated).bitmapPoint(x, y, bx, by))
+    if (!ShownPicture(bitmap, -1, m_Display_Rotated).bitmapPoint(x, y, bx, by))
         return;
     bitmap.setPixel(bx, by, colour);
-    m_Rotate_Stale = m_Rotated;
+    m_Rotate_Stale = m_Display_Rotated;
 }
 
 void FramePainter::paintPicture(const DisplaySource &source, const ShownBitmap &shownBitmap, PictureBox &box)
@@ -169,7 +169,7 @@ void FramePainter::paintPicture(const DisplaySource &source, const ShownBitmap &
     if (canvas.isNull() || m_Scaler.paint(source, canvas))
         return;
     // A canvas of another pixel format: the bitmap shown, through the painter.
-    paintBitmap(shownBitmap ? shownBitmap() : (m_Rotated ? madeRotated() : framePicture()), box);
+    paintBitmap(shownBitmap ? shownBitmap() : (m_Display_Rotated ? madeRotated() : framePicture()), box);
 }
 
 void FramePainter::paintBitmap(const cDIBSection &bitmap, PictureBox &box)
@@ -194,14 +194,14 @@ void FramePainter::paintCurrentField(PictureBox &box, const ShownBitmap &shownBi
         return;
     const int32_t fieldLine = fromFrame && !m_Field_Of_Failed_Read ? (m_Prepared_Field == 1 ? 0 : 1) : -1;
     m_Rotate_From_Field = true;
-    m_Rotate_Stale = m_Rotated;
-    paintPicture({source.DIBSectionBitsPtr(), source.Width(), source.Height(), fieldLine, m_Rotated}, shownBitmap, box);
+    m_Rotate_Stale = m_Display_Rotated;
+    paintPicture({source.DIBSectionBitsPtr(), source.Width(), source.Height(), fieldLine, m_Display_Rotated}, shownBitmap, box);
 }
 
 void FramePainter::paintFrame(const cDIBSection &frame, PictureBox &box)
 {
     if (frame.isValid())
-        paintPicture({frame.DIBSectionBitsPtr(), frame.Width(), frame.Height(), -1, m_Rotated}, {}, box);
+        paintPicture({frame.DIBSectionBitsPtr(), frame.Width(), frame.Height(), -1, m_Display_Rotated}, {}, box);
 }
 
 } // namespace videofile

@@ -51,8 +51,8 @@ public:
     std::vector<std::unique_ptr<cDIBSection>> &collection() { return m_Frame_Collection; }
 
     // ---- the picture on display
-    bool rotated() const { return m_Rotated; }
-    void setRotated(bool on) { m_Rotated = on; }
+    bool rotated() const { return m_Display_Rotated; }
+    void setRotated(bool on) { m_Display_Rotated = on; }
     // A recording of this size opens: bitmaps of another size are made again on first use.
     void keepForSize(int32_t width, int32_t height);
     // The frame bitmap, made whole first when the shown frame was decoded reduced only.
@@ -137,7 +137,7 @@ private:
     mutable bool m_Rotate_Stale = false; // m_Rotate_Target not yet made
     bool m_Field_Of_Failed_Read = false; // the field is the corrupted-frame picture as it is
     bool m_Rotate_From_Field = true;     // the turned picture is of the field, else of the frame
-    bool m_Rotated = false;
+    bool m_Display_Rotated = false;
     int32_t m_Prepared_Field = 0;
     DisplayScaler m_Scaler;
     cDIBSection m_Reduced_Frame; // the shown frame decoded at a reduced size

@@ -30,7 +30,7 @@ TEST(Globals, ResetRestoresDefaults)
     EXPECT_EQ(globals::g_Lane_Line_Length, 200);
     EXPECT_EQ(globals::g_Capture_Crop, SizeWH{});
     EXPECT_TRUE(globals::g_Strivela_Block);
-    EXPECT_FALSE(globals::g_Golf_Block);
+    EXPECT_FALSE(globals::g_Golf_Program);
     EXPECT_EQ(globals::g_Program_ID, QStringLiteral("Strivela_HDMI, Full v."));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(globals::g_Version).hasMatch());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$"))

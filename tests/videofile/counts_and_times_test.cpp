@@ -260,7 +260,9 @@ TEST_F(CountsAndTimesTest, FieldBitmapFollowsAFrameOfAnotherSize)
     PictureBox box;
     box.image() = QImage(320, 240, QImage::Format_RGB32);
     f.Draw_RGB_Field(1, box);
+    EXPECT_TRUE(f.Deint_Size_Mismatch());
     f.Draw_RGB_Field(2, box);
+    EXPECT_FALSE(f.Deint_Size_Mismatch());
     f.Draw_RGB_Field(3, box);
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(f.Field_Bitmap().Width(), f.Frame_Bitmap().Width());

@@ -53,8 +53,8 @@ struct IndexEntryCheck {
     bool relative;
     QByteArray frame(const avi_chunks::IndexEntry &e) const
     {
-        const int64_t chunkAt = (relative ? movieOffset : 0) + int64_t(e.offset);
-        return file.mid(chunkAt + 8, e.length);
+        const int64_t chunkAt = (relative ? movieOffset : 0) + int64_t(e.dwChunkOffset);
+        return file.mid(chunkAt + 8, e.dwChunkLength);
     }
 };
 
