@@ -7,6 +7,7 @@
 #include "common/time_text.h"
 #include "common/trace.h"
 #include "common/twips.h"
+#include "common/window_helpers.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 
@@ -123,15 +124,7 @@ void KXV_error_form::formLoad()
     MakeTopMost(this);
 }
 
-void KXV_error_form::MakeTopMost(QWidget *window)
-{
-    if (!window)
-        return;
-    const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (visible)
-        window->show(); // changing flags hides a window
-}
+void KXV_error_form::MakeTopMost(QWidget *window) { Set_Topmost(window); }
 
 void KXV_error_form::KXV_Error_Trap() { QCoreApplication::processEvents(); }
 
