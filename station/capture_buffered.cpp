@@ -32,19 +32,17 @@ void showAppendProgress(Frm_progress &progress)
 }
 } // namespace
 
-void CaptureStation::startBufferedSegment(Segment s)
+CaptureStation::Segment CaptureStation::startBufferedSegment(int index)
 {
     // Nothing is opened: the frames wait in memory until the segment ends.
+    Segment s;
+    s.panel = index;
+    s.path = panel(index).recordingPath();
     s.buffered = true;
     videofile::Empty_Collection(videofile::g_Captured_Frames);
-    m_Capturing = s;
     m_Frames_Written = 0;
-    if (m_camera)
-        m_camera->setPost_linear(true);
-    ++globals::g_Captured_Segments_Count;
-    if (onCaptureChanged)
-        onCaptureChanged();
-    Trace_Line(QStringLiteral("*Handle_Capture_Start, end"));
+    Print_num_Captured();
+    return s;
 }
 
 void CaptureStation::endBufferedSegment(const Segment &s)

@@ -70,18 +70,13 @@ void CaptureStation::Handle_Capture_Start(int index)
         }
         m_Max_JPG_Size = 0;
         m_Min_JPG_Size = 999999;
-        if (!globals::g_Direct_Write) {
-            Segment buffered;
-            buffered.panel = index;
-            buffered.path = h.recordingPath();
-            startBufferedSegment(buffered);
-            return;
-        }
-        std::optional<Segment> s = Open_File_for_Direct_Append(index);
+        const std::optional<Segment> s =
+            globals::g_Direct_Write ? Open_File_for_Direct_Append(index) : startBufferedSegment(index);
         if (!s) // said why; no segment starts
             return;
         m_Capturing = *s;
-        clampCameraThreshold();
+        if (!s->buffered)
+            clampCameraThreshold();
         if (m_camera)
             m_camera->setPost_linear(true);
         ++globals::g_Captured_Segments_Count;

@@ -199,7 +199,8 @@ private:
         int32_t bufferSize = 0;
         bool buffered = false; // g_Direct_Write off: frames kept until the end (capture_buffered.cpp)
     };
-    void startBufferedSegment(Segment s);
+    // The segment of a buffered capture (g_Direct_Write off): nothing is opened until its end.
+    Segment startBufferedSegment(int index);
     void endBufferedSegment(const Segment &s);
     bool m_Appending = false;
 
