@@ -81,9 +81,8 @@ protected:
         m_capture = m_dir.file("capture");
         for (const QString &folder : {m_data, m_capture})
             ASSERT_TRUE(QDir().mkpath(folder));
-        // Only the settings an earlier run would have saved: marathon mode, the camera, the folder.
+        // Only what the source window and the folder chooser would have saved: the camera, the folder.
         const QString ini = QDir(m_data).filePath(globals::kIniFileName);
-        ASSERT_TRUE(platform::IniFile::write(ini, "settings", "operatingmode", "Marathon"));
         ASSERT_TRUE(platform::IniFile::write(ini, "capturesettings", "friendlyname",
                                              platform::SyntheticCamera::kFriendlyName));
         ASSERT_TRUE(platform::IniFile::write(
@@ -140,7 +139,8 @@ TEST_F(ProgramMarathonTest, ADayFromAnEmptyDataFolderKeepsEveryHeatAndPassingOve
     ProgramRunOptions options;
     options.answers = {"OK", "OK", "OK", "OK"};
     options.steps = QStringList{
-        "Go!", "Text_racename=Lake race", "Create marathon file",
+        // Marathon mode chosen in the settings window.
+        "Command_Change_Params", "Option_mode_1", "Go!", "Text_racename=Lake race", "Create marathon file",
         "Text_heat_1=M1", "Text_heat_name_1=Class 1", "Text_competitor_1=99",
         "Text_heat_2=M2", "Text_heat_name_2=Class 2", "Text_competitor_2=199",
         "Text_heat_3=M3", "Text_heat_name_3=Class 3", "Text_competitor_3=299",
@@ -192,6 +192,8 @@ TEST_F(ProgramMarathonTest, ADayFromAnEmptyDataFolderKeepsEveryHeatAndPassingOve
                                "msgbox\tStrivela\tNew result saved\tOK\n"
                                "msgbox\tStrivela Exit\tExiting Strivela_HDMI, are you sure?\tOK\n")
         << story(run);
+
+    EXPECT_EQ(platform::IniFile::read(dataFile(globals::kIniFileName), "settings", "operatingmode").value_or(QString()), "Marathon");
 
     // The start list: every heat with its start.
     const QByteArray heatFileOfTheDay = readAll(dataFile("marathon.xml"));
