@@ -117,6 +117,13 @@ int64_t elapsedMs(const QString &text)
 
 int64_t timeOfDayMs(const QString &text) { return QTime::fromString(text, "HH:mm:ss").msecsSinceStartOfDay(); }
 
+// From one time of day to a later one, also over midnight.
+int64_t msFromTo(const QString &from, const QString &to)
+{
+    constexpr int64_t kDayMs = 86400000;
+    return (timeOfDayMs(to) - timeOfDayMs(from) + kDayMs) % kDayMs;
+}
+
 // An entry "heat/competitor|elapsed|recording|frame" split at its bars.
 QStringList fieldsOf(const QStringList &entries, const QString &who)
 {
@@ -208,11 +215,10 @@ TEST_F(ProgramMarathonTest, ADayFromAnEmptyDataFolderKeepsEveryHeatAndPassingOve
     EXPECT_EQ(heats.value(4, HeatField::Num), QString());
     EXPECT_EQ(heats.value(1, HeatField::Start), boxStart);
     EXPECT_EQ(heats.value(3, HeatField::Start), typedStart);
-    // Ctrl + click came after the box start (unless the day crossed midnight in between).
+    // Ctrl + click came after the box start, which came after the typed start.
     const QString ctrlStart = heats.value(2, HeatField::Start);
     ASSERT_TRUE(QTime::fromString(ctrlStart, "HH:mm:ss").isValid()) << ctrlStart.toStdString();
-    if (timeOfDayMs(ctrlStart) >= timeOfDayMs(typedStart))
-        EXPECT_GE(timeOfDayMs(ctrlStart), timeOfDayMs(boxStart));
+    EXPECT_GE(msFromTo(typedStart, ctrlStart), msFromTo(typedStart, boxStart)) << ctrlStart.toStdString();
 
     // The passings: one per heat; the duplicate of competitor 12 left as it was, 150 overridden.
     const QByteArray resultsOfTheDay = readAll(dataFile("StrivelaMarathon_Temp.xml"));
@@ -232,10 +238,10 @@ TEST_F(ProgramMarathonTest, ADayFromAnEmptyDataFolderKeepsEveryHeatAndPassingOve
     EXPECT_EQ(m3[3].toInt(), lastField);
     EXPECT_LT(m2[3].toInt(), lastField) << "the override's field";
     // On the same field, elapsed times differ by the starts alone.
-    EXPECT_EQ(elapsedMs(m3[1]) - elapsedMs(m1[1]), (timeOfDayMs(boxStart) - timeOfDayMs(typedStart) + 86400000) % 86400000)
+    EXPECT_EQ(elapsedMs(m3[1]) - elapsedMs(m1[1]), msFromTo(typedStart, boxStart))
         << m1[1].toStdString() << " " << m3[1].toStdString();
     // The override's earlier field: less than the last field's elapsed time from heat 2's start.
-    const int64_t m2OnLastField = elapsedMs(m1[1]) - (timeOfDayMs(ctrlStart) - timeOfDayMs(boxStart));
+    const int64_t m2OnLastField = elapsedMs(m1[1]) - msFromTo(boxStart, ctrlStart);
     EXPECT_GE(elapsedMs(m2[1]), 0) << m2[1].toStdString();
     EXPECT_LT(elapsedMs(m2[1]), m2OnLastField) << m2[1].toStdString();
 
