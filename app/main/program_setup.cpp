@@ -294,28 +294,50 @@ bool keyStep(const QString &name, const QString &keys)
     return true;
 }
 
-void sendMouse(QWidget &widget, QEvent::Type type)
+void sendMouse(QWidget &widget, QEvent::Type type, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
     QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, modifiers);
     QCoreApplication::sendEvent(&widget, &event);
 }
 
-void runNextStep(QStringList steps, int delayMs = 300);
-
-// "click:Name": a mouse click (press and release) on the named control, a label or picture box
-// that acts on a click (the capture folder, the export folder).
-bool clickStep(const QString &name)
+// "click:Name" or "click:Name=Ctrl" (keys joined by "+": Ctrl, Shift, Alt): a left click on the
+// named control with those keys held; a control taking the focus by a click gets it first, as
+// under a real mouse.
+bool clickStep(const QString &name, const QString &keys)
 {
-    const QPointer<QWidget> target = findStepControl<QWidget>(name);
+    Qt::KeyboardModifiers modifiers;
+    for (const QString &key : keys.split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
+        const QString k = key.trimmed().toLower();
+        if (k == QLatin1String("ctrl"))
+            modifiers |= Qt::ControlModifier;
+        else if (k == QLatin1String("shift"))
+            modifiers |= Qt::ShiftModifier;
+        else if (k == QLatin1String("alt"))
+            modifiers |= Qt::AltModifier;
+        else
+            return false;
+    }
+    QWidget *target = findStepControl<QWidget>(name);
     if (!target)
         return false;
-    sendMouse(*target, QEvent::MouseButtonPress);
-    if (target) // the press may have closed its window
-        sendMouse(*target, QEvent::MouseButtonRelease);
+    QWidget *window = target->window();
+    if (QApplication::activeWindow() != window) {
+        window->raise();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+    if (target->focusPolicy() & Qt::ClickFocus)
+        target->setFocus(Qt::MouseFocusReason);
+    QPointer<QWidget> alive(target);
+    sendMouse(*target, QEvent::MouseButtonPress, modifiers);
+    if (alive)
+        sendMouse(*alive, QEvent::MouseButtonRelease, modifiers);
     return true;
 }
+
+void runNextStep(QStringList steps, int delayMs = 300);
 
 // "row:Name=n": a click on row n (from 0) of the named list (the video sources and formats).
 bool rowStep(const QString &name, int row)
@@ -430,8 +452,11 @@ void runNextStep(QStringList steps, int delayMs)
                 return; // the next step follows the release
             found = false;
         } else if (step.startsWith(QLatin1String("click:"))) {
-            const QString name = step.mid(6);
-            runStepThenGoOn([name] { return clickStep(name); }, step, steps);
+            const QString what = step.mid(6);
+            const qsizetype eq = what.indexOf(QLatin1Char('='));
+            const QString name = eq > 0 ? what.left(eq) : what;
+            const QString keys = eq > 0 ? what.mid(eq + 1) : QString();
+            runStepThenGoOn([name, keys] { return !name.isEmpty() && clickStep(name, keys); }, step, steps);
             return;
         } else if (step.startsWith(QLatin1String("row:"))) {
             const QString what = step.mid(4);

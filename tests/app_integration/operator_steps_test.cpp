@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -116,4 +117,48 @@ TEST(OperatorSteps, MarkTellsTheTestAndWaitforLetsTheStepsGoOn)
     EXPECT_TRUE(QTest::qWaitFor([&] { return clicks > 0; }, 10000));
     EXPECT_EQ(clicks, 1);
     platform::setDataDirOverride({});
+}
+
+namespace {
+
+// A box that keeps the keys held at each mouse press it got, and whether it had the focus then.
+class ClickedBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QList<Qt::KeyboardModifiers> pressedWith;
+    QList<bool> focusedAtPress;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        pressedWith << event->modifiers();
+        focusedAtPress << hasFocus();
+        QLineEdit::mousePressEvent(event);
+    }
+};
+
+} // namespace
+
+TEST(OperatorSteps, AClickGivesTheFocusFirstAndHoldsTheNamedKeys)
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *first = new ClickedBox(&form);
+    first->setObjectName("Text_first");
+    auto *second = new ClickedBox(&form);
+    second->setObjectName("Text_second");
+    layout->addWidget(first);
+    layout->addWidget(second);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    // A key name the step does not know clicks nothing; the steps go on.
+    program_setup::runOperatorSteps("click:Text_first;click:Text_second=Ctrl+Shift;click:Text_first=Hyper;"
+                                    "click:Text_first=Alt");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->pressedWith.size() == 2; }, 20000));
+    EXPECT_EQ(first->pressedWith, (QList<Qt::KeyboardModifiers>{Qt::NoModifier, Qt::AltModifier}));
+    EXPECT_EQ(second->pressedWith, (QList<Qt::KeyboardModifiers>{Qt::ControlModifier | Qt::ShiftModifier}));
+    EXPECT_EQ(first->focusedAtPress, (QList<bool>{true, true}));
+    EXPECT_EQ(second->focusedAtPress, (QList<bool>{true}));
+    EXPECT_TRUE(first->hasFocus());
 }
