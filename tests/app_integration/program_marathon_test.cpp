@@ -194,9 +194,9 @@ TEST_F(ProgramMarathonTest, ADayFromAnEmptyDataFolderKeepsEveryHeatAndPassingOve
     ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << story(run);
     EXPECT_EQ(run.exitCode(), 0) << story(run);
     EXPECT_FALSE(run.errors().contains("operator step not found")) << story(run);
-    EXPECT_EQ(run.dialogLog().toStdString(), "msgbox\tStrivela\tNo Marathon XML file found!\tOK\n"
-                               "msgbox\tStrivela\tCreated a new Marathon result file\tOK\n"
-                               "msgbox\tStrivela\tNew result saved\tOK\n"
+    EXPECT_EQ(run.dialogLog().toStdString(), "msgbox\tStrivela HDMI\tNo Marathon XML file found!\tOK\n"
+                               "msgbox\tStrivela HDMI\tCreated a new Marathon result file\tOK\n"
+                               "msgbox\tStrivela HDMI\tNew result saved\tOK\n"
                                "msgbox\tStrivela Exit\tExiting Strivela_HDMI, are you sure?\tOK\n")
         << story(run);
 
@@ -261,7 +261,7 @@ TEST_F(ProgramMarathonTest, ADayFromAnEmptyDataFolderKeepsEveryHeatAndPassingOve
     EXPECT_EQ(again.exitCode(), 0) << story(again);
     EXPECT_FALSE(again.errors().contains("operator step not found")) << story(again);
     // The question log goes on from the first run's.
-    EXPECT_EQ(again.dialogLog().mid(firstLog.size()).toStdString(), "msgbox\tStrivela\tLoaded existing Marathon results file\\r\\n3 Competitor entries\tOK\n"
+    EXPECT_EQ(again.dialogLog().mid(firstLog.size()).toStdString(), "msgbox\tStrivela HDMI\tLoaded existing Marathon results file\\r\\n3 Competitor entries\tOK\n"
                                  "msgbox\tStrivela Exit\tExiting Strivela_HDMI, are you sure?\tOK\n")
         << story(again);
 
