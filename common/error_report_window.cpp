@@ -7,7 +7,6 @@
 #include "common/time_text.h"
 #include "common/trace.h"
 #include "common/twips.h"
-#include "common/window_helpers.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 
@@ -124,7 +123,16 @@ void KXV_error_form::formLoad()
     MakeTopMost(this);
 }
 
-void KXV_error_form::MakeTopMost(QWidget *window) { Set_Topmost(window); }
+void KXV_error_form::MakeTopMost(QWidget *window)
+{
+    // Its own copy of the shared topmost step: the window helpers report through this window.
+    if (!window)
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (visible)
+        window->show(); // changing flags hides a window
+}
 
 void KXV_error_form::KXV_Error_Trap() { QCoreApplication::processEvents(); }
 
