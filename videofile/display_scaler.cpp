@@ -341,8 +341,9 @@ void DisplayScaler::paintUprightVector(const DisplaySource &s, QImage &canvas)
         paintPlain(s, canvas, {0, h, w4, w});
 }
 
-// Bands of 16 canvas columns walked down the canvas: whole cache lines written, the band's
-// 16 source lines read front to back.
+// Bands of 128 canvas columns walked down the canvas: whole cache lines written, the band's
+// 128 source lines read front to back (wider bands measured faster than 16 or 64: fewer
+// passes down the canvas).
 void DisplayScaler::paintTurnedVector(const DisplaySource &s, QImage &canvas)
 {
     const int32_t w = canvas.width(), h = canvas.height();
@@ -351,7 +352,7 @@ void DisplayScaler::paintTurnedVector(const DisplaySource &s, QImage &canvas)
     const VectorJob job{s, endOf(s), canvas.bits(), size_t(canvas.bytesPerLine()), m_rowPart.data(), m_colPart.data(),
                         m_groupMask.data()};
     // (Eight at a time measured no faster here: the reads, not the shuffles, set the pace.)
-    constexpr int32_t band = 16;
+    constexpr int32_t band = 128;
     for (int32_t u0 = 0; u0 < w4; u0 += band) {
         const int32_t u1 = std::min(u0 + band, w4);
         for (int32_t v = 0; v < h4; v += 4) {

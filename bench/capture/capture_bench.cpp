@@ -115,13 +115,14 @@ std::vector<uint8_t> sceneFrame()
 // the run (thread time). A turned camera's frame call does not turn: its picture is turned as
 // it is painted. With "live" the live picture is also painted after every frame call, into a
 // box of the shown picture's own size (every pixel, turned for a turned camera), and "ratio"
-// is (frame call + painting) / plain call.
+// is (frame call + painting) / plain call. "live:2" paints after every second frame call only,
+// as the capture station paints its live preview; its paint_ms is per frame call.
 void BM_FrameCallAgainstCompression(benchmark::State& state)
 {
     const int cropW = int(state.range(0));
     const int cropH = int(state.range(1));
     const bool turned = state.range(2) != 0;
-    const bool live = state.range(3) != 0;
+    const int64_t live = state.range(3); // 0: no preview; 1: painted every frame; 2: every second frame
     auto camera = makeCamera(cropW, cropH, turned);
     const std::vector<uint8_t> frame = sceneFrame();
     const platform::CaptureFrame f{frame.data(), int64_t(frame.size()), 1920, 1080, 1920 * 3, 1};
@@ -130,11 +131,12 @@ void BM_FrameCallAgainstCompression(benchmark::State& state)
     box.image() = QImage(box.size(), QImage::Format_RGB32); // as the shown box's picture
     PlainCompression plain;
     double callMs = 0, paintMs = 0, compressMs = 0;
+    int64_t frames = 0;
     for (auto _ : state) {
         double t0 = threadMs();
         camera->onRgbFrame(f);
         callMs += threadMs() - t0;
-        if (live) {
+        if (live != 0 && ++frames % live == 0) {
             t0 = threadMs();
             camera->Draw_Cropped_DIB(box);
             paintMs += threadMs() - t0;
@@ -153,9 +155,9 @@ void BM_FrameCallAgainstCompression(benchmark::State& state)
 }
 BENCHMARK(BM_FrameCallAgainstCompression)
     ->ArgNames({"w", "h", "turned", "live"})
-    ->ArgsProduct({{440}, {1080}, {0, 1}, {0, 1}})
-    ->ArgsProduct({{1080}, {440}, {1}, {0, 1}})
-    ->ArgsProduct({{1920}, {1080}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{440}, {1080}, {0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{1080}, {440}, {1}, {0, 1, 2}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 // The quarter turn of a crop of the scene against a memory copy of the same bytes;

@@ -82,8 +82,8 @@ TEST(DisplayScaler, RefusesWhatItCannotPaint)
 } // namespace
 
 // The eight- and four-at-a-time ways equal the pixel-by-pixel one: sizes that are no multiple
-// of four or eight, shrunk (some groups too far apart for one read), enlarged, both fields,
-// turned or not.
+// of four or eight, shrunk (some groups too far apart for one read), enlarged, wider than one
+// band of the turned way, both fields, turned or not.
 TEST(DisplayScaler, VectorWaysEqualThePlainWay)
 {
     struct Sizes {
@@ -92,7 +92,7 @@ TEST(DisplayScaler, VectorWaysEqualThePlainWay)
     const Sizes sizes[] = {{37, 22, 37, 22}, {37, 22, 34, 20}, {64, 40, 37, 23}, {64, 40, 25, 17},
                            {40, 64, 61, 38}, {21, 13, 70, 43}, {8, 8, 3, 2},     {5, 7, 5, 7},
                            {90, 70, 84, 66}, {70, 90, 69, 85}, {95, 30, 70, 22}, {101, 20, 26, 9},
-                           {103, 11, 20, 4}};
+                           {103, 11, 20, 4},  {150, 270, 141, 266}, {270, 150, 266, 141}};
     videofile::DisplayScaler widest, four(videofile::DisplayScaler::Way::FourAtATime),
         plain(videofile::DisplayScaler::Way::Plain);
     for (const Sizes &z : sizes)
