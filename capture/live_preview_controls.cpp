@@ -106,7 +106,7 @@ void Frm_fullscreen::buildControls()
         buttonLayout->addWidget(button);
     };
     addButton("Cmd_save_options", QStringLiteral("Save settings"), QStringLiteral("Saves options, lanes & goalline"),
-              [this] { trapped("Cmd_save_options_Click", [this] { Save_Settings(); }); });
+              [this] { trapped("Cmd_save_options_Click of Form Frm_fullscreen", [this] { Save_Settings(); }); });
     addButton("Command_close", QStringLiteral("Close Form"), QStringLiteral("Closes this form"), [this] { closeForm(); });
     addButton("Command_menu", QStringLiteral("Form menu"), QString(), [this] { m_formMenu->popup(QCursor::pos()); });
     panelLayout->addWidget(m_buttonGroup);

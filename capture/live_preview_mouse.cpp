@@ -43,7 +43,7 @@ PlacementContext Frm_fullscreen::placementContext() const
 
 void Frm_fullscreen::pictureMouseDown(QMouseEvent* event)
 {
-    trapped("Picture_preview_MouseDown", [this, event] {
+    trapped("Picture_preview_MouseDown of Form Frm_fullscreen", [this, event] {
         PlacementContext context = placementContext();
         context.lanesLocked = openRecordingLanesLocked();
         const auto result = m_placement.mouseDown(event->button(), event->position(), context);
@@ -57,7 +57,7 @@ void Frm_fullscreen::pictureMouseDown(QMouseEvent* event)
 
 void Frm_fullscreen::pictureMouseMove(QMouseEvent* event)
 {
-    trapped("Picture_preview_MouseMove", [this, event] {
+    trapped("Picture_preview_MouseMove of Form Frm_fullscreen", [this, event] {
         if (m_placement.mouseMove(event->buttons(), event->position(), placementContext()))
             m_settingsChanged = true;
     });

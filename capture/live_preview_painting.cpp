@@ -28,7 +28,7 @@ void Frm_fullscreen::Preview_Refresh()
 
 void Frm_fullscreen::Preview_Graphics()
 {
-    trapped("Preview_Graphics", [this] {
+    trapped("Preview_Graphics of Form Frm_fullscreen", [this] {
         LaneModel& model = laneModel();
         if (model.options.showLanes)
             model.lanesInUse = model.settingsLaneCount;

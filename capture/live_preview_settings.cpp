@@ -38,12 +38,12 @@ void Frm_fullscreen::Set_Options()
 
 void Frm_fullscreen::Save_Options()
 {
-    trapped("Save_Options", [] { laneModel().Save_Options(globals::g_INI_Path); });
+    trapped("Save_Options of Form Frm_fullscreen", [] { laneModel().Save_Options(globals::g_INI_Path); });
 }
 
 void Frm_fullscreen::Set_Num_lanes(int16_t count)
 {
-    trapped("Set_Num_lanes", [this, count] {
+    trapped("Set_Num_lanes of Form Frm_fullscreen", [this, count] {
         laneModel().settingsLaneCount = count;
         laneModel().Save_Lane_Num(globals::g_INI_Path);
         Preview_Graphics();
@@ -52,7 +52,7 @@ void Frm_fullscreen::Set_Num_lanes(int16_t count)
 
 void Frm_fullscreen::laneCountReleased()
 {
-    trapped("UpDown_Lanes_MouseUp", [this] {
+    trapped("UpDown_Lanes_MouseUp of Form Frm_fullscreen", [this] {
         Set_Num_lanes(int16_t(m_laneCount->value()));
         const QSignalBlocker block(m_laneCount);
         m_laneCount->setValue(laneModel().settingsLaneCount);
@@ -63,7 +63,7 @@ void Frm_fullscreen::laneCountReleased()
 
 void Frm_fullscreen::firstLaneClicked()
 {
-    trapped("Option_first_lane_Click", [this] {
+    trapped("Option_first_lane_Click of Form Frm_fullscreen", [this] {
         LaneModel& model = laneModel();
         const QString ini = globals::g_INI_Path;
         const bool laneZeroChosen = m_firstLane[0]->isChecked();
@@ -88,7 +88,7 @@ void Frm_fullscreen::askReset(const QString& question, const std::function<void(
 
 void Frm_fullscreen::Reset_lane_Positions()
 {
-    trapped("Reset_lane_Positions", [this] {
+    trapped("Reset_lane_Positions of Form Frm_fullscreen", [this] {
         ::Reset_Lane_Positions(laneModel());
         Preview_Graphics();
         m_settingsChanged = true;
@@ -97,7 +97,7 @@ void Frm_fullscreen::Reset_lane_Positions()
 
 void Frm_fullscreen::Reset_Goal_line()
 {
-    trapped("Reset_Goal_line", [this] {
+    trapped("Reset_Goal_line of Form Frm_fullscreen", [this] {
         const QSize pic = pictureSize();
         ::Reset_Goal_Line(laneModel(), pic.width(), pic.height());
         m_settingsChanged = true;
@@ -106,12 +106,12 @@ void Frm_fullscreen::Reset_Goal_line()
 
 void Frm_fullscreen::Save_GoalLine()
 {
-    trapped("Save_GoalLine", [] { laneModel().Save_GoalLine(globals::g_INI_Path, globals::g_Marathon_Mode); });
+    trapped("Save_GoalLine of Form Frm_fullscreen", [] { laneModel().Save_GoalLine(globals::g_INI_Path, globals::g_Marathon_Mode); });
 }
 
 void Frm_fullscreen::Save_Lanes()
 {
-    trapped("Save_Lanes", [] { laneModel().Save_Lanes(globals::g_INI_Path); });
+    trapped("Save_Lanes of Form Frm_fullscreen", [] { laneModel().Save_Lanes(globals::g_INI_Path); });
 }
 
 void Frm_fullscreen::Save_Settings()

@@ -10,10 +10,9 @@
 namespace live_preview {
 
 template <class Step>
-void trapped(const char* stepName, Step&& step)
+void trapped(const char* location, Step&& step)
 {
-    Run_Trapped(QString::fromLatin1(stepName) + QStringLiteral(" of Form Frm_fullscreen"), std::forward<Step>(step),
-                10);
+    Run_Trapped(QString::fromLatin1(location), std::forward<Step>(step), 10);
 }
 
 } // namespace live_preview

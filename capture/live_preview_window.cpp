@@ -43,7 +43,7 @@ void Frm_fullscreen::formLoad()
 {
     if (globals::g_Exiting)
         return;
-    trapped("Form_Load", [this] {
+    trapped("Form_Load of Form Frm_fullscreen", [this] {
         LaneModel& model = laneModel();
         const QString ini = globals::g_INI_Path;
         move(0, 0);
@@ -83,7 +83,7 @@ bool Frm_fullscreen::event(QEvent* e)
 
 bool Frm_fullscreen::formQueryUnload()
 {
-    trapped("Form_QueryUnload", [this] {
+    trapped("Form_QueryUnload of Form Frm_fullscreen", [this] {
         if (!m_settingsChanged)
             return;
         const int answer =
@@ -181,7 +181,7 @@ void Frm_fullscreen::measureMaxPictureHeight()
 
 void Frm_fullscreen::Set_Preview_Size()
 {
-    trapped("Set_Preview_Size", [this] {
+    trapped("Set_Preview_Size of Form Frm_fullscreen", [this] {
         const QSize pic = pictureSize();
         if (replay::g_Max_Picture_Height == 0)
             measureMaxPictureHeight();
