@@ -9,6 +9,8 @@
 #include "tests/videofile/legacy_fixtures.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
@@ -30,6 +32,36 @@ int framesFfmpegDecodes(const QString &path)
             ++frames;
     return frames;
 }
+
+// DV at 25 frames per second with 48 kHz sound, put into an AVI by ffmpeg as a camera's file is.
+QByteArray makeDvAviWithSound(const QString &folder, int frames)
+{
+    const QString out = QDir(folder).filePath(QStringLiteral("ffmpeg_sound.avi"));
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+             QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=720x576:rate=25"),
+             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-frames:v"),
+             QString::number(frames), QStringLiteral("-shortest"), QStringLiteral("-c:v"), QStringLiteral("dvvideo"),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+             QStringLiteral("pcm_s16le"), out});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QFile f(out);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The ffmpeg DV-in-AVI kinds an operator brings.
+struct AviKind {
+    const char *name;
+    QByteArray (*make)(const QString &folder);
+};
+const AviKind kAviKinds[] = {
+    {"pal_copied_into_avi", [](const QString &f) { return legacy_fixtures::wrapInAvi(f, legacy_fixtures::makeDv(f, 25, 4)); }},
+    {"ntsc_encoded_into_avi", [](const QString &f) { return legacy_fixtures::makeDv(f, 30, 4, QStringLiteral("avi")); }},
+    {"pal_with_sound", [](const QString &f) { return makeDvAviWithSound(f, 4); }},
+};
 
 QMenu *menu(const char *name) { return form<Frm_kanot_2>().findChild<QMenu *>(QString::fromLatin1(name)); }
 
@@ -54,7 +86,7 @@ void choose(const char *menuName, const char *item)
     a->trigger();
 }
 
-class ReplayAviSpecials : public ReplayWindowTest {
+class ReplayAviSpecials : public ReplayWindowTest, public ::testing::WithParamInterface<int> {
 protected:
     static void SetUpTestSuite()
     {
@@ -78,12 +110,13 @@ protected:
 
 } // namespace
 
-TEST_F(ReplayAviSpecials, SetEventHeatStartAndLanesVisibleFalseAreStoredInTheChunk)
+TEST_P(ReplayAviSpecials, SetEventHeatStartAndLanesVisibleFalseAreStoredInTheChunk)
 {
-    const QByteArray dv = legacy_fixtures::makeDv(s_data->path(), 25, 4);
-    ASSERT_EQ(dv.size(), 4 * 144000) << "ffmpeg could not make the DV fixture";
-    const QString path = s_data->file(QStringLiteral("specials.avi"));
-    ASSERT_TRUE(legacy_fixtures::writeFile(path, legacy_fixtures::wrapInAvi(s_data->path(), dv)));
+    const AviKind &kind = kAviKinds[GetParam()];
+    const QByteArray movie = kind.make(s_data->path());
+    ASSERT_FALSE(movie.isEmpty()) << "ffmpeg could not make the fixture " << kind.name;
+    const QString path = s_data->file(QStringLiteral("specials_%1.avi").arg(QLatin1String(kind.name)));
+    ASSERT_TRUE(legacy_fixtures::writeFile(path, movie));
     ASSERT_EQ(framesFfmpegDecodes(path), 4);
     {
         cls_VideoFile_handler f;
@@ -129,3 +162,8 @@ TEST_F(ReplayAviSpecials, SetEventHeatStartAndLanesVisibleFalseAreStoredInTheChu
     reopened.Close_File();
     EXPECT_EQ(framesFfmpegDecodes(path), 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReplayAviSpecials, ::testing::Range(0, int(std::size(kAviKinds))),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(kAviKinds[info.param].name);
+                         });
