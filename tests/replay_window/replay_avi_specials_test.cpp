@@ -136,6 +136,11 @@ TEST_P(ReplayAviSpecials, SetEventHeatStartAndLanesVisibleFalseAreStoredInTheChu
     ASSERT_TRUE(m_reports.isEmpty()) << m_reports.join('|').toStdString();
     const qint64 length = QFileInfo(path).size();
 
+    // Another recording viewed before, as in a day of judging.
+    kx3synth::Options before;
+    before.frames = 4;
+    window().Handle_Open_File(record(QStringLiteral("before_%1.kx3").arg(QLatin1String(kind.name)), before));
+    ASSERT_TRUE(obj_KX3_Player().File_open());
     window().Handle_Open_File(path);
     ASSERT_TRUE(obj_KX3_Player().File_open());
     ASSERT_TRUE(obj_KX3_Player().Has_XML_header());
