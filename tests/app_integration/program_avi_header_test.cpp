@@ -1,0 +1,73 @@
+// The real executable with an ffmpeg DV-in-AVI file named on the command line, its "KXXM" chunk put
+// there by the program: the operator sets the event and the heat start and hides the lanes.
+#include "tests/app_integration/program_runner.h"
+#include "tests/support/test_support.h"
+#include "tests/videofile/legacy_fixtures.h"
+#include "videofile/cls_videofile_handler.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Frames ffmpeg decodes from the file's video; -1 when it reports an error.
+int framesFfmpegDecodes(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                       QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-f"),
+                                       QStringLiteral("framecrc"), QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0 || !p.readAllStandardError().trimmed().isEmpty())
+        return -1;
+    int frames = 0;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty() && !line.startsWith('#'))
+            ++frames;
+    return frames;
+}
+
+} // namespace
+
+TEST(ProgramRun, HeaderCommandsOnADvAviWithTheProgramsChunkAreStored)
+{
+    strivela::test::TempDataDir dir;
+    const QByteArray dv = legacy_fixtures::makeDv(dir.path(), 25, 4);
+    ASSERT_EQ(dv.size(), 4 * 144000) << "ffmpeg could not make the DV fixture";
+    const QString path = dir.file("race.avi");
+    ASSERT_TRUE(legacy_fixtures::writeFile(path, legacy_fixtures::wrapInAvi(dir.path(), dv)));
+    {
+        cls_VideoFile_handler f;
+        ASSERT_TRUE(f.Open_File(path));
+        ASSERT_TRUE(f.Append_XML_header());
+        f.setStart_PC_mill(1, 4321000);
+        f.setLanes_Visible(true);
+        f.Write_XML_Header();
+        f.Close_File();
+    }
+    const qint64 length = QFileInfo(path).size();
+
+    strivela::test::ProgramRunner run(dir.file("data"));
+    strivela::test::ProgramRunOptions options;
+    options.answers = {"Yes", "input:K1 200m Final A", "OK"};
+    options.steps = "Go!;item_set_event;item_heat_start;item_lanes_visible_false;Exit";
+    options.manualCamera = true;
+    options.recording = QFile::encodeName(path);
+    ASSERT_TRUE(run.start(options));
+    ASSERT_TRUE(run.waitForEnd(60000)) << run.errors().toStdString();
+    EXPECT_EQ(run.exitCode(), 0) << run.errors().toStdString();
+    EXPECT_FALSE(run.errors().contains("operator step not found")) << run.errors().toStdString();
+    EXPECT_FALSE(run.dialogLog().contains("UNEXPECTED")) << run.dialogLog().toStdString();
+    EXPECT_FALSE(run.dialogLog().contains("report\t")) << run.dialogLog().toStdString();
+    EXPECT_TRUE(run.dialogLog().contains("input\tStrivela HDMI\tEvent\tK1 200m Final A\n")) << run.dialogLog().toStdString();
+
+    EXPECT_EQ(QFileInfo(path).size(), length);
+    cls_VideoFile_handler reopened;
+    ASSERT_TRUE(reopened.Open_File(path));
+    EXPECT_EQ(reopened.Event_name(), QStringLiteral("K1 200m Final A"));
+    EXPECT_EQ(reopened.Start_PC_Mill_time(1), 0);
+    EXPECT_FALSE(reopened.Lanes_Visible());
+    reopened.Close_File();
+    EXPECT_EQ(framesFfmpegDecodes(path), 4);
+}
