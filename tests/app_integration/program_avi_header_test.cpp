@@ -7,26 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Frames ffmpeg decodes from the file's video; -1 when it reports an error.
-int framesFfmpegDecodes(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                                       QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-f"),
-                                       QStringLiteral("framecrc"), QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0 || !p.readAllStandardError().trimmed().isEmpty())
-        return -1;
-    int frames = 0;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty() && !line.startsWith('#'))
-            ++frames;
-    return frames;
-}
 
 } // namespace
 
@@ -69,5 +52,5 @@ TEST(ProgramRun, HeaderCommandsOnADvAviWithTheProgramsChunkAreStored)
     EXPECT_EQ(reopened.Start_PC_Mill_time(1), 0);
     EXPECT_FALSE(reopened.Lanes_Visible());
     reopened.Close_File();
-    EXPECT_EQ(framesFfmpegDecodes(path), 4);
+    EXPECT_EQ(legacy_fixtures::framesFfmpegDecodes(path), 4);
 }

@@ -17,22 +17,6 @@
 
 namespace {
 
-// Frames ffmpeg decodes from the file's video; -1 when it reports an error.
-int framesFfmpegDecodes(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                                       QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-f"),
-                                       QStringLiteral("framecrc"), QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0 || !p.readAllStandardError().trimmed().isEmpty())
-        return -1;
-    int frames = 0;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty() && !line.startsWith('#'))
-            ++frames;
-    return frames;
-}
-
 // DV at 25 frames per second with 48 kHz sound, put into an AVI by ffmpeg as a camera's file is.
 QByteArray makeDvAviWithSound(const QString &folder, int frames)
 {
@@ -117,7 +101,7 @@ TEST_P(ReplayAviSpecials, SetEventHeatStartAndLanesVisibleFalseAreStoredInTheChu
     ASSERT_FALSE(movie.isEmpty()) << "ffmpeg could not make the fixture " << kind.name;
     const QString path = s_data->file(QStringLiteral("specials_%1.avi").arg(QLatin1String(kind.name)));
     ASSERT_TRUE(legacy_fixtures::writeFile(path, movie));
-    ASSERT_EQ(framesFfmpegDecodes(path), 4);
+    ASSERT_EQ(legacy_fixtures::framesFfmpegDecodes(path), 4);
     {
         cls_VideoFile_handler f;
         ASSERT_TRUE(f.Open_File(path));
@@ -165,7 +149,7 @@ TEST_P(ReplayAviSpecials, SetEventHeatStartAndLanesVisibleFalseAreStoredInTheChu
     EXPECT_EQ(reopened.Start_PC_Mill_time(1), 0);
     EXPECT_FALSE(reopened.Lanes_Visible());
     reopened.Close_File();
-    EXPECT_EQ(framesFfmpegDecodes(path), 4);
+    EXPECT_EQ(legacy_fixtures::framesFfmpegDecodes(path), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReplayAviSpecials, ::testing::Range(0, int(std::size(kAviKinds))),

@@ -4,29 +4,12 @@
 #include "tests/videofile/legacy_file_test.h"
 #include "videofile/cls_videofile_handler.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace legacy_fixtures;
 using strivela::test::readAll;
 
 namespace {
-
-// Frames ffmpeg decodes from the file's video; -1 when it reports an error.
-int framesFfmpegDecodes(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                                       QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-f"),
-                                       QStringLiteral("framecrc"), QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0 || !p.readAllStandardError().trimmed().isEmpty())
-        return -1;
-    int frames = 0;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty() && !line.startsWith('#'))
-            ++frames;
-    return frames;
-}
 
 class AviHeaderWrite : public LegacyFileTest {
 protected:

@@ -32,4 +32,7 @@ QByteArray makeSdv(const std::vector<QByteArray> &frames, int streams, int frame
                    bool model);
 bool writeFile(const QString &path, const QByteArray &bytes);
 
+// Frames ffmpeg decodes from the file's video; -1 when it reports an error.
+int framesFfmpegDecodes(const QString &path);
+
 } // namespace legacy_fixtures
