@@ -187,7 +187,7 @@ void frmAbout::Display_VexaGraphics()
 
 void frmAbout::Display_Controlbox()
 {
-    if (!globals::g_Control_Box_Opened)
+    if (!globals::g_Phidget_Opened)
         m_Label_ControlBox->setText(QStringLiteral("No Control Box opened yet (Opened by Capture form)"));
     else if (!globals::p_Phidget_Attached)
         m_Label_ControlBox->setText(QStringLiteral("No Control Box attached"));

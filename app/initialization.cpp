@@ -65,7 +65,7 @@ void runSteps(int &line)
         Trace_Line(QStringLiteral("data folder not available: ") + dirError);
     setDataFolder(dataFolder); // also the settings file and marathon paths
     g_Strivela_Block = true;
-    g_Golf_Program = false;
+    g_Golf_Block = false;
     line = 100;
     Trace_Line(QStringLiteral("*Version  ") + g_Version + QStringLiteral(" Compile date  ") + BUILD_STAMP);
     line = 110;

@@ -68,7 +68,7 @@ void resetToDefaults()
     g_Fault_Flag = false;
 
     g_Strivela_Block = true;
-    g_Golf_Program = false;
+    g_Golf_Block = false;
     g_Kennorax_Block = false;
 
     g_Capturing = false;

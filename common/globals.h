@@ -77,7 +77,9 @@ inline bool g_Fault_Flag = false;
 
 // Which blocks a new recording header is built with.
 inline bool g_Strivela_Block = true;
-inline bool g_Golf_Program = false;
+inline bool g_Golf_Block = false;
+// The same flag under the name the golf header rebuild gives it.
+inline bool &g_Golf_Program = g_Golf_Block;
 inline bool g_Kennorax_Block = false;
 
 // Capture station values that lower floors (header, trace, error report) read.
@@ -87,6 +89,8 @@ inline int32_t g_Started_Heats_Count = 0;
 inline int32_t g_Captured_Segments_Count = 0;
 inline bool g_Phidget_Check_Passed = false;
 inline bool g_Control_Box_Opened = false;
+// The same flag under the name the about box reads it by.
+inline bool &g_Phidget_Opened = g_Control_Box_Opened;
 inline bool p_Phidget_Attached = false;
 inline bool g_Phidget_Type_OK = false;
 inline QString g_Phidget_Serial;

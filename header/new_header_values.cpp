@@ -47,7 +47,7 @@ NewHeaderValues currentNewHeaderValues() {
     v.exeFileDate = FileDate();
     v.osVersion = g_OS_Version;
     v.marathonMode = g_Marathon_Mode;
-    v.golfBlock = g_Golf_Program;
+    v.golfBlock = g_Golf_Block;
     v.strivelaBlock = g_Strivela_Block;
     v.kennoraxBlock = g_Kennorax_Block;
     return v;
