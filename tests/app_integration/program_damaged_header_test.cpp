@@ -34,13 +34,7 @@ protected:
         m_capture = m_dir.file("capture");
         for (const QString &folder : {m_data, m_capture})
             ASSERT_TRUE(QDir().mkpath(folder));
-        const QString ini = QDir(m_data).filePath(globals::kIniFileName);
-        ASSERT_TRUE(platform::IniFile::write(ini, "capturesettings", "friendlyname",
-                                             platform::SyntheticCamera::kFriendlyName));
-        ASSERT_TRUE(platform::IniFile::write(
-            ini, "capturesettings", "videoproperty",
-            QString::number(int(platform::SyntheticCamera::Rate::Progressive50))));
-        ASSERT_TRUE(platform::IniFile::write(ini, "Canoe", "save_folder1", m_capture));
+        ASSERT_TRUE(strivela::test::writeSyntheticCameraSettings(m_data, m_capture));
         ASSERT_TRUE(QDir().mkpath(m_dir.file("reader")));
         platform::setDataDirOverride(m_dir.file("reader"));
         platform::setDialogs(&m_readerDialogs);

@@ -52,13 +52,8 @@ protected:
         for (const QString &folder : {m_data, m_capture, m_export})
             ASSERT_TRUE(QDir().mkpath(folder));
         // What the source window and the folder choosers would have saved on an earlier run.
+        ASSERT_TRUE(strivela::test::writeSyntheticCameraSettings(m_data, m_capture));
         const QString ini = QDir(m_data).filePath(globals::kIniFileName);
-        ASSERT_TRUE(platform::IniFile::write(ini, "capturesettings", "friendlyname",
-                                             platform::SyntheticCamera::kFriendlyName));
-        ASSERT_TRUE(platform::IniFile::write(
-            ini, "capturesettings", "videoproperty",
-            QString::number(int(platform::SyntheticCamera::Rate::Progressive50))));
-        ASSERT_TRUE(platform::IniFile::write(ini, "Canoe", "save_folder1", m_capture));
         ASSERT_TRUE(platform::IniFile::write(ini, "Canoe", "export_folder", m_export));
         // The test's own reading of the recordings asks nothing and logs apart from the program.
         ASSERT_TRUE(QDir().mkpath(m_dir.file("reader")));

@@ -82,13 +82,7 @@ protected:
         for (const QString &folder : {m_data, m_capture})
             ASSERT_TRUE(QDir().mkpath(folder));
         // Only what the source window and the folder chooser would have saved: the camera, the folder.
-        const QString ini = QDir(m_data).filePath(globals::kIniFileName);
-        ASSERT_TRUE(platform::IniFile::write(ini, "capturesettings", "friendlyname",
-                                             platform::SyntheticCamera::kFriendlyName));
-        ASSERT_TRUE(platform::IniFile::write(
-            ini, "capturesettings", "videoproperty",
-            QString::number(int(platform::SyntheticCamera::Rate::Progressive50))));
-        ASSERT_TRUE(platform::IniFile::write(ini, "Canoe", "save_folder1", m_capture));
+        ASSERT_TRUE(strivela::test::writeSyntheticCameraSettings(m_data, m_capture));
     }
 
     QString dataFile(const QString &name) const { return QDir(m_data).filePath(name); }

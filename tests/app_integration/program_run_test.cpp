@@ -24,7 +24,7 @@ struct ProgramResult {
 ProgramResult runProgram(const QString &dataDir, const QStringList &answers, const QString &steps)
 {
     strivela::test::ProgramRunner run(dataDir);
-    EXPECT_TRUE(run.start({answers, steps, true, {}}));
+    EXPECT_TRUE(run.start({answers, steps, true, {}, {}}));
     EXPECT_TRUE(run.waitForEnd(60000));
     return {run.exitCode(), run.dialogLog(), run.errors()};
 }

@@ -1,5 +1,8 @@
 #include "tests/app_integration/program_runner.h"
 
+#include "common/globals.h"
+#include "platform/capture_synthetic.h"
+#include "platform/ini_file.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -83,5 +86,14 @@ QString ProgramRunner::dialogLog() const
 QString ProgramRunner::errors() const { return QString::fromLocal8Bit(readAll(m_dataDir + ".stderr")); }
 
 QString ProgramRunner::dataFile(const QString &name) const { return QDir(m_dataDir).filePath(name); }
+
+bool writeSyntheticCameraSettings(const QString &dataDir, const QString &captureFolder)
+{
+    const QString ini = QDir(dataDir).filePath(globals::kIniFileName);
+    return platform::IniFile::write(ini, "capturesettings", "friendlyname", platform::SyntheticCamera::kFriendlyName) &&
+           platform::IniFile::write(ini, "capturesettings", "videoproperty",
+                                    QString::number(int(platform::SyntheticCamera::Rate::Progressive50))) &&
+           platform::IniFile::write(ini, "Canoe", "save_folder1", captureFolder);
+}
 
 } // namespace strivela::test

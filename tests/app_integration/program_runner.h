@@ -17,6 +17,10 @@ struct ProgramRunOptions {
     QByteArray recording; // a recording to name on the command line, as its file name's bytes
 };
 
+// What the source window and the capture folder chooser save: the synthetic camera at 50
+// progressive frames a second and the capture folder, in the settings file of the data folder.
+bool writeSyntheticCameraSettings(const QString &dataDir, const QString &captureFolder);
+
 class ProgramRunner {
 public:
     explicit ProgramRunner(QString dataDir);
