@@ -188,19 +188,6 @@ TEST_F(ProgramHeatTest, AHeatCapturedAndJudgedByOperatorStepsAlone)
 
 namespace {
 
-// One command line to the simulated box's socket; its reply without the line end.
-std::string boxCommand(QLocalSocket &socket, const QByteArray &line)
-{
-    socket.write(line + '\n');
-    socket.flush();
-    QByteArray reply;
-    (void)QTest::qWaitFor([&] {
-        reply += socket.readAll();
-        return reply.endsWith('\n') || socket.state() != QLocalSocket::ConnectedState;
-    }, 60000);
-    return reply.trimmed().toStdString();
-}
-
 qint64 fileSize(const QString &path) { return QFileInfo(path).size(); }
 
 } // namespace
@@ -228,12 +215,12 @@ TEST_F(ProgramHeatTest, AHeatStartedAndCapturedByTheControlBoxFromOutside)
     QLocalSocket box;
     box.connectToServer(QDir(m_data).filePath(platform::SimulatedControlBox::kSocketName));
     ASSERT_TRUE(box.waitForConnected(30000)) << box.errorString().toStdString();
-    EXPECT_EQ(boxCommand(box, "state").substr(0, 26), "attached 1 inputs 00000000");
+    EXPECT_EQ(strivela::test::boxCommand(box, "state").substr(0, 26), "attached 1 inputs 00000000");
 
     // Armed, then the remote contact closes: the heat starts and the LED follows the contact.
-    EXPECT_EQ(boxCommand(box, "input 1 1"), "ok");
-    EXPECT_EQ(boxCommand(box, "input 0 1"), "ok");
-    EXPECT_EQ(boxCommand(box, "state"), "attached 1 inputs 11000000 outputs 10000000 serial 100001");
+    EXPECT_EQ(strivela::test::boxCommand(box, "input 1 1"), "ok");
+    EXPECT_EQ(strivela::test::boxCommand(box, "input 0 1"), "ok");
+    EXPECT_EQ(strivela::test::boxCommand(box, "state"), "attached 1 inputs 11000000 outputs 10000000 serial 100001");
     {
         cls_VideoFile_handler file;
         file.setFile_name(recording);
@@ -246,9 +233,9 @@ TEST_F(ProgramHeatTest, AHeatStartedAndCapturedByTheControlBoxFromOutside)
 
     // The capture switch on: the recording grows until it is switched off again.
     const qint64 prepared = fileSize(recording);
-    EXPECT_EQ(boxCommand(box, "input 5 1"), "ok");
+    EXPECT_EQ(strivela::test::boxCommand(box, "input 5 1"), "ok");
     EXPECT_TRUE(QTest::qWaitFor([&] { return fileSize(recording) > prepared || !run.running(); }, 60000));
-    EXPECT_EQ(boxCommand(box, "input 5 0"), "ok");
+    EXPECT_EQ(strivela::test::boxCommand(box, "input 5 0"), "ok");
     EXPECT_GT(fileSize(recording), prepared);
     box.disconnectFromServer();
     {
@@ -356,21 +343,21 @@ TEST_F(ProgramHeatTest, HeatNPlusOneStartedOverTheLinkWhileHeatNIsReplayedIsTime
     ASSERT_TRUE(box.waitForConnected(30000)) << box.errorString().toStdString();
     // Each segment holds the replay window's least openable size on its own.
     qint64 size = fileSize(recording);
-    EXPECT_EQ(boxCommand(box, "input 5 1"), "ok");
+    EXPECT_EQ(strivela::test::boxCommand(box, "input 5 1"), "ok");
     ASSERT_TRUE(waitFor([&] { return fileSize(recording) >= size + kOpenableBytes; })) << story();
     // The cable is pulled while capturing, the switch opened meanwhile, the cable plugged in again.
-    EXPECT_EQ(boxCommand(box, "detach"), "ok");
-    EXPECT_EQ(boxCommand(box, "input 5 0"), "ok");
-    EXPECT_EQ(boxCommand(box, "attach"), "ok");
+    EXPECT_EQ(strivela::test::boxCommand(box, "detach"), "ok");
+    EXPECT_EQ(strivela::test::boxCommand(box, "input 5 0"), "ok");
+    EXPECT_EQ(strivela::test::boxCommand(box, "attach"), "ok");
     EXPECT_TRUE(eventLog().contains("Control box: capture switch off at attach, capture segment ended")) << story();
     // The switch closed at once after the attach records once the quiet time is over.
     size = fileSize(recording);
-    EXPECT_EQ(boxCommand(box, "input 5 1"), "ok");
+    EXPECT_EQ(strivela::test::boxCommand(box, "input 5 1"), "ok");
     ASSERT_TRUE(waitFor([&] {
         return eventLog().contains("Control box: capture switch on at the end of the quiet time, capture segment started");
     })) << story();
     ASSERT_TRUE(waitFor([&] { return fileSize(recording) >= size + kOpenableBytes; })) << story();
-    EXPECT_EQ(boxCommand(box, "input 5 0"), "ok");
+    EXPECT_EQ(strivela::test::boxCommand(box, "input 5 0"), "ok");
     box.disconnectFromServer();
     touch(QDir(m_data).filePath("box-capture-done"));
 

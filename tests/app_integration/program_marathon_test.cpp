@@ -8,6 +8,7 @@
 #include "platform/control_box.h"
 #include "platform/ini_file.h"
 #include "tests/app_integration/program_runner.h"
+#include "tests/marathon/marathon_result_entries.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -40,38 +41,8 @@ void touch(const QString &path)
         file.close();
 }
 
-// One command line to the simulated box's socket; its reply without the line end.
-std::string boxCommand(QLocalSocket &socket, const QByteArray &line)
-{
-    socket.write(line + '\n');
-    socket.flush();
-    QByteArray reply;
-    (void)QTest::qWaitFor([&] {
-        reply += socket.readAll();
-        return reply.endsWith('\n') || socket.state() != QLocalSocket::ConnectedState;
-    }, 60000);
-    return reply.trimmed().toStdString();
-}
 
-// The result file's entries: "heat/competitor|elapsed|recording|frame".
-QStringList resultEntries(const QByteArray &bytes)
-{
-    QXmlStreamReader xml(bytes);
-    QStringList entries;
-    QString heat;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("result"))
-            heat = xml.attributes().value(QStringLiteral("id")).toString();
-        else if (xml.name() == QLatin1String("competitor"))
-            entries << heat + QLatin1Char('/') + xml.attributes().value(QStringLiteral("nbr")).toString();
-        else if (!entries.isEmpty() && xml.name() != QLatin1String("heat"))
-            entries.last() += QLatin1Char('|') + xml.readElementText();
-    }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    return entries;
-}
+QStringList resultEntries(const QByteArray &bytes) { return strivela::test::marathonResultEntries(bytes); }
 
 class ProgramMarathonTest : public ::testing::Test {
 protected:
@@ -174,8 +145,8 @@ TEST_F(ProgramMarathonTest, ADayFromAnEmptyDataFolderKeepsEveryHeatAndPassingOve
     QLocalSocket box;
     box.connectToServer(dataFile(platform::SimulatedControlBox::kSocketName));
     ASSERT_TRUE(box.waitForConnected(30000)) << box.errorString().toStdString();
-    EXPECT_EQ(boxCommand(box, "input 2 1"), "ok");
-    EXPECT_EQ(boxCommand(box, "input 2 0"), "ok");
+    EXPECT_EQ(strivela::test::boxCommand(box, "input 2 1"), "ok");
+    EXPECT_EQ(strivela::test::boxCommand(box, "input 2 0"), "ok");
     box.disconnectFromServer();
     static const QRegularExpression boxStartLine("Marathon box start of heat 1 at (\\d\\d:\\d\\d:\\d\\d)");
     QString boxStart;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QTest>
 
 namespace strivela::test {
 
@@ -94,6 +95,18 @@ bool writeSyntheticCameraSettings(const QString &dataDir, const QString &capture
            platform::IniFile::write(ini, "capturesettings", "videoproperty",
                                     QString::number(int(platform::SyntheticCamera::Rate::Progressive50))) &&
            platform::IniFile::write(ini, "Canoe", "save_folder1", captureFolder);
+}
+
+std::string boxCommand(QLocalSocket &socket, const QByteArray &line)
+{
+    socket.write(line + '\n');
+    socket.flush();
+    QByteArray reply;
+    (void)QTest::qWaitFor([&] {
+        reply += socket.readAll();
+        return reply.endsWith('\n') || socket.state() != QLocalSocket::ConnectedState;
+    }, 60000);
+    return reply.trimmed().toStdString();
 }
 
 } // namespace strivela::test

@@ -2,6 +2,7 @@
 // The real executable, started offscreen on its own data folder with scripted answers and operator
 // steps, with the synthetic camera as its only video source.
 #include <QProcess>
+#include <QLocalSocket>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,9 @@ struct ProgramRunOptions {
 // What the source window and the capture folder chooser save: the synthetic camera at 50
 // progressive frames a second and the capture folder, in the settings file of the data folder.
 bool writeSyntheticCameraSettings(const QString &dataDir, const QString &captureFolder);
+
+// One command line to the simulated box's socket; its reply without the line end.
+std::string boxCommand(QLocalSocket &socket, const QByteArray &line);
 
 class ProgramRunner {
 public:

@@ -31,6 +31,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "replay/elapsed_time.h"
+#include "tests/marathon/marathon_result_entries.h"
 #include "tests/support/test_support.h"
 
 using marathon::HeatField;
@@ -140,21 +141,7 @@ protected:
     // The open result file's entries: "heat/competitor|elapsed|file|frame".
     QStringList resultEntries() const
     {
-        QXmlStreamReader xml(readAll(dir.file(QStringLiteral("StrivelaMarathon_Temp.xml"))));
-        QStringList entries;
-        QString heat;
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            if (xml.name() == QLatin1String("result"))
-                heat = xml.attributes().value(QStringLiteral("id")).toString();
-            else if (xml.name() == QLatin1String("competitor"))
-                entries << heat + QLatin1Char('/') + xml.attributes().value(QStringLiteral("nbr")).toString();
-            else if (!entries.isEmpty() && xml.name() != QLatin1String("heat"))
-                entries.last() += QLatin1Char('|') + xml.readElementText();
-        }
-        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-        return entries;
+        return strivela::test::marathonResultEntries(readAll(dir.file(QStringLiteral("StrivelaMarathon_Temp.xml"))));
     }
 
     strivela::test::TempDataDir dir;
