@@ -1,5 +1,6 @@
 #include "common/event_log.h"
 
+#include "common/failure_run.h"
 #include "common/file_name_helpers.h"
 #include "common/globals.h"
 #include "common/time_text.h"
@@ -16,8 +17,17 @@ namespace Module_eventlog {
 constexpr int kPathNotFound = 76;
 constexpr int kPathFileAccessError = 75;
 
-void reportLogError(const QString &description, int number)
+// Failures of the log file in a row are told once.
+FailureRun &logFailures()
 {
+    static FailureRun run;
+    return run;
+}
+
+void reportLogError(const QString &file, const QString &description, int number)
+{
+    if (!logFailures().failed(file))
+        return;
     platform::dialogs().messageBox(QStringLiteral("Log error") + description + QLatin1Char(' ') +
                                        QString::number(number),
                                    platform::vbOKOnly, globals::g_App_Title);
@@ -40,17 +50,20 @@ void Write_Event_Log(const QString &text)
     const QString file = event_log::path();
     // Never a relative path: without a data folder the event is lost and reported.
     if (file.isEmpty() || !QFileInfo(globals::g_Data_Folder).isDir()) {
-        reportLogError(QStringLiteral("Path not found"), kPathNotFound);
+        reportLogError(file, QStringLiteral("Path not found"), kPathNotFound);
         return;
     }
     QFile log(file);
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        reportLogError(QStringLiteral("Path/File access error"), kPathFileAccessError);
+        reportLogError(file, QStringLiteral("Path/File access error"), kPathFileAccessError);
         return;
     }
     const QByteArray line = platform::toCp1252(General_Now_Text() + text) + QByteArrayLiteral("\r\n");
     if (log.write(line) != line.size() || !log.flush()) {
-        reportLogError(QStringLiteral("Path/File access error"), kPathFileAccessError);
+        reportLogError(file, QStringLiteral("Path/File access error"), kPathFileAccessError);
+        log.close();
+        return;
     }
     log.close();
+    logFailures().succeeded();
 }

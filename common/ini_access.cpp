@@ -2,6 +2,7 @@
 
 #include "common/common_hooks.h"
 #include "common/error_trap.h"
+#include "common/failure_run.h"
 #include "common/globals.h"
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
@@ -48,13 +49,18 @@ int16_t Write_INI(const QString &section, const QString &key, const QString &val
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());
     }
-    if (!ok) {
+    // Failures of the settings file in a row are told once.
+    static FailureRun failures;
+    if (ok) {
+        failures.succeeded();
+        return 1;
+    }
+    if (failures.failed(path)) {
         platform::dialogs().messageBox(QStringLiteral("Writing to INI file failed! Path = ") + path +
                                            QStringLiteral("\r\n Error = ") + error,
                                        platform::vbCritical | platform::vbOKOnly, QStringLiteral(" KXV Error"));
-        return 0;
     }
-    return 1;
+    return 0;
 }
 
 void Delete_INI_Key(const QString &section, const QString &key, const QString &path)

@@ -77,15 +77,14 @@ TEST_F(EventLog, UnknownDataFolderNeverWritesARelativeFile)
     EXPECT_FALSE(QFile::exists(QStringLiteral("Strivela_eventlog.txt")));
 }
 
-TEST_F(EventLog, UnwritableLogFileShowsLogErrorAndNeverCrashes)
+TEST_F(EventLog, UnwritableLogFileShowsLogErrorOnceAndNeverCrashes)
 {
     // A folder where the log file should be: it cannot be opened, whatever rights the test runs with.
     ASSERT_TRUE(QDir().mkpath(m_dir.file("Strivela_eventlog.txt")));
     m_dialogs.answerMessage(platform::vbOK);
-    m_dialogs.answerMessage(platform::vbOK);
     Write_Event_Log(QStringLiteral("event 1"));
     Write_Event_Log(QStringLiteral("event 2"));
-    ASSERT_EQ(m_dialogs.questions().size(), 2u);
+    ASSERT_EQ(m_dialogs.questions().size(), 1u);
     EXPECT_EQ(m_dialogs.questions()[0].text, QStringLiteral("Log errorPath/File access error 75"));
     EXPECT_EQ(m_dialogs.questions()[0].caption, QStringLiteral("Strivela HDMI"));
 }
