@@ -469,6 +469,8 @@ void Form_Strivela_marathon::Load_Form_Data()
     if (!m_file.present())
         return;
     m_loading = true;
+    // The boxes now show what the file holds: an edit in progress ends here.
+    m_idsBeforeEdit.clear();
     for (int r = 1; r <= kRows; ++r) {
         const int heat = heatOfRow(r);
         Row &row = m_rows[size_t(r - 1)];
@@ -513,23 +515,33 @@ void Form_Strivela_marathon::heatIdChanged(int r)
         message(QStringLiteral("No Marathon file! (thc)"));
         return;
     }
-    Run_Trapped(QStringLiteral("Text_heat_Change of Form Form_Strivela_marathon"),
-                [&] { m_file.setValue(heatOfRow(r), HeatField::Num, row(r).heat->text()); });
+    Run_Trapped(QStringLiteral("Text_heat_Change of Form Form_Strivela_marathon"), [&] {
+        const int heat = heatOfRow(r);
+        if (!m_idsBeforeEdit.count(heat))
+            m_idsBeforeEdit[heat] = m_file.value(heat, HeatField::Num);
+        m_file.setValue(heat, HeatField::Num, row(r).heat->text());
+    });
 }
 
 void Form_Strivela_marathon::heatIdLostFocus(int r)
 {
     if (!m_file.present())
         return;
+    const int heat = heatOfRow(r);
     const QString id = row(r).heat->text();
     // Every heat of the file counts, also those scrolled away.
-    if (const int other = m_file.heatWithId(id, heatOfRow(r))) {
+    if (const int other = m_file.heatWithId(id, heat)) {
         QApplication::beep();
-        Write_Event_Log(QStringLiteral("Heat ID %1 refused for heat %2: heat %3 holds it").arg(id).arg(heatOfRow(r)).arg(other));
+        Write_Event_Log(QStringLiteral("Heat ID %1 refused for heat %2: heat %3 holds it").arg(id).arg(heat).arg(other));
         message(QStringLiteral("Duplicate Heat ID! ") + id);
-        row(r).heat->clear();
+        // The heat keeps the ID it held before the edit; its change handler writes it back.
+        const auto before = m_idsBeforeEdit.find(heat);
+        if (before != m_idsBeforeEdit.end())
+            row(r).heat->setText(before->second);
+        m_idsBeforeEdit.erase(heat);
         return;
     }
+    m_idsBeforeEdit.erase(heat);
     Save_Marathon_File();
 }
 

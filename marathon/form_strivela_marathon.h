@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -135,6 +136,8 @@ private:
 
     marathon::MarathonHeatFile m_file;
     bool m_loading = false;
+    // The Heat ID each heat held before the typing now in its box; put back when the box's ID is refused.
+    std::map<int, QString> m_idsBeforeEdit;
     int m_rowOffset = 1;
     std::set<int> m_highlighted; // heat numbers
     QString m_foFolder;
