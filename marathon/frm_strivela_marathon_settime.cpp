@@ -396,5 +396,6 @@ void Frm_Strivela_Marathon_settime::Command_close_Click()
         return;
     }
     Write_Event_Log(QStringLiteral("Marathon result file closed as ") + closed.closedPath);
-    message(QStringLiteral("The result file is now closed"));
+    message(closed.newFileError.isEmpty() ? QStringLiteral("The result file is now closed")
+                                          : QStringLiteral("The result file is now closed\r\n") + closed.newFileError);
 }

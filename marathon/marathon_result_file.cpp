@@ -21,6 +21,15 @@ bool hasSkeleton(const Class_Strivela_result_XML &doc)
            && !d.selectSingleNode(QStringLiteral("/race/results")).isNull()
            && !d.selectSingleNode(QStringLiteral("/race/raceinfo/lastfile")).isNull();
 }
+
+// What the operator is told when a new result file could not be saved.
+QString newFileFailed(const QString &path, const QString &why)
+{
+    QString text = QStringLiteral("A new Marathon result file could not be written: ") + path;
+    if (!why.isEmpty())
+        text += QStringLiteral("\r\n") + why;
+    return text;
+}
 } // namespace
 
 std::optional<int32_t> elapsedFromStart(const QString &startText, int32_t frameTimeOfDay)
@@ -61,7 +70,7 @@ QString MarathonResultFile::closedPath(const QDateTime &when) const
 }
 
 bool MarathonResultFile::Initialize_Result_File(const QString &captureHost, const QString &backofficeHost,
-                                                const QString &event, const QDateTime &now)
+                                                const QString &event, const QDateTime &now, QString *error)
 {
     m_doc.Initialize_DOM(now);
     m_doc.XML_Filename(tempPath());
@@ -70,7 +79,7 @@ bool MarathonResultFile::Initialize_Result_File(const QString &captureHost, cons
     m_doc.EventName(event);
     m_doc.RaceType(QStringLiteral("marathon"));
     m_doc.Set_Comment(marathonResultComment());
-    return m_doc.Serialize();
+    return m_doc.Serialize(error);
 }
 
 MarathonResultFile::OpenOutcome MarathonResultFile::Check_For_Existing_Result_File(const QString &captureHost,
@@ -97,8 +106,11 @@ MarathonResultFile::OpenOutcome MarathonResultFile::Check_For_Existing_Result_Fi
                                   .arg(path, aside);
         }
     }
-    Initialize_Result_File(captureHost, backofficeHost, event);
-    outcome.message += QStringLiteral("Created a new Marathon result file");
+    QString why;
+    if (Initialize_Result_File(captureHost, backofficeHost, event, QDateTime::currentDateTime(), &why))
+        outcome.message += QStringLiteral("Created a new Marathon result file");
+    else
+        outcome.message += newFileFailed(path, why);
     return outcome;
 }
 
@@ -164,7 +176,9 @@ MarathonResultFile::CloseOutcome MarathonResultFile::close(const QString &captur
     }
     outcome.ok = true;
     outcome.closedPath = target;
-    Initialize_Result_File(captureHost, backofficeHost, event, now);
+    QString why;
+    if (!Initialize_Result_File(captureHost, backofficeHost, event, now, &why))
+        outcome.newFileError = newFileFailed(tempPath(), why);
     return outcome;
 }
 

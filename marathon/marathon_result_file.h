@@ -56,9 +56,9 @@ public:
     };
     OpenOutcome Check_For_Existing_Result_File(const QString &captureHost, const QString &backofficeHost,
                                                const QString &event);
-    // Starts a new, empty document and saves it; false when the save failed.
+    // Starts a new, empty document and saves it; false (and why, when asked) when the save failed.
     bool Initialize_Result_File(const QString &captureHost, const QString &backofficeHost, const QString &event,
-                                const QDateTime &now = QDateTime::currentDateTime());
+                                const QDateTime &now = QDateTime::currentDateTime(), QString *error = nullptr);
 
     int entries() const;
     // The entry of this competitor in this heat, when there is one.
@@ -74,6 +74,7 @@ public:
         bool ok = false;
         QString closedPath;
         QString error;
+        QString newFileError; // closed, but the new file could not be written: what the operator is told
     };
     CloseOutcome close(const QString &captureHost, const QString &backofficeHost, const QString &event,
                        const QDateTime &now = QDateTime::currentDateTime());
