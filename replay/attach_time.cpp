@@ -5,6 +5,7 @@
 #include "common/globals.h"
 #include "common/kxv_error.h"
 #include "common/time_text.h"
+#include "header/cls_xml_header.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "lanes/lane_collection.h"
@@ -260,7 +261,9 @@ void Judging::setEventAsked(const QString &prompt, const char *location)
         return;
     const QString answer = platform::dialogs().inputBox(prompt);
     Run_Trapped(QString::fromLatin1(location), [&] {
-        m_file.setEvent_name(answer);
+        // Into the header only: the object's own setter writes the file at once, and a header
+        // that cannot be written would then be reported twice for one command.
+        m_file.header().Event_name(answer);
         m_file.Write_XML_Header();
     });
 }

@@ -264,9 +264,8 @@ public:
     PictureBox &Picture_large() const { return *m_Picture_large; }
     QSlider &Slider_play() const { return *m_Slider_play; }
     QLabel &Lbl_frameno() const { return *m_Lbl_frameno; }
-    // The field number Lbl_frameno shows (0 when it shows none), and the start time Label_start_time shows.
+    // The field number Lbl_frameno shows (0 when it shows none).
     int32_t displayedField() const { return m_displayedField; }
-    const QString &startTimeText() const { return m_startTimeText; }
     // Shows a field's elapsed time; the play loop compares the values, not the label.
     void showElapsedTime(const QString &text);
     QLabel &Label_heatID() const { return *m_Label_heatID; }
@@ -354,7 +353,6 @@ private:
     QLabel *m_Label_video_field = nullptr;
     QLabel *m_Lbl_frameno = nullptr;
     int32_t m_displayedField = 0;
-    QString m_startTimeText;
     QString m_elapsedTimeText;
     QGroupBox *m_Frm_play = nullptr;
     QSlider *m_Slider_play = nullptr;

@@ -150,8 +150,7 @@ void Frm_kanot_2::showHeatOfRecording(Cls_XML_header &header)
     m_Label_heatID->setText(Read_Or<QString>([&] { return header.Heat_ID(1); }, QString()));
     m_Label_heatID->setToolTip(obj_KX3_Player().File_name());
     const int32_t startLocal = Read_Or<int32_t>([&] { return header.Start_local_mill(1); }, 0);
-    m_startTimeText = replay::startTimeText(startLocal);
-    m_Label_start_time->setText(m_startTimeText);
+    m_Label_start_time->setText(replay::startTimeText(startLocal));
     if (m_hooks.setOrigStartLocalTime)
         m_hooks.setOrigStartLocalTime(startLocal);
     if (!marathonRecording && m_judging)
@@ -254,7 +253,6 @@ void Frm_kanot_2::Close_File()
     m_displayedField = 0;
     m_elapsedTimeText.clear();
     m_frameSizeText.clear();
-    m_startTimeText.clear();
     if (!player.File_open())
         return;
     trapped("Close_file of Form frm_kanot_2", [&] {

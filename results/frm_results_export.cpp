@@ -102,8 +102,7 @@ void Frm_results::Update_capture_folder_Remote()
 
 HeatExportData Frm_results::exportData() const
 {
-    const Frm_kanot_2 *replay = replayWindow();
-    return results::heatExportData(m_rows, m_heatId, obj_KX3_Player(), replay ? replay->startTimeText() : QString());
+    return results::heatExportData(m_rows, m_heatId, obj_KX3_Player());
 }
 
 void Frm_results::exportFinished(bool written)
@@ -128,6 +127,13 @@ void Frm_results::Cmd_export_Click()
     Run_Trapped("Cmd_export_Click of Form Frm_results", [this] {
         if (Alt_Down())
             m_exporter.askAlternativeName(m_heatId);
-        exportFinished(m_exporter.exportResults(exportData(), thisComputer()));
+        if (Check_Export_Folder()) {
+            if (m_exporter.format() == ExportFormat::Csv)
+                Export_CSV_file();
+            else
+                Export_New_XML_File();
+        }
+        // A typed name serves the press of "Export" it was typed for, whatever the format.
+        m_exporter.setAlternativeName({});
     });
 }

@@ -59,8 +59,9 @@ void Frm_results::showResults(const judging::ResultRows &rows)
     results::writeRows(m_rows, rows);
     for (int i = 0; i < results::kResultRows; ++i)
         showRow(i);
+    // A recording without a header has no capture time.
     cls_VideoFile_handler &player = obj_KX3_Player();
-    if (player.File_open())
+    if (player.File_open() && player.Has_XML_header())
         m_Lbl_capture_time->setText(player.Last_Capture_time());
     fitHeatLabel(rows.heatId);
 }

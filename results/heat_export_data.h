@@ -26,7 +26,6 @@ struct HeatExportData {
     int32_t startLocalMs = 0; // recorded start of heat 1, ms since local midnight (not corrected)
     QString lastCaptureTime;  // header last capture time: digits, ms since local midnight
     QString captureComputer;  // computer that captured the recording
-    QString startTimeLabel;   // replay window's start time caption (" 14:05:03")
     std::vector<ShownResultRow> rows; // the result rows from the first on
 };
 

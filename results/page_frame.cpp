@@ -1,6 +1,11 @@
 #include "results/page_frame.h"
 
+#include "common/error_trap.h"
+#include "common/printer_target.h"
+#include "platform/dialogs.h"
+
 #include <QStringList>
+#include <stdexcept>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,6 +16,11 @@ namespace printing {
 
 namespace {
 const QColor kScratchBack(224, 224, 224);
+
+// The page is for the printer, and there is none.
+struct PrinterError : std::runtime_error {
+    PrinterError() : std::runtime_error("Printer error") {}
+};
 
 long whole(double value) { return long(std::nearbyint(value)); } // half to even
 
@@ -57,8 +67,10 @@ std::pair<QString, QString> fileNameLines(const QString &fileName)
     return {first, {}};
 }
 
-void drawPageFrame(PrintSurface &surface, const PageFrameContent &content, PrintState &state)
-{
+bool Print_Static_Content(PrintSurface &surface, const PageFrameContent &content, PrintState &state)
+try {
+    if (!state.previewFlag && printerCount() <= 0)
+        throw PrinterError();
     const PrintMargins &m = content.margins;
     const double pageHeight = surface.pageSize().height();
 
@@ -133,6 +145,13 @@ void drawPageFrame(PrintSurface &surface, const PageFrameContent &content, Print
     surface.setCurrentPos(QPointF(m.left + 100, m.bottom - 200));
     state.Footer_Y_position = int32_t(whole(m.bottom - 200));
     surface.printText(content.footerText);
+    return true;
+} catch (const PrinterError &) {
+    platform::dialogs().messageBox(QStringLiteral("Printer error"), platform::vbOKOnly);
+    return false;
+} catch (const std::exception &e) {
+    Report_Trapped_Error(e, 0, QStringLiteral("Print_Static_Content of Form Frm_results"));
+    return false;
 }
 
 } // namespace printing

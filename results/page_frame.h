@@ -29,7 +29,9 @@ int titleFontSize(const QString &text, double areaWidth, double areaHeight);
 // The first line of the information box and the rest after its 60th character (empty when none).
 std::pair<QString, QString> fileNameLines(const QString &fileName);
 
-// Draws the page frame and sets resultsStartY and Footer_Y_position of the state.
-void drawPageFrame(PrintSurface &surface, const PageFrameContent &content, PrintState &state);
+// Draws the page frame and sets resultsStartY and Footer_Y_position of the state. False when the
+// frame could not be drawn: no printer to print on shows "Printer error", any other error goes to
+// the error handler.
+bool Print_Static_Content(PrintSurface &surface, const PageFrameContent &content, PrintState &state);
 
 } // namespace printing

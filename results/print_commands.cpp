@@ -30,11 +30,6 @@ namespace printing {
 
 namespace {
 
-// Thrown when the printer cannot take the page; told to the operator as "Printer error".
-struct PrinterError : std::runtime_error {
-    PrinterError() : std::runtime_error("Printer error") {}
-};
-
 // Ends a job whose error its own step has already reported.
 struct JobEndedReported {};
 
@@ -175,13 +170,10 @@ void runPrintJob(const QString &title, const QString &location, const std::funct
     PrintSurface surface(pageSize());
     bool done = false;
     try {
-        if (!state.previewFlag && printerCount() <= 0)
-            throw PrinterError();
-        drawPageFrame(surface, pageContent(), state);
-        body(surface);
-        done = Printer_End(surface);
-    } catch (const PrinterError &) {
-        platform::dialogs().messageBox(QStringLiteral("Printer error"), platform::vbOKOnly);
+        if (Print_Static_Content(surface, pageContent(), state)) {
+            body(surface);
+            done = Printer_End(surface);
+        }
     } catch (const JobEndedReported &) {
     } catch (const std::exception &e) {
         Report_Trapped_Error(e, 0, location, {});
@@ -283,7 +275,7 @@ void Handle_Print_Series()
 
 void Printer_Test()
 {
-    runPrintJob(printState().jobTitle, QStringLiteral("Print_Static_Content of Form Frm_results"),
+    runPrintJob(printState().jobTitle, QStringLiteral("item_printer_test_Click of Form Frm_results"),
                 [](PrintSurface &) {});
 }
 

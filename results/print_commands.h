@@ -50,9 +50,10 @@ bool Printer_End(const PrintSurface &surface);
 // refused the page.
 bool printOnDefaultPrinter(const PrintSurface &surface, const QString &docName, bool oneSided);
 
-// One job: the title (folded) names the document; body draws the page below the frame and
-// returns normally when done. The page goes out at the end; an error ends the job with nothing
-// out, and the error goes to the error handler with the location text.
+// One job: the title (folded) names the document; the page frame (Print_Static_Content) comes
+// first, and a frame that could not be drawn ends the job. body draws the page below the frame
+// and returns normally when done. The page goes out at the end; an error of body ends the job
+// with nothing out, and the error goes to the error handler with the location text.
 void runPrintJob(const QString &title, const QString &location, const std::function<void(PrintSurface &)> &body);
 
 } // namespace printing

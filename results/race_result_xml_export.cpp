@@ -25,7 +25,7 @@ void buildCourseResultDocument(Class_Strivela_result_XML &doc, const HeatExportD
     doc.Heat_Started(timeOfDayToSecond(data.startLocalMs));
     doc.Last_Capture(timeOfDayToSecond(*lastCapture));
     doc.lastFile(QStringLiteral("True"));
-    doc.Create_Heat_node(data.heatId, data.heatComment, data.startTimeLabel.trimmed());
+    doc.Create_Heat_node(data.heatId, data.heatComment, timeOfDayToSecond(data.startLocalMs));
     doc.Create_Result_Node(data.heatId);
     for (const ShownResultRow &row : rowsInUse(data.rows)) {
         doc.Create_Competitor_Node(data.heatId, row.lane, row.time.trimmed(), row.delta.trimmed(), row.place.trimmed(),

@@ -95,16 +95,6 @@ bool ResultExporter::checkExportFolder() const
     return false;
 }
 
-bool ResultExporter::exportResults(const HeatExportData &data, const ExporterIdentity &who)
-{
-    bool written = false;
-    if (checkExportFolder())
-        written = m_format == ExportFormat::Csv ? exportCsv(data, who) : exportXml(data, who);
-    // A typed name serves the press of "Export" it was typed for, whatever the format.
-    m_alternativeName.clear();
-    return written;
-}
-
 bool ResultExporter::exportCsv(const HeatExportData &data, const ExporterIdentity &who)
 {
     if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir()) {

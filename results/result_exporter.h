@@ -37,10 +37,6 @@ public:
     // Check_Export_Folder: "Result export folder not found!" when missing.
     bool checkExportFolder() const;
 
-    // The "Export" command after the Alt question: checks the folder, then
-    // writes the chosen format. True only when the file was written.
-    bool exportResults(const HeatExportData &data, const ExporterIdentity &who);
-
     // Export_CSV_file / Export_New_XML_File. True only when the file was written.
     bool exportCsv(const HeatExportData &data, const ExporterIdentity &who);
     bool exportXml(const HeatExportData &data, const ExporterIdentity &who);

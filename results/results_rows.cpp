@@ -15,14 +15,13 @@ void writeRows(ShownRows &shown, const judging::ResultRows &rows)
 
 void clearRows(ShownRows &shown) { shown.fill(ShownResultRow{}); }
 
-HeatExportData heatExportData(const ShownRows &shown, const QString &heatLabel, cls_VideoFile_handler &file,
-                              const QString &startTimeLabel)
+HeatExportData heatExportData(const ShownRows &shown, const QString &heatLabel, cls_VideoFile_handler &file)
 {
     HeatExportData data;
     data.heatId = heatLabel;
-    data.startTimeLabel = startTimeLabel;
     data.rows = rowsInUse(std::vector<ShownResultRow>(shown.begin(), shown.end()));
-    if (!file.File_open())
+    // A recording without a header holds none of the heat's values.
+    if (!file.File_open() || !file.Has_XML_header())
         return data;
     data.eventName = file.Event_name();
     data.heatComment = file.Heat_comment(1);

@@ -22,9 +22,7 @@ void writeRows(ShownRows &shown, const judging::ResultRows &rows);
 // Every row empty.
 void clearRows(ShownRows &shown);
 
-// What an export takes: the rows in use, the heat label, the recording's values and the
-// replay window's start time caption.
-HeatExportData heatExportData(const ShownRows &shown, const QString &heatLabel, cls_VideoFile_handler &file,
-                              const QString &startTimeLabel);
+// What an export takes: the rows in use, the heat label and the recording's values.
+HeatExportData heatExportData(const ShownRows &shown, const QString &heatLabel, cls_VideoFile_handler &file);
 
 } // namespace results

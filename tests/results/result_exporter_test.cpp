@@ -77,7 +77,8 @@ protected:
 
 TEST_F(ResultExport, CsvIntoAFolderWithADashInItsName)
 {
-    ASSERT_TRUE(m_exporter.exportResults(csvExampleHeat(), pc1()));
+    ASSERT_TRUE(m_exporter.checkExportFolder());
+    ASSERT_TRUE(m_exporter.exportCsv(csvExampleHeat(), pc1()));
     EXPECT_EQ(m_exporter.exportPath(), inFolder(QStringLiteral("SV_Result_Heat12.csv")));
     EXPECT_EQ(readAll(m_exporter.exportPath()), readAll(fixture(QStringLiteral("SV_Result_Heat12.csv"))));
     EXPECT_TRUE(messages().isEmpty());
@@ -87,8 +88,7 @@ TEST_F(ResultExport, CsvIntoAFolderWithADashInItsName)
 
 TEST_F(ResultExport, XmlFormatWritesTheCourseFile)
 {
-    m_exporter.setFormat(ExportFormat::Xml);
-    ASSERT_TRUE(m_exporter.exportResults(xmlExampleHeat(), officeIdentity()));
+    ASSERT_TRUE(m_exporter.exportXml(xmlExampleHeat(), officeIdentity()));
     EXPECT_EQ(m_exporter.exportPath(), inFolder(QStringLiteral("SV_Result_Heat12 2021.xml")));
     EXPECT_EQ(readAll(m_exporter.exportPath()), readAll(fixture(QStringLiteral("SV_Result_Heat12 2021.xml"))));
 }
@@ -145,23 +145,17 @@ TEST_F(ResultExport, AlternativeNameServesOnePressOnly)
     m_exporter.askAlternativeName(QStringLiteral("12"));
     ASSERT_EQ(m_dialogs.questions().size(), 1u);
     EXPECT_EQ(m_dialogs.questions()[0].caption, QStringLiteral("Enter filename"));
-    ASSERT_TRUE(m_exporter.exportResults(csvExampleHeat(), pc1()));
+    ASSERT_TRUE(m_exporter.exportCsv(csvExampleHeat(), pc1()));
     EXPECT_EQ(m_exporter.exportPath(), inFolder(QStringLiteral(".._Final.csv")));
-    ASSERT_TRUE(m_exporter.exportResults(csvExampleHeat(), pc1()));
+    ASSERT_TRUE(m_exporter.exportCsv(csvExampleHeat(), pc1()));
     EXPECT_EQ(m_exporter.exportPath(), inFolder(QStringLiteral("SV_Result_Heat12.csv")));
-
-    // Typed before an XML export, the name is not carried to the next CSV export.
-    m_exporter.setAlternativeName(QStringLiteral("Other"));
-    m_exporter.setFormat(ExportFormat::Xml);
-    ASSERT_TRUE(m_exporter.exportResults(xmlExampleHeat(), officeIdentity()));
-    EXPECT_TRUE(m_exporter.alternativeName().isEmpty());
 }
 
 TEST_F(ResultExport, RefusalsWriteNothing)
 {
     HeatExportData empty = csvExampleHeat();
     empty.rows.assign(12, {});
-    EXPECT_FALSE(m_exporter.exportResults(empty, pc1()));
+    EXPECT_FALSE(m_exporter.exportCsv(empty, pc1()));
 
     const QString target = inFolder(QStringLiteral("SV_Result_Heat12.csv"));
     {
@@ -170,12 +164,12 @@ TEST_F(ResultExport, RefusalsWriteNothing)
         f.write("previous");
     }
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-    EXPECT_FALSE(m_exporter.exportResults(csvExampleHeat(), pc1()));
+    EXPECT_FALSE(m_exporter.exportCsv(csvExampleHeat(), pc1()));
     EXPECT_EQ(readAll(target), QByteArray("previous"));
 
     Write_INI(kExportSection, kExportFolderKey, m_tmp.file(QStringLiteral("gone")), ini());
     m_exporter.loadFolder();
-    EXPECT_FALSE(m_exporter.exportResults(csvExampleHeat(), pc1()));
+    EXPECT_FALSE(m_exporter.checkExportFolder());
 
     EXPECT_EQ(messages(), QStringList({QStringLiteral("Nothing to export!"), QStringLiteral("A write-protected file already exists!"),
                                        QStringLiteral("Result export folder not found!")}));

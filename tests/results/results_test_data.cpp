@@ -37,7 +37,6 @@ HeatExportData csvExampleHeat()
     d.startLocalMs = 9 * 3600000 + 31 * 60000;                   // 9:31:00,000
     d.lastCaptureTime = QString::number(9 * 3600000 + 35 * 60000 + 10500); // 9:35:10,500
     d.captureComputer = QStringLiteral("FINISH-PC");
-    d.startTimeLabel = QStringLiteral(" 9:31:00");
     d.rows = {timeRow(1, 3, 105200, 0, 105200), timeRow(2, 5, 106010, 0, 105200), codeRow(3, 2, QStringLiteral("DNF"))};
     padRows(d);
     return d;
@@ -54,7 +53,6 @@ HeatExportData xmlExampleHeat()
     d.startLocalMs = 14 * 3600000 + 5 * 60000 + 3120;
     d.lastCaptureTime = QString::number(14 * 3600000 + 9 * 60000 + 47880);
     d.captureComputer = QStringLiteral("FINISH-PC");
-    d.startTimeLabel = QStringLiteral(" 14:05:03");
     d.rows = {timeRow(1, 3, 41520, 0, 41520), timeRow(2, 5, 42080, 0, 41520), codeRow(3, 1, QStringLiteral("DNF"))};
     padRows(d);
     return d;
@@ -73,7 +71,6 @@ HeatExportData judgedHeatWithCorrection()
     d.startLocalMs = 5 * 60000 + 3120;          // 0:05:03,120
     d.lastCaptureTime = QStringLiteral("587880"); // 0:09:47,880
     d.captureComputer = QStringLiteral("FINISH-PC");
-    d.startTimeLabel = QStringLiteral(" 05:03");
     d.rows = {timeRow(1, 4, first, correction, first), timeRow(2, 2, first, correction, first),
               timeRow(3, 6, 65150, correction, first), timeRow(4, 7, 3725480, correction, first),
               codeRow(5, 1, QStringLiteral("DSQ")), codeRow(6, 5, QStringLiteral("DNS")),

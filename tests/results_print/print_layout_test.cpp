@@ -65,7 +65,7 @@ TEST(PageFrame, BodyStartsBelowHeaderAndInformationBoxAndFooterSitsAboveBottomMa
     content.lastModified = "2024-06-01 11:52:10";
     content.footerText = "Printed by me";
     content.margins = printMargins(11904, 16834);
-    drawPageFrame(surface, content, state);
+    ASSERT_TRUE(Print_Static_Content(surface, content, state));
     // Every line of the information box ends inside it, the date lines too (the box is drawn
     // against the right margin, 100 twips in).
     for (const auto &t : surface.texts())

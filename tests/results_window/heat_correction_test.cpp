@@ -105,10 +105,9 @@ TEST(ResultsRows, ExportDataWithoutARecordingHoldsOnlyTheShownTexts)
     shown[0] = ShownResultRow{"1", "3", " 01:45,20", "+0,00"};
     shown[2] = ShownResultRow{"3", "4", " 01:50,00", "+4,80"}; // after a gap: not in use
     cls_VideoFile_handler closed;
-    const HeatExportData data = heatExportData(shown, "12", closed, " 09:31:00");
+    const HeatExportData data = heatExportData(shown, "12", closed);
     ASSERT_EQ(data.rows.size(), 1u);
     EXPECT_EQ(data.rows[0].lane, "3");
     EXPECT_EQ(data.heatId, "12");
-    EXPECT_EQ(data.startTimeLabel, " 09:31:00");
     EXPECT_TRUE(data.eventName.isEmpty());
 }

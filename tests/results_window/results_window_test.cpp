@@ -17,8 +17,10 @@
 #include <memory>
 
 #include "app/main/results_window_link.h"
+#include "common/error_handler.h"
 #include "common/globals.h"
 #include "common/ini_access.h"
+#include "common/kxv_error.h"
 #include "common/time_text.h"
 #include "header/cls_xml_header.h"
 #include "platform/clock.h"
@@ -32,6 +34,7 @@
 #include "videofile/program_video_file.h"
 #include "common/replay_globals.h"
 #include "results/frm_results.h"
+#include "tests/support/header_damage.h"
 #include "tests/support/test_support.h"
 #include "tests/tools/kx3_synth.h"
 #include "videofile/cls_videofile_handler.h"
@@ -87,7 +90,8 @@ protected:
     static Frm_results &results() { return form<Frm_results>(); }
 
     // A recording of heat 12 of the regatta, started at 9:31:00, with a stored start correction.
-    QString openHeat(int32_t correction = 0, const QString &name = QStringLiteral("RegattaHeat12 2021_06_05 09_30_12.kx3"))
+    QString openHeat(int32_t correction = 0, const QString &name = QStringLiteral("RegattaHeat12 2021_06_05 09_30_12.kx3"),
+                     int32_t start = kStart)
     {
         const QString path = s_data->file(name);
         QFile::remove(path);
@@ -105,7 +109,7 @@ protected:
             h.Event_name(QStringLiteral("Regatta"));
             h.Creation_date(QStringLiteral("21-06-05 09:30:12"));
             h.Last_Capture_time(QStringLiteral("34510500"));
-            h.Start_local_mill(1, kStart);
+            h.Start_local_mill(1, start);
             h.Heat_Correction_mill(1, correction);
             file.Write_XML_Header();
             file.Close_File();
@@ -559,6 +563,100 @@ TEST_F(ResultsWindowTest, DocksAgainstTheReplayWindowWhileDockingIsChecked)
     replayWindow().Arrange_Frames();
     EXPECT_EQ(results().pos(), QPoint(5, 7));
     dock->trigger();
+}
+
+TEST_F(ResultsWindowTest, TheXmlHeatStartIsTheTimeOfDayToTheSecondWhateverTheStartLabelShows)
+{
+    const struct {
+        int32_t start;
+        QString exported;
+        QString label;
+    } cases[] = {
+        {9 * 3600000 + 5 * 60000 + 3120, "9:05:03", " 9:05:03,"},
+        {5 * 60000 + 3120, "05:03", " 05:03,12"},
+        {14 * 3600000 + 5 * 60000 + 3120, "14:05:03", " 14:05:03"},
+        {5 * 3600000 + 29 * 60000 + 5250, "5:29:05", " 5:29:05,"},
+    };
+    const QString name = QStringLiteral("RegattaHeat12 2021_06_05 09_30_12.kx3");
+    QTest::mouseClick(&results().Opt_exp_format(2), Qt::LeftButton);
+    for (const auto &c : cases) {
+        openHeat(0, name, c.start);
+        judgeExampleHeat();
+        EXPECT_EQ(replayWindow().Label_start_time().text(), c.label);
+        QTest::mouseClick(&results().Cmd_export(), Qt::LeftButton);
+        const QByteArray xml = readAll(exported(QStringLiteral("SV_Result_Heat12 2021.xml")));
+        EXPECT_TRUE(xml.contains("start_time=\"" + c.exported.toUtf8() + "\"")) << xml.toStdString();
+        EXPECT_TRUE(xml.contains("<heat_started_at>" + c.exported.toUtf8() + "</heat_started_at>")) << xml.toStdString();
+        results().Frm_export_mess().hide();
+        closeFile();
+    }
+    QTest::mouseClick(&results().Opt_exp_format(1), Qt::LeftButton);
+}
+
+TEST_F(ResultsWindowTest, ANameTypedAtAnXmlExportIsNotKeptForTheNextCsvExport)
+{
+    openHeat();
+    judgeExampleHeat();
+    QTest::mouseClick(&results().Opt_exp_format(2), Qt::LeftButton);
+    m_dialogs.answerText(QStringLiteral("Other"));
+    platform::keyState().setKeyDown(Qt::Key_Alt, true);
+    QTest::mouseClick(&results().Cmd_export(), Qt::LeftButton);
+    platform::keyState().setKeyDown(Qt::Key_Alt, false);
+    EXPECT_TRUE(QFile::exists(exported(QStringLiteral("SV_Result_Heat12 2021.xml"))));
+    QTest::mouseClick(&results().Opt_exp_format(1), Qt::LeftButton);
+    QTest::mouseClick(&results().Cmd_export(), Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(exported(QStringLiteral("SV_Result_Heat12.csv"))));
+    EXPECT_FALSE(QFile::exists(exported(QStringLiteral("Other.csv"))));
+}
+
+// Message boxes that fail as they open.
+class FailingMessageBoxes : public platform::ScriptedDialogs {
+protected:
+    int askMessageBox(const QString &, int, const QString &) override
+    {
+        throw KxvError(kxv_err::ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+    }
+};
+
+TEST_F(ResultsWindowTest, AFailingExportStepIsReportedUnderItsOwnName)
+{
+    std::vector<std::pair<int, QString>> reports;
+    error_handler::setReportSink(
+        [&](const QString &, int number, const QString &location) { reports.emplace_back(number, location); });
+
+    // The folder check: its message fails.
+    Write_INI(QStringLiteral("Canoe"), QStringLiteral("export_folder"), s_data->file(QStringLiteral("missing")),
+              globals::g_INI_Path);
+    results().Load_Export_Folder();
+    FailingMessageBoxes failing;
+    platform::setDialogs(&failing);
+    QTest::mouseClick(&results().Cmd_export(), Qt::LeftButton);
+    platform::setDialogs(&m_dialogs);
+    Write_INI(QStringLiteral("Canoe"), QStringLiteral("export_folder"), m_export, globals::g_INI_Path);
+    results().Load_Export_Folder();
+
+    // The two writers: the recording's header lost its creation date.
+    const QString path = openHeat();
+    judgeExampleHeat();
+    closeFile();
+    ASSERT_NO_FATAL_FAILURE(strivela::test::renameHeaderElement(path, "creation_date"));
+    replayWindow().Handle_Open_File(path);
+    ASSERT_TRUE(obj_KX3_Player().File_open());
+    const size_t beforeExports = reports.size();
+    QTest::mouseClick(&results().Cmd_export(), Qt::LeftButton);
+    QTest::mouseClick(&results().Opt_exp_format(2), Qt::LeftButton);
+    QTest::mouseClick(&results().Cmd_export(), Qt::LeftButton);
+    QTest::mouseClick(&results().Opt_exp_format(1), Qt::LeftButton);
+    error_handler::setReportSink({});
+
+    ASSERT_GE(reports.size(), 1u);
+    EXPECT_EQ(reports.front(), std::make_pair(int(kxv_err::ObjectNotSet), QStringLiteral("Check_Export_Folder of Form Frm_results")));
+    const std::vector<std::pair<int, QString>> exports(reports.begin() + std::ptrdiff_t(beforeExports), reports.end());
+    EXPECT_EQ(exports, (std::vector<std::pair<int, QString>>{
+                           {kxv_err::ObjectNotSet, QStringLiteral("Export_CSV_file of Frm_results")},
+                           {kxv_err::ObjectNotSet, QStringLiteral("Export_New_XML_File of Form Frm_results")}}));
+    EXPECT_TRUE(QDir(m_export).isEmpty());
+    EXPECT_FALSE(results().Frm_export_mess().isVisibleTo(&results()));
 }
 
 } // namespace

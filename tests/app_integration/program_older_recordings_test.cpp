@@ -1,0 +1,87 @@
+// Older recordings named on the real executable's command line: one without a header has no
+// results, and a damaged header is reported once for one change.
+#include "tests/app_integration/program_runner.h"
+#include "tests/support/test_support.h"
+#include "tests/videofile/legacy_fixtures.h"
+#include "videofile/cls_videofile_handler.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kPalFrameBytes = 144000;
+
+int reportsIn(const QString &log) { return int(log.count(QStringLiteral("\nreport\t"))) + (log.startsWith("report\t") ? 1 : 0); }
+
+} // namespace
+
+TEST(ProgramRun, OlderRecordingsWithoutAHeaderOpenWithNoResultsAndNoReport)
+{
+    strivela::test::TempDataDir dir;
+    const QByteArray dv = legacy_fixtures::makeDv(dir.path(), 25, 3);
+    ASSERT_EQ(dv.size(), 3 * kPalFrameBytes) << "ffmpeg could not make the DV fixture";
+    const std::pair<QString, QByteArray> kinds[] = {
+        {QStringLiteral("plain.dv"), dv},
+        {QStringLiteral("film.avi"), legacy_fixtures::wrapInAvi(dir.path(), dv)},
+        {QStringLiteral("one.sdv"), legacy_fixtures::makeSdv(legacy_fixtures::splitFrames(dv, kPalFrameBytes), 1, 3, 1, false)},
+    };
+    for (const auto &[name, bytes] : kinds) {
+        const QString path = dir.file(name);
+        ASSERT_TRUE(legacy_fixtures::writeFile(path, bytes)) << name.toStdString();
+        strivela::test::ProgramRunner run(dir.file(QStringLiteral("data-") + name));
+        strivela::test::ProgramRunOptions options;
+        // The CSV export of the empty results window has nothing to write.
+        options.answers = {"Yes", "OK", "OK"};
+        options.steps = "Go!;Cmd_export;Exit";
+        options.manualCamera = true;
+        options.recording = QFile::encodeName(path);
+        ASSERT_TRUE(run.start(options)) << name.toStdString();
+        ASSERT_TRUE(run.waitForEnd(60000)) << name.toStdString() << run.errors().toStdString();
+        const QString log = run.dialogLog();
+        EXPECT_EQ(run.exitCode(), 0) << name.toStdString();
+        EXPECT_FALSE(run.errors().contains("operator step not found")) << name.toStdString() << run.errors().toStdString();
+        EXPECT_FALSE(log.contains("UNEXPECTED")) << name.toStdString() << log.toStdString();
+        EXPECT_EQ(reportsIn(log), 0) << name.toStdString() << log.toStdString();
+        EXPECT_TRUE(log.contains("\tNothing to export!\tOK\n")) << name.toStdString() << log.toStdString();
+    }
+}
+
+TEST(ProgramRun, AHeaderWithoutItsUpdateDateIsReportedOnceForOneChange)
+{
+    strivela::test::TempDataDir dir;
+    const QByteArray dv = legacy_fixtures::makeDv(dir.path(), 25, 3);
+    ASSERT_EQ(dv.size(), 3 * kPalFrameBytes) << "ffmpeg could not make the DV fixture";
+    const QString path = dir.file(QStringLiteral("race.avi"));
+    ASSERT_TRUE(legacy_fixtures::writeFile(path, legacy_fixtures::wrapInAvi(dir.path(), dv)));
+    {
+        cls_VideoFile_handler f;
+        ASSERT_TRUE(f.Open_File(path));
+        ASSERT_TRUE(f.Append_XML_header());
+        f.Close_File();
+    }
+    // The element renamed in place: the chunk keeps its length, its text lacks the update date.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.contains("<update_date>"));
+    bytes.replace("<update_date>", "<update_datx>").replace("</update_date>", "</update_datx>");
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    strivela::test::ProgramRunner run(dir.file(QStringLiteral("data")));
+    strivela::test::ProgramRunOptions options;
+    options.answers = {"Yes", "input:K1 200m Final A", "OK"};
+    options.steps = "Go!;item_set_event;Exit";
+    options.manualCamera = true;
+    options.recording = QFile::encodeName(path);
+    ASSERT_TRUE(run.start(options));
+    ASSERT_TRUE(run.waitForEnd(60000)) << run.errors().toStdString();
+    const QString log = run.dialogLog();
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_FALSE(run.errors().contains("operator step not found")) << run.errors().toStdString();
+    EXPECT_FALSE(log.contains("UNEXPECTED")) << log.toStdString();
+    EXPECT_EQ(reportsIn(log), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("error description: 91, Object variable or With block variable not set")) << log.toStdString();
+}
