@@ -111,7 +111,7 @@ TEST_F(ProgramStationTest, WithoutASavedSourceVideoCaptureOpensTheSourceWindowOv
     ASSERT_TRUE(waitForDataFile("offered", run)) << run.errors().toStdString();
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb")) {
         // The operator sees it: above the capture window, not hidden beneath it.
-        EXPECT_EQ(higherOf(windowsTopFirst(), "Select HDMI Video Source", "Strivela Capture multi-file"),
+        EXPECT_EQ(higherOf(windowsTopFirst(), "Select HDMI Video Source", "Strivela Capture multi-file").toStdString(),
                   "Select HDMI Video Source")
             << windowsTopFirst().join('\n').toStdString();
     }
