@@ -318,7 +318,8 @@ try {
 void CaptureStation::View_Last_Finished_Heat()
 try {
     Trace_Line(QStringLiteral("item_view_last_Click"));
-    Trace_Line(QStringLiteral("*FCMF item_view_last_Click, m_Appending = ") + (m_Appending ? QStringLiteral("True") : QStringLiteral("False")));
+    Trace_Line(QStringLiteral("*FCMF item_view_last_Click, m_Appending = ") +
+               (m_Appending ? QStringLiteral("True") : QStringLiteral("False")));
     Switch_to_Replay();
     if (links().openLastInReplay)
         links().openLastInReplay();

@@ -176,9 +176,9 @@ TEST_F(ProgramStationTest, AStartedHeatThatCannotBeReloadedIsReportedOnce)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.bytes);
         }
-        ASSERT_TRUE(platform::IniFile::write(QDir(data).filePath(globals::kIniFileName), station::active_heats::kSection,
-                                             station::active_heats::keyOf(0),
-                                             station::active_heats::startedValue(recording, 36000000, "5", 50000)));
+        namespace heats = station::active_heats;
+        ASSERT_TRUE(platform::IniFile::write(QDir(data).filePath(globals::kIniFileName), heats::kSection,
+                                             heats::keyOf(0), heats::startedValue(recording, 36000000, "5", 50000)));
         ProgramRunner run(data);
         ProgramRunOptions options;
         options.answers = {"OK", "OK", "OK", "OK"}; // reload, a message, exit
