@@ -64,6 +64,12 @@ void CaptureStation::Handle_Capture_Start(int index)
             message(QStringLiteral("Camera not running, capture not started!"));
             return;
         }
+        // Frames are not recorded while the replay window is shown: said now, not after the heat.
+        if (links().replayVisible && links().replayVisible()) {
+            QApplication::beep();
+            message(QStringLiteral("Replay window shown, capture not started!"));
+            return;
+        }
         if (h.m_Start_Local_Mill == 0 && h.m_Start_PC_Mill == 0 && !globals::g_Marathon_Mode) {
             message(QStringLiteral("Heat not started!"));
             return;

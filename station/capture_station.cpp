@@ -130,6 +130,17 @@ try {
     return false;
 }
 
+void CaptureStation::offerSourceWindow()
+{
+    // Not forced on an operator who has just cancelled it, nor raised again while it is open.
+    if (links().sourceWindowCancelled && links().sourceWindowCancelled())
+        return;
+    if (links().sourceWindowShown && links().sourceWindowShown())
+        return;
+    if (links().showSourceWindow)
+        links().showSourceWindow();
+}
+
 void CaptureStation::Start_Camera()
 try {
     Trace_Line(QStringLiteral("*Form_capture_multi_file Start_Camera, begin"));
@@ -266,8 +277,10 @@ bool CaptureStation::Activate()
     if (!m_Activated)
         Offer_Reload();
     // No saved video format yet: the reload is offered again at the next activation.
-    if (globals::m_saved_Video_prop_num.trimmed().toInt() < 0)
+    if (globals::m_saved_Video_prop_num.trimmed().toInt() < 0) {
+        offerSourceWindow();
         return false;
+    }
     if (!Set_Source_and_Property()) {
         Trace_Line(QStringLiteral("*obj_Capture_HDMI.SourcePropFound = False"));
         return false;
@@ -305,7 +318,8 @@ try {
 void CaptureStation::View_Last_Finished_Heat()
 try {
     Trace_Line(QStringLiteral("item_view_last_Click"));
-    Trace_Line(QStringLiteral("*FCMF item_view_last_Click, m_Appending = ") + (capturing() ? QStringLiteral("True") : QStringLiteral("False")));
+    Trace_Line(QStringLiteral("*FCMF item_view_last_Click, m_Appending = ") +
+               (m_Appending ? QStringLiteral("True") : QStringLiteral("False")));
     Switch_to_Replay();
     if (links().openLastInReplay)
         links().openLastInReplay();

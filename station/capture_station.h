@@ -227,6 +227,8 @@ private:
     int32_t recordingBufferSize();
     void clampCameraThreshold();
     void connectCamera();
+    // No source chosen yet: the source window, so that the camera can start.
+    void offerSourceWindow();
     void Start_Capture();
     void stopAllCaptures();
     void labelsChanged();

@@ -172,6 +172,12 @@ void Form_capture_multi_file::buildStationControls()
     m_Label_version = label(c, {}, tw(6000, 1440, 800, 240),
                             QStringLiteral("This is the program version number, and it is here to make error reports more relevant"));
     m_Label_version->hide();
+    m_Shape_circle = new QLabel(c);
+    m_Shape_circle->setObjectName(QStringLiteral("Shape_circle"));
+    m_Shape_circle->setGeometry(tw(6240, 1080, 255, 255));
+    m_Shape_circle->setStyleSheet(QStringLiteral("background-color: red; border-radius: %1px;")
+                                      .arg(m_Shape_circle->width() / 2));
+    m_Shape_circle->hide();
 
     // The start link's panel; its status label keeps its text while the link is off.
     m_Frame_Remote = new QGroupBox(QStringLiteral("Remote client"), c);
@@ -418,6 +424,7 @@ try {
     Do_Sleep(500, true);
     m_hiddenMenus = station::HiddenMenus::atLoad(globals::g_Compiled);
     showHiddenMenus();
+    m_Shape_circle->setVisible(!globals::g_Compiled);
     if (globals::g_Exiting)
         return;
     int32_t l = twips::fromPixels(x()), t = twips::fromPixels(y()), w = 0, h = 0;

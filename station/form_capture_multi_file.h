@@ -149,6 +149,7 @@ private:
     PictureBox *m_Picture_HDMI_arm = nullptr;
     QLabel *m_Label_num_written = nullptr;
     QLabel *m_Label_version = nullptr;
+    QLabel *m_Shape_circle = nullptr; // shown only in a development run
     QPushButton *m_Command_Capture = nullptr;
     QPushButton *m_Command_Video_Replay = nullptr;
     QLabel *m_Label_running_FPS = nullptr;

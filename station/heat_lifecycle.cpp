@@ -14,6 +14,7 @@
 #include "lanes/lane_model.h"
 #include "station/active_heats.h"
 #include "station/capture_station.h"
+#include "videofile/kx3_format.h"
 #include "videofile/recording_sync.h"
 #include "station/heat_file_name.h"
 #include "station/start_clock.h"
@@ -28,6 +29,13 @@ namespace station {
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+
+// A recording of its header block alone (a missing one has been logged by the finish).
+bool holdsNoFrame(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && info.size() <= kx3::kHeaderBlockSize;
+}
 } // namespace
 
 void CaptureStation::Command_newFile_Click(int index)
@@ -356,8 +364,13 @@ void CaptureStation::finishHeat(int index, bool ctrl, bool alt)
         return;
     }
     HeatPanel &h = p(index);
+    const bool heldRecording = h.fileInitiated;
     h.finishGreen = true;
     Clear_Heat(index);
+    if (heldRecording && holdsNoFrame(h.recordingPath())) {
+        changed(index);
+        message(QStringLiteral("No frame was captured for this heat!"));
+    }
     if (h.fileLabel.contains(QStringLiteral("finished"))) {
         if (ctrl) {
             // The recording's own path: a folder may hold "kx3" in its name.

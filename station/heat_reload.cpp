@@ -45,8 +45,8 @@ void CaptureStation::reloadPanel(int i)
     h.startTimeText = Display_Mill_Time(heat->startLocalMs, false);
     Set_Active_heat(int16_t(i));
     h.fileInitiated = true;
-    Reset_JPG_maxsize(heat->path, heat->bufferSize);
-    h.segments = recordingSegments(heat->path);
+    // A recording that cannot be opened has been reported once; it is not opened again for its count.
+    h.segments = Reset_JPG_maxsize(heat->path, heat->bufferSize) ? recordingSegments(heat->path) : int16_t(0);
     Update_File_Size(i);
     changed(i);
 }

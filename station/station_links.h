@@ -37,10 +37,12 @@ struct StationLinks {
     // Source selection: selects the saved source and format on the camera (Set_Source_from_Saved);
     // empty = the camera's first source.
     std::function<bool(cls_Capture_HDMI &)> selectSavedSource;
-    // Shows the source window after the saved source was not found.
+    // Shows the source window after the saved source was not found, or while none is saved.
     std::function<void()> showSourceWindow;
     // The operator left the source window with Cancel (its m_was_Cancelled).
     std::function<bool()> sourceWindowCancelled;
+    // The source window is on the screen.
+    std::function<bool()> sourceWindowShown;
 
     // Start link (TCP): connected, and sending one message (without the closing "%").
     std::function<bool()> startLinkConnected;

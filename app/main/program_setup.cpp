@@ -650,10 +650,18 @@ void wireCaptureStation()
             preview->Paint_Frame(frame);
     };
     links.selectSavedSource = [](cls_Capture_HDMI &camera) { return Set_Source_from_Saved(camera); };
-    links.showSourceWindow = [] { program_setup::bringUp(form<Form_select_Video>()); };
+    // From the event loop: asked for while the capture window is being shown, the source window would
+    // otherwise be mapped first and end up beneath it.
+    links.showSourceWindow = [] {
+        QTimer::singleShot(0, qApp, [] { program_setup::bringUp(form<Form_select_Video>()); });
+    };
     links.sourceWindowCancelled = [] {
         const Form_select_Video *w = WindowRegistry::instance().ifLoaded<Form_select_Video>();
         return w != nullptr && w->m_was_Cancelled;
+    };
+    links.sourceWindowShown = [] {
+        const Form_select_Video *w = WindowRegistry::instance().ifLoaded<Form_select_Video>();
+        return w != nullptr && w->isVisible();
     };
     // Marathon mode: the heat window shown, the set-time window hidden; sprint mode: both hidden.
     links.arrangeMarathonWindows = [](bool marathon) {

@@ -75,7 +75,8 @@ TEST_F(ProgramDamagedHeaderTest, ADamagedHeaderAtStartAbortAndCaptureReleaseKeep
     const QString report = "Cmd_save_log;Cmd_continue";
     ProgramRunner run(m_data);
     ProgramRunOptions options;
-    options.answers = {"OK", "OK", "OK", "OK", "OK"};
+    // Heats 31 and 32 finish without a frame, which Finish tells.
+    options.answers = {"OK", "OK", "OK", "OK", "OK", "OK", "OK"};
     options.steps = QStringList{
         "Go!", "Video Capture", "Text_Heat_ID=31", "wait:12000", "New file", "mark:made-31", "waitfor:damaged-31",
         "Start", report, "Finish",

@@ -199,6 +199,19 @@ TEST_F(ControlBoxTest, CaptureSwitchMakesOneSegment)
     EXPECT_EQ(st->framesWritten(), 10);
 }
 
+TEST_F(ControlBoxTest, CaptureSwitchWhileTheReplayIsShownIsRefusedOnce)
+{
+    started();
+    station::links().replayVisible = [] { return true; };
+    hooked.addAnswer(QStringLiteral("OK"));
+    box->setInput(kCaptureSwitch, true);
+    frames(10);
+    box->setInput(kCaptureSwitch, false);
+    EXPECT_FALSE(st->capturing());
+    EXPECT_EQ(st->framesWritten(), 0);
+    EXPECT_EQ(asked(), QStringList{QStringLiteral("Replay window shown, capture not started!")});
+}
+
 TEST_F(ControlBoxTest, ChangesWhileAMessageBoxIsOpenAreHandledAfterIt)
 {
     started();
