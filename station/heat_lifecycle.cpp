@@ -22,7 +22,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace station {
 
@@ -71,6 +73,11 @@ void CaptureStation::newFile(int index)
         message(QStringLiteral("No Heat ID given!"));
         return;
     }
+    // A crop the camera's picture cannot hold would give a heat without a frame.
+    if (const QString refused = cropLargerThanPicture(); !refused.isEmpty()) {
+        message(refused);
+        return;
+    }
     const QString path = Heat_File_Name(m_captureFolder, globals::g_Event_Name, h.heatId, time_text::now());
     h.fileLabel = path;
     h.fileLabelColour = FileLabelColour::Black;
@@ -97,15 +104,35 @@ void CaptureStation::newFile(int index)
         Handle_Start_Event(index, false);
 }
 
+QString CaptureStation::cropLargerThanPicture() const
+{
+    const int32_t width = m_camera->Frame_Width(), height = m_camera->Frame_Height();
+    const auto &crop = globals::g_Capture_Crop;
+    if (width <= 0 || height <= 0 || (crop.width <= width && crop.height <= height))
+        return {};
+    return QStringLiteral("The crop %1*%2 is larger than the camera's picture %3*%4!")
+               .arg(crop.width)
+               .arg(crop.height)
+               .arg(width)
+               .arg(height) +
+           kCrLf + QStringLiteral("Choose a smaller crop in the settings (Video Cropping).");
+}
+
 void CaptureStation::writeNewHeader(int index, const QString &path)
 {
     // An object of its own: the long-lived one may hold another heat's segment open.
     cls_VideoFile_handler file;
     file.setID_string(QStringLiteral("New_file"));
     file.setFile_name(path);
+    const bool existed = QFileInfo::exists(path);
     file.Create_File();
     if (!file.File_open())
         return;
+    // A recording whose header could not be written (a full disk) is not left behind.
+    auto removeMade = qScopeGuard([&] {
+        if (!existed)
+            QFile::remove(path);
+    });
     LaneModel &model = laneModel();
     // The lanes as the live preview left them, a move not saved included; the settings file
     // only when nothing has read it yet.
@@ -138,6 +165,7 @@ void CaptureStation::writeNewHeader(int index, const QString &path)
     file.Clear_Heats();
     file.Write_KX3_header();
     file.Close_File();
+    removeMade.dismiss();
 }
 
 void CaptureStation::Handle_Start_Event(int index, bool remote)
