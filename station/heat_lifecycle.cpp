@@ -107,15 +107,18 @@ void CaptureStation::newFile(int index)
 QString CaptureStation::cropLargerThanPicture() const
 {
     const int32_t width = m_camera->Frame_Width(), height = m_camera->Frame_Height();
-    const auto &crop = globals::g_Capture_Crop;
+    const auto &crop = globals::g_Capture_Crop; // in camera pixels
     if (width <= 0 || height <= 0 || (crop.width <= width && crop.height <= height))
         return {};
-    return QStringLiteral("The crop %1*%2 is larger than the camera's picture %3*%4!")
-               .arg(crop.width)
-               .arg(crop.height)
-               .arg(width)
-               .arg(height) +
-           kCrLf + QStringLiteral("Choose a smaller crop in the settings (Video Cropping).");
+    // Both sizes as the operator sees them: a turned camera's crop is typed turned.
+    const bool turned = globals::g_Rotated_Camera;
+    const auto size = [turned](int32_t w, int32_t h) {
+        return turned ? QString::number(h) + QLatin1Char('*') + QString::number(w)
+                      : QString::number(w) + QLatin1Char('*') + QString::number(h);
+    };
+    return QStringLiteral("The crop ") + size(crop.width, crop.height) +
+           QStringLiteral(" is larger than the camera's picture ") + size(width, height) + QStringLiteral("!") + kCrLf +
+           QStringLiteral("Choose a smaller crop in the settings (Video Cropping).");
 }
 
 void CaptureStation::writeNewHeader(int index, const QString &path)

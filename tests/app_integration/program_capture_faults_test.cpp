@@ -118,12 +118,13 @@ TEST_F(ProgramCaptureFaultsTest, ACaptureFolderThatFillsUpEndsTheSegmentWithOneR
 
 TEST_F(ProgramCaptureFaultsTest, ACropLargerThanTheCameraPictureIsRefusedAtNewFile)
 {
+    // Taller than 1080: a crop for a turned camera, shown turned.
     ASSERT_TRUE(writeSetting("settings", "customcrop", QStringLiteral("3000*3000")));
     ASSERT_TRUE(writeSetting("settings", "cropsizeindex", QStringLiteral("7")));
     ASSERT_NO_FATAL_FAILURE(run({"Go!", "Video Capture", "Text_Heat_ID=7", "wait:12000", "New file", "Exit"}, 2));
 
     EXPECT_EQ(m_log, QStringLiteral("msgbox\tStrivela HDMI\tThe crop 3000*3000 is larger than the camera's picture "
-                                    "1920*1080!\\r\\nChoose a smaller crop in the settings (Video Cropping).\tOK\n") +
+                                    "1080*1920!\\r\\nChoose a smaller crop in the settings (Video Cropping).\tOK\n") +
                          kExitQuestion);
     EXPECT_TRUE(capturedFiles().isEmpty()) << capturedFiles().join('|').toStdString();
 }

@@ -114,28 +114,35 @@ TEST_F(FullDiskTest, NewFileOnAFullDiskLeavesNoRecordingBehind)
 
 TEST_F(FullDiskTest, ACropLargerThanTheCameraPictureIsRefusedAtNewFile)
 {
+    // The crop in camera pixels, the camera turned, and the sizes as the operator sees them.
     struct Case {
         int16_t width, height;
-    } cases[] = {{3000, 3000}, {1921, 1080}, {1920, 1081}};
+        bool turned;
+        const char *crop, *picture;
+    } cases[] = {{3000, 3000, true, "3000*3000", "1080*1920"},
+                 {1921, 1080, false, "1921*1080", "1920*1080"},
+                 {1920, 1081, false, "1920*1081", "1920*1080"},
+                 {2000, 800, true, "800*2000", "1080*1920"}};
     int panel = 0;
     for (const Case &c : cases) {
         globals::g_Capture_Crop = {c.width, c.height};
+        globals::g_Rotated_Camera = c.turned;
         st->Set_OBJ_Capture_Crop();
         const size_t asked = dialogs.questions().size();
         dialogs.answerMessage(platform::vbOK);
         newFile(panel, QStringLiteral("1"));
         ASSERT_EQ(dialogs.questions().size(), asked + 1);
         EXPECT_EQ(dialogs.questions().back().text,
-                  QStringLiteral("The crop %1*%2 is larger than the camera's picture 1920*1080!\r\n"
+                  QStringLiteral("The crop %1 is larger than the camera's picture %2!\r\n"
                                  "Choose a smaller crop in the settings (Video Cropping).")
-                      .arg(c.width)
-                      .arg(c.height));
+                      .arg(QLatin1String(c.crop), QLatin1String(c.picture)));
         EXPECT_EQ(heatState(st->panel(panel)), HeatState::Empty);
         EXPECT_TRUE(recordings().isEmpty());
         panel = (panel + 1) % CaptureStation::kPanels;
     }
     // The whole picture fits.
     globals::g_Capture_Crop = {1920, 1080};
+    globals::g_Rotated_Camera = false;
     st->Set_OBJ_Capture_Crop();
     newFile(panel, QStringLiteral("2"));
     EXPECT_EQ(heatState(st->panel(panel)), HeatState::Initiated);
