@@ -140,5 +140,6 @@ TEST_F(ProgramCaptureFaultsTest, AnEventNameBeginningWithDotsGivesAVisibleRecord
     EXPECT_FALSE(files.first().startsWith('.')) << files.first().toStdString();
     EXPECT_TRUE(files.first().contains("xHeat7 ")) << files.first().toStdString();
     // Nothing went up out of the capture folder.
-    EXPECT_EQ(QDir(m_dir.path()).entryList({"*.kx3"}, QDir::Files).size() + QDir(m_data).entryList({"*.kx3"}).size(), 0);
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*.kx3"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(m_data).entryList({"*.kx3"}, QDir::Files).isEmpty());
 }

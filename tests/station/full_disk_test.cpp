@@ -42,7 +42,8 @@ protected:
     // The capture folder's file system is full once a file reaches bytes.
     void fillAt(int64_t bytes)
     {
-        RawFile::setSpaceLimit([this, bytes](const QString &path) { return path.startsWith(captureFolder) ? bytes : -1; });
+        RawFile::setSpaceLimit(
+            [this, bytes](const QString &path) { return path.startsWith(captureFolder) ? bytes : -1; });
     }
     QStringList recordings() const { return QDir(captureFolder).entryList({QStringLiteral("*.kx3")}, QDir::Files); }
 
@@ -99,7 +100,8 @@ TEST_F(FullDiskTest, NewFileOnAFullDiskLeavesNoRecordingBehind)
 {
     fillAt(0);
     newFile(0, QStringLiteral("1"));
-    EXPECT_EQ(reports, QStringList{"57, Device I/O error: No space left on device | Cmd_New_file_Click of Form Frm_capture"});
+    EXPECT_EQ(reports,
+              QStringList{"57, Device I/O error: No space left on device | Cmd_New_file_Click of Form Frm_capture"});
     EXPECT_TRUE(recordings().isEmpty()) << recordings().join('|').toStdString();
     EXPECT_EQ(heatState(st->panel(0)), HeatState::Empty);
 
