@@ -83,6 +83,8 @@ public:
     int32_t HDMI_10_mill() const; // frames 21 to 31 of this run; 0 until known
     std::optional<uint32_t> stamp21() const { return m_stamp21; } // capture clock at frame 21 of this run
     QString HDMI_Sample_Dimensions() const; // "1920*1080"; "0*0" before the first frame
+    int32_t Frame_Width() const { return m_header.width; }   // 0 before the first frame
+    int32_t Frame_Height() const { return m_header.height; }
     // Frames of this run that were not announced (bad frame, failed crop or JPEG),
     // and frames the source dropped because handling fell behind.
     int32_t Unannounced_Frames() const { return m_unannounced; }

@@ -79,6 +79,8 @@ void CaptureStation::endBufferedSegment(const Segment &s)
         for (int32_t i = 1; i <= count; ++i) {
             if (m_File.Append_RGB_Frame(int16_t(std::min(i, 32767))))
                 ++written;
+            else if (m_File.Write_Error() != 0) // reported once; the frames before it stay
+                break;
             progress.Set_Percent(int16_t(roundHalfEven(double(i) * 100.0 / count)));
         }
         m_Frames_Written = written;

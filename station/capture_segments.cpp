@@ -19,6 +19,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <cerrno>
+#include <cstring>
+
 namespace station {
 
 int32_t CaptureStation::recordingBufferSize()
@@ -175,6 +178,17 @@ void CaptureStation::endOpenSegment()
     changed(s.panel);
 }
 
+void CaptureStation::endSegmentOnWriteFailure()
+{
+    const int error = m_File.Write_Error();
+    const Segment s = *m_Capturing;
+    Write_Event_Log(QStringLiteral("Capture segment ended: the recording cannot be written (") +
+                    QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("), file = ") + s.path);
+    endOpenSegment();
+    p(s.panel).fileSizeText = error == ENOSPC ? QStringLiteral("Disk full!") : QStringLiteral("Write error!");
+    changed(s.panel);
+}
+
 void CaptureStation::obj_Capture_HDMI_HDMIreceived(const CapturedFrame &frame)
 {
     if (!globals::g_Exiting)
@@ -218,6 +232,8 @@ void CaptureStation::handleFrame(const CapturedFrame &frame)
             if (size < m_Min_JPG_Size)
                 m_Min_JPG_Size = size;
             ++m_Frames_Written;
+        } else if (m_File.Write_Error() != 0) {
+            endSegmentOnWriteFailure();
         }
     }
     if (onFrameHandled)
@@ -260,6 +276,8 @@ int32_t CaptureStation::Append_Frames_from_Object(const std::vector<CapturedFram
                                                    f.jpegSize, f.jpegBuffer ? f.jpegBuffer->data() : nullptr,
                                                    m_events.total(f.events)))
                 ++appended;
+            else if (m_File.Write_Error() != 0) // reported once; the frames before it stay
+                break;
             if (progress)
                 progress(int(double(i) / count * 100));
         }

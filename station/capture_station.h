@@ -104,6 +104,9 @@ public:
     int32_t framesWritten() const { return m_Frames_Written; }
     // Ends an open segment on its own recording (switch to replay, exit, a fault).
     void endOpenSegment();
+    // A frame could not be written (a full disk): the segment ends with the frames written before,
+    // and the panel's file size says why.
+    void endSegmentOnWriteFailure();
     // The per-frame work (the camera's HDMIreceived): the frame appended to an open segment, the
     // live preview painted from it. A failure ends the handling of that one frame.
     void HDMI_event(const CapturedFrame &frame);
@@ -224,6 +227,8 @@ private:
     void sendStartLink(const QString &text);
     void Send_Active_Heat_Message();
     void writeNewHeader(int index, const QString &path);
+    // What the operator is told when the crop does not fit the camera's picture; empty when it fits.
+    QString cropLargerThanPicture() const;
     int32_t recordingBufferSize();
     void clampCameraThreshold();
     void connectCamera();

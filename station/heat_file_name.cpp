@@ -14,9 +14,11 @@ QString withoutSeparators(QString text)
 
 QString Heat_File_Name(const QString &folder, const QString &eventName, const QString &heatId, const QDateTime &when)
 {
-    const QString name = withoutSeparators(eventName) + QStringLiteral("Heat") + withoutSeparators(heatId) +
-                         QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                         QStringLiteral(".kx3");
+    QString name = withoutSeparators(eventName) + QStringLiteral("Heat") + withoutSeparators(heatId) +
+                   QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(".kx3");
+    // A name beginning with a dot would be hidden in the capture folder.
+    for (qsizetype i = 0; i < name.size() && name.at(i) == QLatin1Char('.'); ++i)
+        name[i] = QLatin1Char('_');
     return Safe_Name(Join_Path(folder, name));
 }
 

@@ -23,7 +23,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace station {
 
@@ -79,6 +81,11 @@ void CaptureStation::newFile(int index)
         message(QStringLiteral("No Heat ID given!"));
         return;
     }
+    // A crop the camera's picture cannot hold would give a heat without a frame.
+    if (const QString refused = cropLargerThanPicture(); !refused.isEmpty()) {
+        message(refused);
+        return;
+    }
     const QString path = Heat_File_Name(m_captureFolder, globals::g_Event_Name, h.heatId, time_text::now());
     h.fileLabel = path;
     h.fileLabelColour = FileLabelColour::Black;
@@ -105,15 +112,38 @@ void CaptureStation::newFile(int index)
         Handle_Start_Event(index, false);
 }
 
+QString CaptureStation::cropLargerThanPicture() const
+{
+    const int32_t width = m_camera->Frame_Width(), height = m_camera->Frame_Height();
+    const auto &crop = globals::g_Capture_Crop; // in camera pixels
+    if (width <= 0 || height <= 0 || (crop.width <= width && crop.height <= height))
+        return {};
+    // Both sizes as the operator sees them: a turned camera's crop is typed turned.
+    const bool turned = globals::g_Rotated_Camera;
+    const auto size = [turned](int32_t w, int32_t h) {
+        return turned ? QString::number(h) + QLatin1Char('*') + QString::number(w)
+                      : QString::number(w) + QLatin1Char('*') + QString::number(h);
+    };
+    return QStringLiteral("The crop ") + size(crop.width, crop.height) +
+           QStringLiteral(" is larger than the camera's picture ") + size(width, height) + QStringLiteral("!") + kCrLf +
+           QStringLiteral("Choose a smaller crop in the settings (Video Cropping).");
+}
+
 void CaptureStation::writeNewHeader(int index, const QString &path)
 {
     // An object of its own: the long-lived one may hold another heat's segment open.
     cls_VideoFile_handler file;
     file.setID_string(QStringLiteral("New_file"));
     file.setFile_name(path);
+    const bool existed = QFileInfo::exists(path);
     file.Create_File();
     if (!file.File_open())
         return;
+    // A recording whose header could not be written (a full disk) is not left behind.
+    auto removeMade = qScopeGuard([&] {
+        if (!existed)
+            QFile::remove(path);
+    });
     LaneModel &model = laneModel();
     // The lanes as the live preview left them, a move not saved included; the settings file
     // only when nothing has read it yet.
@@ -146,6 +176,7 @@ void CaptureStation::writeNewHeader(int index, const QString &path)
     file.Clear_Heats();
     file.Write_KX3_header();
     file.Close_File();
+    removeMade.dismiss();
 }
 
 void CaptureStation::Handle_Start_Event(int index, bool remote)

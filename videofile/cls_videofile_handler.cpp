@@ -268,6 +268,7 @@ void cls_VideoFile_handler::Create_File()
     m_Measured_Sample_Size = 0;
     m_Num_RGB_Frames = 0;
     m_No_File_Reported = m_Full_Reported = m_Drop_Reported = false;
+    m_Write_Error = 0;
 }
 
 void cls_VideoFile_handler::Create_KX3_header()
@@ -384,6 +385,7 @@ void cls_VideoFile_handler::Read_Top_Delimiter()
 
 void cls_VideoFile_handler::resetOpenState()
 {
+    m_Write_Error = 0;
     m_Last_Sync_Mill.reset();
     m_file_suffix.clear();
     m_Width = m_Height = 0;
@@ -417,6 +419,7 @@ void cls_VideoFile_handler::Open_RGB_File()
     m_RGB_frames_appended = 0;
     m_Measured_Sample_Size = 0;
     m_No_File_Reported = m_Full_Reported = m_Drop_Reported = false;
+    m_Write_Error = 0;
     // Also the open routine of the capture station, which appends to a .kx3 recording whatever its name.
     if (!Is_Kind(videofile::RecordingKind::Kx3))
         m_Recording = videofile::makeKx3Recording(*this);

@@ -105,6 +105,9 @@ public:
     void setLast_Capture_time(const QString &text);
     int32_t RGB_frames_appended() const { return m_RGB_frames_appended; }
     int32_t Dropped_frames() const { return m_Dropped_Frames; }
+    // The system's error number of the record write that failed since the recording was opened, else 0.
+    // Once one has failed (a full disk), no further record is written to it: its frames stay whole.
+    int Write_Error() const { return m_Write_Error; }
 
     // Largest JPEG buffer a record set up in memory may have.
     static constexpr int32_t kWorkBufferCapacity = 999999;
@@ -880,6 +883,7 @@ private:
     bool m_Drop_Reported = false;
     bool m_No_File_Reported = false;
     bool m_Full_Reported = false;
+    int m_Write_Error = 0;
 
     int16_t m_Video_Offset = 0;
     int16_t m_Synch_Type = 0;

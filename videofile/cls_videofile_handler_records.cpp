@@ -16,6 +16,7 @@
 
 #include <QPainter>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -58,7 +59,11 @@ bool cls_VideoFile_handler::writeRecord(const kx3::SampleRecord &record, const u
     const int32_t length = record.sample.jpegLength;
     if (m_Record_Tail.bufferSize() != record.bufferSize)
         m_Record_Tail.resize(record.bufferSize);
+    // Reported once: a full disk refuses every frame after the first.
+    if (m_Write_Error != 0)
+        return false;
     const kx3::SampleRecord::Head head = record.head();
+    const int64_t at = m_file.position();
     // No copy of the JPEG: the parts go to the file as they are.
     if (m_file.writePieces({{head.data(), int64_t(head.size())},
                             {jpeg, length},
@@ -66,7 +71,12 @@ bool cls_VideoFile_handler::writeRecord(const kx3::SampleRecord &record, const u
         m_Record = record;
         return true;
     }
-    KXV_Error_Handler(QStringLiteral("Device I/O error: ") + m_file.lastErrorText(), 57, 0, location, m_File_Name);
+    m_Write_Error = m_file.lastError() != 0 ? m_file.lastError() : EIO;
+    const QString why = m_file.lastErrorText();
+    // The part of the record that was written is taken back: the file ends with a whole record.
+    if (at >= kx3::kHeaderBlockSize)
+        m_file.truncate(at);
+    KXV_Error_Handler(QStringLiteral("Device I/O error: ") + why, 57, 0, location, m_File_Name);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,7 +16,55 @@ std::function<bool(const QString &)> &writeRefusal()
     static std::function<bool(const QString &)> refuse;
     return refuse;
 }
+std::function<int64_t(const QString &)> &spaceLimit()
+{
+    static std::function<int64_t(const QString &)> limit;
+    return limit;
+}
+
+// pwritev of at most room bytes of the pieces (all of them when left, their length, fits).
+ssize_t writeVectorUpTo(int fd, const iovec *vec, int count, int64_t offset, int64_t left, int64_t room)
+{
+    if (room >= left)
+        return ::pwritev(fd, vec, count, offset);
+    iovec trimmed[8];
+    int used = 0;
+    for (int64_t left = room; used < count && used < 8 && left > 0; ++used) {
+        trimmed[used] = vec[used];
+        trimmed[used].iov_len = size_t(std::min<int64_t>(left, int64_t(vec[used].iov_len)));
+        left -= int64_t(trimmed[used].iov_len);
+    }
+    return used > 0 ? ::pwritev(fd, trimmed, used, offset) : 0;
+}
 } // namespace
+
+void RawFile::setSpaceLimit(std::function<int64_t(const QString &path)> limit)
+{
+    spaceLimit() = std::move(limit);
+}
+
+int64_t RawFile::roomFor(int64_t offset, int64_t count) const
+{
+    if (!spaceLimit())
+        return count;
+    const int64_t limit = spaceLimit()(m_path);
+    if (limit < 0)
+        return count;
+    return std::clamp<int64_t>(limit - offset, 0, count);
+}
+
+bool RawFile::truncate(int64_t length)
+{
+    if (m_fd < 0 || length < 0)
+        return false;
+    while (::ftruncate(m_fd, off_t(length)) != 0) {
+        if (errno != EINTR) {
+            m_errno = errno;
+            return false;
+        }
+    }
+    return true;
+}
 
 void RawFile::setWriteRefusal(std::function<bool(const QString &path)> refuse)
 {
@@ -41,6 +90,7 @@ bool RawFile::open(const QString &path, Mode mode)
     m_fd = ::open(native.constData(), flags | O_NONBLOCK, 0644);
     m_errno = m_fd < 0 ? errno : 0;
     m_pos = 0;
+    m_path = path;
     if (m_fd >= 0) {
         struct stat st {};
         if (fstat(m_fd, &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -60,6 +110,7 @@ void RawFile::close()
         ::close(m_fd);
     m_fd = -1;
     m_pos = 0;
+    m_path.clear();
 }
 
 bool RawFile::readAt(int64_t offset, void *data, int64_t count)
@@ -88,7 +139,8 @@ bool RawFile::writeAt(int64_t offset, const void *data, int64_t count)
         return false;
     const auto *p = static_cast<const char *>(data);
     while (count > 0) {
-        const ssize_t n = ::pwrite(m_fd, p, size_t(count), offset);
+        const int64_t room = roomFor(offset, count);
+        const ssize_t n = room > 0 ? ::pwrite(m_fd, p, size_t(room), offset) : 0;
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -131,7 +183,7 @@ bool RawFile::writePieces(std::initializer_list<Piece> pieces)
     int64_t offset = m_pos;
     iovec *next = vec;
     while (left > 0) {
-        const ssize_t n = ::pwritev(m_fd, next, count, offset);
+        const ssize_t n = writeVectorUpTo(m_fd, next, count, offset, left, roomFor(offset, left));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

@@ -39,13 +39,21 @@ public:
         int64_t count;
     };
     bool writePieces(std::initializer_list<Piece> pieces);
+    // Cuts the file to length bytes (a record written in part is taken back).
+    bool truncate(int64_t length);
 
     // Test seam: a path for which it answers true cannot be opened for writing (EROFS, as on a file
     // system mounted read-only); tests run as root, whom file modes do not stop. Empty: none.
     static void setWriteRefusal(std::function<bool(const QString &path)> refuse);
+    // Test seam: the file system is full at the byte offset it answers for a path (a negative answer:
+    // no limit). A write reaching past it writes up to it and fails with ENOSPC. Empty: none.
+    static void setSpaceLimit(std::function<int64_t(const QString &path)> limit);
 
 private:
+    // The count a write at offset may write before the file system is full (the seam); count when not full.
+    int64_t roomFor(int64_t offset, int64_t count) const;
     int m_fd = -1;
+    QString m_path;
     int64_t m_pos = 0;
     int m_errno = 0;
 };

@@ -20,6 +20,12 @@ TEST(HeatFileName, BuildsNameAndReplacesOnlyInTheFileName)
         {"/cap", "", "A,1-2", "/cap/HeatA_1_2 2020_01_08 10_11_12.kx3"},
         {"/cap", "X", "../up", "/cap/XHeat.._up 2020_01_08 10_11_12.kx3"},
         {"/cap", "A/B\\C", "1", "/cap/A_B_CHeat1 2020_01_08 10_11_12.kx3"},
+        // An event name beginning with dots gives no hidden recording, and none outside the folder.
+        {"/cap", "../../x", "1", "/cap/___.._xHeat1 2020_01_08 10_11_12.kx3"},
+        {"/cap", ".hidden", "2", "/cap/_hiddenHeat2 2020_01_08 10_11_12.kx3"},
+        {"/cap", "..", "3", "/cap/__Heat3 2020_01_08 10_11_12.kx3"},
+        // Dots inside the name stay.
+        {"/cap", "A.B.", "4", "/cap/A.B.Heat4 2020_01_08 10_11_12.kx3"},
         // A folder that ends in a separator gets no second one.
         {"/cap/", "EV", "3", "/cap/EVHeat3 2020_01_08 10_11_12.kx3"},
     };
