@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Run {
+struct ProgramOutcome {
     int exitCode = -1;
     QString dialogLog;
     QString errors;
@@ -21,7 +21,7 @@ struct Run {
 
 // The program opens the recording, the operator steps to its last frame, back to its first and on
 // to its fourth, and exits.
-Run openInProgram(const strivela::test::TempDataDir &dir, const QString &recording, const QStringList &answers)
+ProgramOutcome openInProgram(const strivela::test::TempDataDir &dir, const QString &recording, const QStringList &answers)
 {
     strivela::test::ProgramRunner run(dir.file("data"));
     strivela::test::ProgramRunOptions options;
@@ -51,7 +51,7 @@ TEST(ProgramDamagedRecording, AJpegWithADamagedTableIsToldOnceAndTheOtherFramesS
     };
     ASSERT_EQ(kx3synth::makeRecording(path, options), QString());
 
-    const Run run = openInProgram(dir, path, {"Yes", "OK", "OK", "OK", "OK"});
+    const ProgramOutcome run = openInProgram(dir, path, {"Yes", "OK", "OK", "OK", "OK"});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_FALSE(run.errors.contains("operator step not found")) << run.errors.toStdString();
     // Frame 1, shown on opening and again at Home, is the only one that cannot be decoded.
@@ -71,7 +71,7 @@ TEST(ProgramDamagedRecording, AHeaderWithoutItsFrameCountOpensWithTheFramesOfThe
     ASSERT_EQ(kx3synth::makeRecording(path, options), QString());
     ASSERT_NO_FATAL_FAILURE(strivela::test::renameHeaderElement(path, "num_frames"));
 
-    const Run run = openInProgram(dir, path, {"Yes", "OK", "OK", "OK"});
+    const ProgramOutcome run = openInProgram(dir, path, {"Yes", "OK", "OK", "OK"});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_FALSE(run.errors.contains("operator step not found")) << run.errors.toStdString();
     EXPECT_EQ(count(run.dialogLog, "is damaged; the 20 frames found in the file are shown.\t"), 1)
