@@ -1,6 +1,5 @@
 #include "common/file_name_helpers.h"
 
-#include "common/file_folder_helpers.h"
 #include "common/globals.h"
 #include "common/kxv_error.h"
 #include "common/text_helpers.h"
@@ -54,7 +53,8 @@ QString File_Suffix(const QString &fileName)
         const int32_t dot = InStr_Last(fileName, QStringLiteral("."));
         return dot > 0 ? fileName.mid(dot) : QString();
     } catch (const std::exception &e) {
-        platform::dialogs().messageBox(Helper_Error_Text(QStringLiteral("File suffix error! "), e), platform::vbOKOnly);
+        platform::dialogs().messageBox(QStringLiteral("File suffix error! ") + QString::fromLocal8Bit(e.what()),
+                                       platform::vbOKOnly);
         return {};
     }
 }
