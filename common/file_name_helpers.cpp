@@ -4,6 +4,7 @@
 #include "common/kxv_error.h"
 #include "common/text_helpers.h"
 #include "common/time_text.h"
+#include "platform/dialogs.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -48,8 +49,14 @@ QString Join_Path(const QString &folder, const QString &name)
 
 QString File_Suffix(const QString &fileName)
 {
-    const int32_t dot = InStr_Last(fileName, QStringLiteral("."));
-    return dot > 0 ? fileName.mid(dot) : QString();
+    try {
+        const int32_t dot = InStr_Last(fileName, QStringLiteral("."));
+        return dot > 0 ? fileName.mid(dot) : QString();
+    } catch (const std::exception &e) {
+        platform::dialogs().messageBox(QStringLiteral("File suffix error! ") + QString::fromLocal8Bit(e.what()),
+                                       platform::vbOKOnly);
+        return {};
+    }
 }
 
 int64_t File_Size(const QString &path)

@@ -7,15 +7,19 @@
 // and hand it to KXV_Error_Handler with their location text and step number.
 class KxvError : public std::runtime_error {
 public:
-    KxvError(int number, const QString &description)
-        : std::runtime_error(description.toStdString()), m_number(number), m_description(description) {}
+    KxvError(int number, const QString &description, const QString &source = QString())
+        : std::runtime_error(description.toStdString()), m_number(number), m_description(description),
+          m_source(source) {}
 
     int number() const { return m_number; }
     const QString &description() const { return m_description; }
+    // Where the error was raised ("program.module"); empty when the raiser names none.
+    const QString &source() const { return m_source; }
 
 private:
     int m_number;
     QString m_description;
+    QString m_source;
 };
 
 // The original language's run-time error numbers the program relies on.

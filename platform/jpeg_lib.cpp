@@ -42,6 +42,22 @@ void JpegLib::free()
     m_scratchSize = 0;
 }
 
+// A failed call can leave the library's handle in a state that refuses every later call:
+// the handle is made again, so a failure concerns that call only.
+void JpegLib::remakeDecoder()
+{
+    if (m_decoder)
+        tjDestroy(m_decoder);
+    m_decoder = tjInitDecompress();
+}
+
+void JpegLib::remakeEncoder()
+{
+    if (m_encoder)
+        tjDestroy(m_encoder);
+    m_encoder = tjInitCompress();
+}
+
 int JpegLib::readParams(const uint8_t *jpeg, size_t length, Params &out)
 {
     if (!m_decoder)
@@ -51,6 +67,7 @@ int JpegLib::readParams(const uint8_t *jpeg, size_t length, Params &out)
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
     if (tjDecompressHeader3(m_decoder, jpeg, static_cast<unsigned long>(length), &w, &h, &subsamp, &colorspace) != 0) {
         m_error = QString::fromUtf8(tjGetErrorStr2(m_decoder));
+        remakeDecoder();
         return kErrLibrary;
     }
     out.width = w;
@@ -90,6 +107,7 @@ int JpegLib::readImage(const uint8_t *jpeg, size_t length, uint8_t *pixels, int 
         // Warnings (a slightly damaged stream) still give a whole picture.
         if (tjGetErrorCode(m_decoder) != TJERR_WARNING) {
             m_error = QString::fromUtf8(tjGetErrorStr2(m_decoder));
+            remakeDecoder();
             return kErrLibrary;
         }
     }
@@ -123,6 +141,7 @@ int JpegLib::writeImage(const uint8_t *pixels, int width, int height, int pitch,
     if (tjCompress2(m_encoder, pixels, width, pitch, height, TJPF_BGR, &target, &size, kSubsampling,
                     quality < 1 ? 1 : quality, flags) != 0) {
         m_error = QString::fromUtf8(tjGetErrorStr2(m_encoder));
+        remakeEncoder();
         return kErrLibrary;
     }
     if (target != out) {

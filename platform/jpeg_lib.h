@@ -49,6 +49,9 @@ public:
     QString errorText() const { return m_error; }
 
 private:
+    void remakeDecoder();
+    void remakeEncoder();
+
     void *m_decoder = nullptr;
     void *m_encoder = nullptr;
     uint8_t *m_scratch = nullptr; // encoder output when the caller's buffer is smaller than the worst case

@@ -93,7 +93,8 @@ void Frm_kanot_2::Play_File()
     m_stopRequested = false;
     m_Cmd_play->setEnabled(false);
     try {
-        const int32_t start = Mill_Time();
+        // Clock readings are compared only through their unsigned difference: the clock wraps.
+        const uint32_t start = platform::timeGetTime();
         const int32_t lastFrame = player.num_Frames();
         const int32_t millPerFrame = player.mill_per_Frame();
         showElapsedTime(QString(9, QLatin1Char(' ')));
@@ -124,7 +125,8 @@ void Frm_kanot_2::Play_File()
             if (m_stopRequested || replay::stopsPlayback(platform::keyState().firstVkDown())) {
                 break;
             }
-            const int32_t wait = replay::playbackWait(played, millPerFrame, Mill_Time() - start);
+            const int32_t wait = replay::playbackWait(played, millPerFrame,
+                                                         platform::elapsedMs(start, platform::timeGetTime()));
             if (wait > 0)
                 platform::clock().sleepMs(uint32_t(wait));
         }

@@ -18,6 +18,7 @@
 #include "videofile/jpeg_codec.h"
 
 #include <QApplication>
+#include <QSet>
 #include <algorithm>
 #include <QDir>
 #include <QFile>
@@ -504,10 +505,12 @@ void cls_VideoFile_handler::Open_RGB_File()
         }
         line = 60;
         int16_t headerFrames = 0;
+        bool countDamaged = false; // missing or no number: the frames are counted from the file's size
         try {
             headerFrames = h.G_Frames_no();
         } catch (const KxvError &) {
             headerFrames = 0;
+            countDamaged = true;
         }
         m_Header_Frames = headerFrames;
         m_Num_RGB_Frames = headerFrames;
@@ -527,11 +530,19 @@ void cls_VideoFile_handler::Open_RGB_File()
             m_Num_RGB_Frames = int16_t(complete);
             m_Numsamples_Error = true;
             if (complete > headerFrames) {
-                h.Frames_no(int16_t(complete)); // in memory; the next header write keeps them
+                // In memory; the next header write keeps them. A header without the element keeps none.
+                try {
+                    h.Frames_no(int16_t(complete));
+                } catch (const KxvError &e) {
+                    if (e.number() != kxv_err::ObjectNotSet)
+                        throw;
+                }
                 if (m_Actual_Sample_Size > 0 && m_Samplesize_Error)
                     h.L_RGB_Sample_Size(m_Actual_Sample_Size);
             }
         }
+        if (countDamaged)
+            tellDamagedFrameCount(int16_t(complete));
         line = 70;
         try {
             m_JPEG_Quality = cInt16(h.RGB_JPEG_Quality());
@@ -569,6 +580,21 @@ void cls_VideoFile_handler::Open_RGB_File()
         m_file.close();
         resetOpenState();
     }
+}
+
+void cls_VideoFile_handler::tellDamagedFrameCount(int16_t framesFound)
+{
+    // Named once a run per recording: the capture station opens it again for every segment.
+    static QSet<QString> named;
+    if (named.contains(m_File_Name))
+        return;
+    named.insert(m_File_Name);
+    const QString text = QStringLiteral("The frame count in the header of ") + m_File_Name +
+                         QStringLiteral(" is damaged; the ") + QString::number(framesFound) +
+                         QStringLiteral(" frames found in the file are shown.");
+    Trace_Items(text);
+    Write_Event_Log(text);
+    message(text);
 }
 
 void cls_VideoFile_handler::tellDamagedRecords()

@@ -381,7 +381,7 @@ public:
 
     // ---- older DV-based recordings: KXV1 (.kx1/.kx2), .sdv and plain .dv
     // (cls_videofile_handler_legacy.cpp)
-    void Get_KXV_header();
+    bool Get_KXV_header(); // false when it failed (and reported)
     void Write_KXV_header();
     void Write_KXV_header_len();
     void Initiate_KXV_File();
@@ -813,6 +813,7 @@ private:
     std::set<int16_t> m_Damaged_Records;
     std::set<int16_t> m_Reported_Records;
     void tellDamagedRecords();
+    void tellDamagedFrameCount(int16_t framesFound);
     bool m_Quiet_Reads = false; // the open's own reads: one summary instead of a report each
     bool isJpegRecording() const;
     void decodeAheadAfter(int16_t shown);

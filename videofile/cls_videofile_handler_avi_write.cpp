@@ -146,11 +146,19 @@ bool cls_VideoFile_handler::openAvi(int64_t length)
     int64_t frames = 0;
     // Without an idx1 chunk its position would be 0, the RIFF header itself.
     const bool hasIdx1 = avi->positions.idx1 > 0 || avi->info.IndexOffset() > 0;
-    if (hasIdx1 && Get_AVI_indexes(m_File_Name))
+    // An index is used only when it leads to the first frame; one pointing outside the file is no use.
+    L.frameSize = legacy::kPalFrameBytes;
+    if (hasIdx1 && Get_AVI_indexes(m_File_Name) && readAviFrame(1))
         frames = int64_t(avi->index.video.size());
-    else if (Read_OpenDML_Index())
-        frames = int64_t(avi->openDml.size());
-    else if (avi_chunks::scanMovie([this](int64_t o, void *d, int64_t n) { return m_file.readAt(o, d, n); },
+    else
+        avi->index = {};
+    if (frames <= 0) {
+        if (Read_OpenDML_Index() && readAviFrame(1))
+            frames = int64_t(avi->openDml.size());
+        else
+            avi->openDml.clear();
+    }
+    if (frames <= 0 && avi_chunks::scanMovie([this](int64_t o, void *d, int64_t n) { return m_file.readAt(o, d, n); },
                                    m_file.size(), avi->info.MovieOffset(), avi->index)) {
         // A file cut short or with a damaged size: its frames are found in the movie list itself.
         frames = int64_t(avi->index.video.size());
@@ -164,7 +172,6 @@ bool cls_VideoFile_handler::openAvi(int64_t length)
     L.aviDv = true;
     L.codec = avi->info.VideoCodec();
     // The first frame's header tells the line system, as for a plain DV file.
-    L.frameSize = legacy::kPalFrameBytes;
     if (!readAviFrame(1)) {
         message(QStringLiteral("Corrupt file, (no DV frame found)"));
         return false;

@@ -142,11 +142,14 @@ bool cls_VideoFile_handler::openKxv1(int64_t length)
     m_Width = 720;
     m_Height = 576;
     clearHeaderObject();
-    Get_KXV_header();
-    const int16_t streams = readOr<int16_t>([&] { return header().Streams_no(); }, 0);
-    if (streams <= 0)
+    if (!Get_KXV_header())
+        return false; // reported there
+    if (!header().Has_XML()) {
+        message(QStringLiteral("Corrupt file, (Invalid XML header)"));
         return false;
-    if (streams > legacy::kMaxStreams) {
+    }
+    const int16_t streams = readOr<int16_t>([&] { return header().Streams_no(); }, 0);
+    if (streams <= 0 || streams > legacy::kMaxStreams) {
         message(QStringLiteral("Corrupt file, (Invalid stream count)"));
         return false;
     }
@@ -176,7 +179,7 @@ bool cls_VideoFile_handler::openKxv1(int64_t length)
     return true;
 }
 
-void cls_VideoFile_handler::Get_KXV_header()
+bool cls_VideoFile_handler::Get_KXV_header()
 {
     videofile::LegacyState &L = m_Legacy;
     uint8_t bytes[legacy::kxv1::kHeaderBytes] = {};
@@ -192,8 +195,10 @@ void cls_VideoFile_handler::Get_KXV_header()
         if (!m_file.readAt(legacy::kxv1::kXmlPos, text.data(), text.size()))
             throw KxvError(62, QStringLiteral("Input past end of file"));
         header().XML_string(Bytes_To_String(text));
+        return true;
     } catch (const KxvError &e) {
         KXV_Error_Handler(e, 0, kLocKxvHeader, m_File_Name);
+        return false;
     }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/jpeg_lib.h"
 #include "videofile/cdibsection.h"
 
+#include <QCoreApplication>
+
 
 namespace mIntelJPEGLibrary {
 
@@ -12,6 +14,12 @@ namespace {
 void warn(const QString &text)
 {
     platform::dialogs().messageBox(text, platform::vbOKOnly | platform::vbExclamation, QString());
+}
+
+// The encoder's errors name the program and this module as their source.
+KxvError encodeError(const QString &description)
+{
+    return KxvError(kEncodeError, description, QCoreApplication::applicationName() + QStringLiteral(".mIntelJPEGLibrary"));
 }
 } // namespace
 
@@ -63,14 +71,14 @@ bool Encode_DIB_to_JPG(const cDIBSection &bitmap, uint8_t *buffer, int32_t &size
 {
     platform::JpegLib &lib = platform::jpegLib();
     if (const int k = lib.init(); k != 0)
-        throw KxvError(kEncodeError, QStringLiteral("Failed to initialise the IJL library: ") + QString::number(k));
+        throw encodeError(QStringLiteral("Failed to initialise the IJL library: ") + QString::number(k));
     size_t written = 0;
     const int e = (bitmap.isValid() && size > 0)
                       ? lib.writeImage(bitmap.DIBSectionBitsPtr(), bitmap.Width(), bitmap.Height(),
                                        bitmap.BytesPerScanLine(), true, quality, buffer, size_t(size), written)
                       : 2;
     if (e != 0)
-        throw KxvError(kEncodeError, QStringLiteral("Failed to save to JPG ") + QString::number(e));
+        throw encodeError(QStringLiteral("Failed to save to JPG ") + QString::number(e));
     size = int32_t(written);
     return true;
 }

@@ -2,6 +2,7 @@
 #include "platform/dialogs.h"
 #include "videofile/cdibsection.h"
 #include "videofile/jpeg_codec.h"
+#include "tests/support/jpeg_damage.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -78,6 +79,46 @@ TEST(JpegCodec, GarbageWarnsAndLeavesBitmap)
     EXPECT_EQ(out.Width(), 64);
     ASSERT_EQ(guard.dialogs.questions().size(), 1u);
     EXPECT_EQ(guard.dialogs.questions()[0].text, QStringLiteral("Failed to read JPG"));
+}
+
+TEST(JpegCodec, ADamagedTableFailsThatDecodeOnly)
+{
+    using strivela::test::JpegTable;
+    ScriptedDialogsGuard guard;
+    cDIBSection src;
+    makePicture(src, 160, 120);
+    const auto good = encode(src, 80);
+    const QByteArray goodBytes(reinterpret_cast<const char *>(good.data()), qsizetype(good.size()));
+    for (const JpegTable table : {JpegTable::Huffman, JpegTable::Quantisation, JpegTable::FrameHeader}) {
+        const QByteArray bad = strivela::test::damageJpegTable(goodBytes, table);
+        ASSERT_FALSE(bad.isEmpty()) << strivela::test::jpegTableName(table);
+        guard.dialogs.answerMessage(1);
+        cDIBSection out;
+        EXPECT_FALSE(mIntelJPEGLibrary::Decode_JPG_to_DIB(out, reinterpret_cast<const uint8_t *>(bad.constData()),
+                                                          int32_t(bad.size())))
+            << strivela::test::jpegTableName(table);
+        // The next JPEG, a good one, decodes whole.
+        ASSERT_TRUE(mIntelJPEGLibrary::Decode_JPG_to_DIB(out, good.data(), int32_t(good.size())))
+            << "after a damaged " << strivela::test::jpegTableName(table);
+        EXPECT_EQ(out.Width(), 160);
+        EXPECT_GT(out.pixel(80, 5) & 0xFF, 230u); // red on top
+    }
+    // Each damaged JPEG was told once; the good ones said nothing.
+    EXPECT_EQ(guard.dialogs.questions().size(), 3u);
+}
+
+TEST(JpegCodec, EncoderErrorsNameTheModuleAsTheirSource)
+{
+    cDIBSection src;
+    makePicture(src, 64, 48);
+    std::vector<uint8_t> buf(10);
+    int32_t size = int32_t(buf.size());
+    try {
+        mIntelJPEGLibrary::Encode_DIB_to_JPG(src, buf.data(), size, 80);
+        FAIL() << "no error";
+    } catch (const KxvError &e) {
+        EXPECT_TRUE(e.source().endsWith(QStringLiteral(".mIntelJPEGLibrary"))) << e.source().toStdString();
+    }
 }
 
 TEST(JpegCodec, GreyJpegDecodesToEqualChannels)

@@ -230,7 +230,8 @@ TEST_F(LegacyAvi, DamagedFilesAreRefusedOrReadWithoutHarm)
         {"length.avi", patched32(indexEntry(2) + 12, 0x7FFFFFFF), true, 3, {2}},
         {"negative.avi", patched32(indexEntry(2) + 12, -8), true, 3, {2}},
         {"offset.avi", patched32(indexEntry(3) + 8, 0x7FFFFFF0), true, 3, {3}},
-        {"firstgone.avi", patched32(indexEntry(1) + 8, -100000), false, 0, {}},
+        // An index whose first frame lies outside the file: the movie list is read instead.
+        {"firstgone.avi", patched32(indexEntry(1) + 8, -100000), true, 3, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
