@@ -133,12 +133,15 @@ frmAbout::frmAbout()
                   {&m_Lbl_vexacap, "Lbl_vexacap", 3120, 240, 3255, 255},
                   {&m_Label_ControlBox, "Label_ControlBox", 120, 480, 6252, 252},
                   {&m_Lbl_VexaGraphics, "Lbl_VexaGraphics", 120, 840, 4572, 252},
-                  {&m_Label_phidget_version, "Label_phidget_version", 120, 1080, 4695, 255},
-                  {&m_Lbl_IP, "Lbl_IP", 120, 1440, 4695, 255}};
+                  // The library's version text is long: the frame's whole width, on two lines.
+                  {&m_Label_phidget_version, "Label_phidget_version", 120, 1080, 6252, 480},
+                  {&m_Lbl_IP, "Lbl_IP", 120, 1560, 4695, 240}};
     for (const auto &l : labels) {
         *l.member = label(QString::fromLatin1(l.name), technical);
         (*l.member)->setGeometry(twips::rect(l.l, l.t, l.w, l.h));
     }
+    m_Label_phidget_version->setWordWrap(true);
+    m_Label_phidget_version->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_Label_userapp = label(QStringLiteral("Label_userapp"), this);
     place(m_Label_userapp, 120, 6600, 7935, 495);
     m_Label_userapp->setStyleSheet(QStringLiteral("color: blue"));

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
@@ -50,6 +51,22 @@ void unloadPass(int pass)
         Do_Sleep(200, true);
         Trace_Items(QStringLiteral("*Unloaded ") + name, QStringLiteral("forms.count = ") + QString::number(registry.count()));
     }
+}
+
+// Exit goes ahead whatever a window answers: what is still loaded goes unasked, and windows made
+// outside the registry (the capture diagnostics, dialogs) leave the screen with the rest.
+void unloadTheRest()
+{
+    auto &registry = WindowRegistry::instance();
+    // Each pass steps over windows while the list shrinks: with more than three windows loaded
+    // two passes leave some.
+    if (registry.unloadAll() > 0) {
+        Trace_Items(QStringLiteral("*Unloading unasked, count = ") + QString::number(registry.count()));
+        registry.unloadAllUnasked();
+    }
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->hide();
 }
 } // namespace
 
@@ -142,9 +159,7 @@ void Strivela_exit()
         line = 70;
         shutdown::unloadPass(1);
         shutdown::unloadPass(2);
-        // Each pass steps over windows while the list shrinks: with more than three windows loaded
-        // two passes leave some, and the program would never end.
-        WindowRegistry::instance().unloadAll();
+        shutdown::unloadTheRest();
         line = 80;
         Do_Sleep(500, true);
         Trace_Line(QStringLiteral("*Strivela_exit, after Do_sleep"));

@@ -4,6 +4,7 @@
 #include "common/error_report.h"
 #include "common/globals.h"
 #include "common/printer_target.h"
+#include "common/stay_on_top.h"
 #include "common/time_text.h"
 #include "common/trace.h"
 #include "common/twips.h"
@@ -130,6 +131,8 @@ void KXV_error_form::MakeTopMost(QWidget *window)
         return;
     const bool visible = window->isVisible();
     window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // The hint alone does nothing where no window manager honours it.
+    Keep_On_Top(window);
     if (visible)
         window->show(); // changing flags hides a window
 }

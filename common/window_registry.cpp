@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QThread>
 #include <QTimer>
 
 WindowRegistry &WindowRegistry::instance()
@@ -18,7 +19,14 @@ WindowRegistry::WindowRegistry()
     // The registry, not the last visible window, decides when the program ends:
     // windows are hidden and shown again all the time.
     QApplication::setQuitOnLastWindowClosed(false);
-    m_onEmpty = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); }); };
+    // exit, not quit: quit first asks every window shown on screen to close, and one that refuses
+    // (a window made outside the registry) would cancel the end and keep a program without windows.
+    m_onEmpty = [] {
+        QTimer::singleShot(0, qApp, [] {
+            if (QThread::currentThread()->loopLevel() > 0)
+                QCoreApplication::exit(0);
+        });
+    };
 }
 
 void WindowRegistry::setOnEmpty(std::function<void()> onEmpty) { m_onEmpty = std::move(onEmpty); }
@@ -63,14 +71,16 @@ QList<QWidget *> WindowRegistry::windows() const
 
 int WindowRegistry::count() const { return windows().size(); }
 
-bool WindowRegistry::unload(QWidget *window)
+bool WindowRegistry::unload(QWidget *window) { return unload(window, true); }
+
+bool WindowRegistry::unload(QWidget *window, bool ask)
 {
     Entry *entry = entryOf(window);
     if (entry == nullptr)
         return true;
     if (entry->unloading)
         return true;
-    if (!entry->lifecycle->formQueryUnload())
+    if (ask && !entry->lifecycle->formQueryUnload())
         return false;
     entry->unloading = true;
     entry->shownAtUnload = window->isVisible();
@@ -86,6 +96,12 @@ int WindowRegistry::unloadAll()
         if (!unload(w))
             ++refused;
     return refused;
+}
+
+void WindowRegistry::unloadAllUnasked()
+{
+    for (QWidget *w : windows())
+        unload(w, false);
 }
 
 bool WindowRegistry::shownWhenUnloadBegan(const QWidget *window) const

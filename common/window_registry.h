@@ -63,12 +63,15 @@ public:
     bool unload(QWidget *window);
     // Unloads every window that agrees; returns how many stayed loaded.
     int unloadAll();
+    // Unloads every window without asking it (the program's exit goes ahead whatever a window says).
+    void unloadAllUnasked();
 
     // During a window's unload step: whether it was on screen when its unload began (the registry
     // hides it first). False for a window that is not unloading.
     bool shownWhenUnloadBegan(const QWidget *window) const;
 
-    // What happens when the last window has unloaded (default: the application quits).
+    // What happens when the last window has unloaded (default: the application's event loop ends;
+    // no window, in the registry or not, can cancel that).
     void setOnEmpty(std::function<void()> onEmpty);
 
 protected:
@@ -84,6 +87,7 @@ private:
         bool shownAtUnload = false;
     };
     void add(std::type_index key, QWidget *widget, FormLifecycle *lifecycle);
+    bool unload(QWidget *window, bool ask);
     Entry *entryOf(QWidget *widget);
     void finishUnload(QWidget *widget);
     void forget(QObject *widget);

@@ -2,9 +2,12 @@
 
 #include "platform/dialogs.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 frm_dualentry::frm_dualentry(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -51,4 +54,43 @@ frm_dualentry::frm_dualentry(QWidget *parent)
         if (m_actions.See_Current)
             m_actions.See_Current();
     });
+}
+
+QPoint frm_dualentry::placeClearOf(const QRect &keepClear, const QSize &outerSize, const QRect &screenArea)
+{
+    const QPoint candidates[] = {
+        {keepClear.left(), keepClear.bottom() + 1},                  // below
+        {keepClear.left(), keepClear.top() - outerSize.height()},    // above
+        {keepClear.right() + 1, keepClear.top()},                    // right
+        {keepClear.left() - outerSize.width(), keepClear.top()},     // left
+    };
+    auto intoScreen = [&](QPoint at) {
+        at.setX(std::clamp(at.x(), screenArea.left(), std::max(screenArea.left(), screenArea.right() + 1 - outerSize.width())));
+        at.setY(std::clamp(at.y(), screenArea.top(), std::max(screenArea.top(), screenArea.bottom() + 1 - outerSize.height())));
+        return at;
+    };
+    for (const QPoint &at : candidates) {
+        const QPoint inside = intoScreen(at);
+        if (!QRect(inside, outerSize).intersects(keepClear))
+            return inside;
+    }
+    return intoScreen(candidates[0]);
+}
+
+void frm_dualentry::setVisible(bool visible)
+{
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (visible && !isVisible() && owner && owner->isVisible()) {
+        // The owner's frame tells how much the window system adds around this window too.
+        const QRect ownerFrame = owner->frameGeometry();
+        const QRect ownerInner = owner->geometry();
+        const QMargins frame(ownerInner.left() - ownerFrame.left(), ownerInner.top() - ownerFrame.top(),
+                             ownerFrame.right() - ownerInner.right(), ownerFrame.bottom() - ownerInner.bottom());
+        adjustSize();
+        const QSize outer = size().grownBy(frame);
+        const QScreen *screen = owner->screen();
+        const QRect area = screen ? screen->availableGeometry() : ownerFrame;
+        move(placeClearOf(ownerFrame, outer, area));
+    }
+    QDialog::setVisible(visible);
 }

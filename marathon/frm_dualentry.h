@@ -3,6 +3,9 @@
 // overrides the earlier entry, keeps it, or looks at either picture. Hidden, not closed, after
 // each choice, so its two show buttons keep their states.
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <functional>
 
 class QPushButton;
@@ -21,6 +24,14 @@ public:
     QPushButton &CancelButton() const { return *m_cancel; }
     QPushButton &Command_show_old() const { return *m_showOld; }
     QPushButton &Command_show_current() const { return *m_showCurrent; }
+
+    // Where a window of the given outer size goes so that it keeps clear of keepClear (the set-time
+    // window, whose times the operator watches while choosing): below it, else above, right or left
+    // of it, inside the screen's free area; below it, pushed into that area, when none fits.
+    static QPoint placeClearOf(const QRect &keepClear, const QSize &outerSize, const QRect &screenArea);
+
+    // Shown beside the window it belongs to rather than over its middle.
+    void setVisible(bool visible) override;
 
 private:
     Actions m_actions;

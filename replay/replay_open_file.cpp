@@ -62,7 +62,8 @@ void Frm_kanot_2::Start_Association(const QString &commandLine)
         platform::dialogs().messageBox(problem, platform::vbOKOnly);
         return;
     }
-    if (!name.isEmpty() && FileExists(name))
+    // A name that is not there is told as the open command tells it ("File does not exist!").
+    if (!name.isEmpty())
         Handle_Open_File(name);
 }
 

@@ -59,12 +59,23 @@ int titleFontSize(const QString &text, double areaWidth, double areaHeight)
     return 8;
 }
 
-std::pair<QString, QString> fileNameLines(const QString &fileName)
+QStringList fileNameLines(const QString &fileName)
 {
-    const QString first = QStringLiteral("File name: ") + fileName;
-    if (first.size() > 60)
-        return {first.left(60), first.mid(60)};
-    return {first, {}};
+    constexpr qsizetype kLongest = 60;
+    const QString text = QStringLiteral("File name: ") + fileName;
+    QStringList lines{QString()};
+    qsizetype pieceStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool pieceEnds = i == text.size() || text[i] == QLatin1Char('/') || text[i] == QLatin1Char('\\');
+        if (!pieceEnds)
+            continue;
+        const QString piece = text.mid(pieceStart, i + 1 - pieceStart); // with its separator
+        if (!lines.last().isEmpty() && lines.last().size() + piece.size() > kLongest)
+            lines.append(QString());
+        lines.last() += piece;
+        pieceStart = i + 1;
+    }
+    return lines;
 }
 
 bool Print_Static_Content(PrintSurface &surface, const PageFrameContent &content, PrintState &state)
@@ -115,23 +126,20 @@ try {
     surface.setFontSize(8);
     surface.setFontBold(false);
     surface.setFontUnderline(false);
-    const auto [first, second] = fileNameLines(content.fileName);
-    const QString created = QStringLiteral("File created at: ") + content.created;
-    const QString modified = QStringLiteral("File last modified at: ") + content.lastModified;
-    // As wide as its widest line: the date lines are never cut (the file name's second line may be).
-    double widest = surface.textWidth(first);
-    for (const QString &line : {created, modified})
+    QStringList lines = fileNameLines(content.fileName);
+    const qsizetype fileNameLineCount = lines.size();
+    lines << QStringLiteral("File created at: ") + content.created
+          << QStringLiteral("File last modified at: ") + content.lastModified;
+    // As wide as its widest line and as high as its lines: no line is cut.
+    double widest = 0;
+    for (const QString &line : lines)
         widest = std::max(widest, surface.textWidth(line));
     const double boxWidth = widest + surface.textWidth(QStringLiteral("xx")) + 50;
-    const double boxHeight = 5 * surface.textHeight(first);
+    const double boxHeight = double(std::max<qsizetype>(5, fileNameLineCount + 3)) * surface.textHeight(lines.first());
     const QPointF boxAt(m.right - boxWidth - 100, 0.14 * pageHeight);
     const QRectF box(boxAt, QSizeF(boxWidth, boxHeight));
     surface.fillRect(box, kScratchBack);
     surface.setCurrentPos(boxAt);
-    QStringList lines{first};
-    if (!second.isEmpty())
-        lines << second;
-    lines << created << modified;
     for (const QString &line : lines) {
         surface.setCurrentX(boxAt.x() + 50);
         surface.printText(line, box);

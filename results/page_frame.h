@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace printing {
 
@@ -26,8 +27,10 @@ QImage productLogo();
 // lower than the area (twips), else 8.
 int titleFontSize(const QString &text, double areaWidth, double areaHeight);
 
-// The first line of the information box and the rest after its 60th character (empty when none).
-std::pair<QString, QString> fileNameLines(const QString &fileName);
+// The information box's lines for the recording's path: "File name: " and the path, broken after
+// folder separators into lines of at most 60 characters where the path allows; a name between
+// two separators, the recording's own file name above all, is never broken.
+QStringList fileNameLines(const QString &fileName);
 
 // Draws the page frame and sets resultsStartY and Footer_Y_position of the state. False when the
 // frame could not be drawn: no printer to print on shows "Printer error", any other error goes to

@@ -7,6 +7,7 @@
 #include "common/text_helpers.h"
 #include "common/time_text.h"
 #include "common/trace.h"
+#include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "station/capture_station.h"
@@ -40,6 +41,12 @@ QString peerText(const QTcpSocket &socket)
 {
     return plainAddress(socket.peerAddress()).toString() + QLatin1Char(':') + QString::number(socket.peerPort());
 }
+
+// The peer without its port, which changes with every connection.
+QString peerAddressText(const QTcpSocket &socket) { return plainAddress(socket.peerAddress()).toString(); }
+
+// How often the counts of repeated event-log lines are looked at.
+constexpr int kLogFlushMs = 5000;
 } // namespace
 
 quint16 StartLink::configuredPort()
@@ -49,7 +56,8 @@ quint16 StartLink::configuredPort()
     return ok && port >= 0 && port <= 65535 ? quint16(port) : kPort;
 }
 
-StartLink::StartLink(CaptureStation &station, quint16 port) : m_station(station), m_port(port)
+StartLink::StartLink(CaptureStation &station, quint16 port)
+    : m_station(station), m_port(port), m_connectionLog([](const QString &line) { Write_Event_Log(line); })
 {
     m_server = new QTcpServer(this);
     m_server->setMaxPendingConnections(1);
@@ -61,6 +69,10 @@ StartLink::StartLink(CaptureStation &station, quint16 port) : m_station(station)
         if (m_listenRequested)
             Start_Winsock_Listen();
     });
+    m_logFlush = new QTimer(this);
+    m_logFlush->setInterval(kLogFlushMs);
+    connect(m_logFlush, &QTimer::timeout, this, [this] { m_connectionLog.flushDue(platform::timeGetTime()); });
+    m_logFlush->start();
 }
 
 StartLink::~StartLink()
@@ -74,6 +86,7 @@ StartLink::~StartLink()
         l.logSentToStart = nullptr;
     }
     dropClient();
+    m_connectionLog.flushAll();
 }
 
 void StartLink::installLinks()
@@ -97,7 +110,8 @@ void StartLink::setAllowedPeers(const QString &list)
                              (entry.contains(QLatin1Char(':')) ? QStringLiteral("128") : QStringLiteral("32"));
         const auto subnet = QHostAddress::parseSubnet(text);
         if (subnet.first.isNull())
-            Write_Event_Log(QStringLiteral("Start link: allowed peer not understood: ") + entry);
+            logRepeating(QStringLiteral("setting ") + entry,
+                         QStringLiteral("Start link: allowed peer not understood: ") + entry);
         else
             m_allowed.push_back(subnet);
     }
@@ -153,6 +167,7 @@ void StartLink::item_tcp_Click()
             m_active = false;
             Stop_Winsock_listen();
             m_fromStartCreated = false; // the boxes keep their last text
+            m_connectionLog.flushAll();
             Write_Event_Log(QStringLiteral("Start link switched off"));
         } else {
             m_active = true;
@@ -180,8 +195,9 @@ void StartLink::Start_Winsock_Listen()
             return;
         }
         m_errorShown = false;
-        Write_Event_Log(QStringLiteral("Start link listening on port ") + QString::number(m_server->serverPort()) +
-                        (m_allowAll ? QStringLiteral(", any peer") : QStringLiteral(", allowed peers only")));
+        logRepeating(QStringLiteral("listening"),
+                     QStringLiteral("Start link listening on port ") + QString::number(m_server->serverPort()) +
+                         (m_allowAll ? QStringLiteral(", any peer") : QStringLiteral(", allowed peers only")));
         setState(sckListening);
     });
 }
@@ -209,6 +225,11 @@ void StartLink::dropClient()
     m_receiver.clear();
 }
 
+void StartLink::logRepeating(const QString &kind, const QString &line)
+{
+    m_connectionLog.add(kind, line, platform::timeGetTime());
+}
+
 void StartLink::relistenLater()
 {
     if (m_listenRequested)
@@ -223,13 +244,15 @@ void StartLink::Winsock1_ConnectionRequest()
         while (QTcpSocket *client = m_server->nextPendingConnection()) {
             const QString peer = peerText(*client);
             if (!peerAllowed(client->peerAddress())) {
-                Write_Event_Log(QStringLiteral("Start link: connection from ") + peer + QStringLiteral(" refused"));
+                logRepeating(QStringLiteral("refused ") + peerAddressText(*client),
+                             QStringLiteral("Start link: connection from ") + peer + QStringLiteral(" refused"));
                 client->abort();
                 client->deleteLater();
                 continue;
             }
             if (m_socket)
-                Write_Event_Log(QStringLiteral("Start link: ") + peerText(*m_socket) + QStringLiteral(" replaced"));
+                logRepeating(QStringLiteral("replaced ") + peerAddressText(*m_socket),
+                             QStringLiteral("Start link: ") + peerText(*m_socket) + QStringLiteral(" replaced"));
             dropClient();
             m_socket = client;
             client->setReadBufferSize(0);
@@ -243,7 +266,8 @@ void StartLink::Winsock1_ConnectionRequest()
                 if (client == m_socket && e != QAbstractSocket::RemoteHostClosedError)
                     Winsock1_Error(int(e), client->errorString());
             });
-            Write_Event_Log(QStringLiteral("Start link: connected from ") + peer);
+            logRepeating(QStringLiteral("connected ") + peerAddressText(*client),
+                         QStringLiteral("Start link: connected from ") + peer);
             m_errorShown = false;
             setState(sckConnected);
         }
@@ -260,7 +284,7 @@ void StartLink::Winsock1_Close()
 {
     trappedStep(QStringLiteral("Winsock1_Close of Sub Form_capture_multi_file"), [&] {
         Trace_Line(QStringLiteral("Winsock1_Close"));
-        Write_Event_Log(QStringLiteral("Start link: client closed the connection"));
+        logRepeating(QStringLiteral("closed"), QStringLiteral("Start link: client closed the connection"));
         dropClient();
         m_server->close();
         setState(sckClosed);
@@ -273,8 +297,9 @@ void StartLink::Winsock1_Error(int number, const QString &description)
     trappedStep(QStringLiteral("Winsock1_Error of Sub Form_capture_multi_file"), [&] {
         dropClient();
         m_server->close();
-        Write_Event_Log(QStringLiteral("Start link: WinSock error ") + QString::number(number) + QLatin1Char(' ') +
-                        description);
+        logRepeating(QStringLiteral("error ") + QString::number(number),
+                     QStringLiteral("Start link: WinSock error ") + QString::number(number) + QLatin1Char(' ') +
+                         description);
         setState(sckError);
         // Timer first: the message box below lets events run, and the link must come back meanwhile.
         relistenLater();

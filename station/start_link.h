@@ -6,9 +6,11 @@
 // - A client may be replaced: a new connection from an allowed peer closes the current one, so a
 //   start tower whose link died without a close can always come back.
 // - A closed or failed connection is followed by listening again after 2 seconds.
-// - When the allowed-peers setting is set, other peers are closed at once; every connection,
-//   accepted or refused, goes to the event log with its address.
+// - When the allowed-peers setting is set, other peers are closed at once. Connections, accepted
+//   or refused, go to the event log with their address; a kind that repeats (a tower reconnecting
+//   in a loop) is written once at once and then once a minute with its count.
 #include "station/class_rolling_text.h"
+#include "station/repeated_log_lines.h"
 #include "station/start_link_receiver.h"
 
 #include <QHostAddress>
@@ -89,12 +91,15 @@ private:
     void relistenLater();
     void setState(int16_t state);
     void handleArrival(QByteArrayView bytes);
+    // An event-log line of the link that may repeat in a flood; kind names the event and the peer.
+    void logRepeating(const QString &kind, const QString &line);
 
     CaptureStation &m_station;
     quint16 m_port;
     QTcpServer *m_server = nullptr;
     QPointer<QTcpSocket> m_socket;
     QTimer *m_relisten = nullptr;
+    QTimer *m_logFlush = nullptr;
     int16_t m_state = sckClosed;
     bool m_active = false;
     bool m_listenRequested = false;
@@ -104,6 +109,7 @@ private:
     Class_rolling_text m_From_Start_Log;
     Class_rolling_text m_To_Start_Log;
     StartLinkReceiver m_receiver;
+    RepeatedLogLines m_connectionLog;
     std::vector<std::pair<QHostAddress, int>> m_allowed; // subnet, prefix length
     bool m_allowAll = true;
 };

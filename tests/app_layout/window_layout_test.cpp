@@ -15,6 +15,7 @@
 #include "capture/form_select_video.h"
 #include "capture/form_strivela_hdmi_debug.h"
 #include "capture/live_preview_window.h"
+#include "common/error_handler.h"
 #include "common/error_report_window.h"
 #include "common/globals.h"
 #include "common/progress_window.h"
@@ -33,6 +34,7 @@
 #include "replay/frm_kanot_2.h"
 #include "results/form_rpv_preview.h"
 #include "results/frm_results.h"
+#include "results/page_frame.h"
 #include "station/form_capture_multi_file.h"
 #include "tests/app_startup/program_test_state.h"
 #include "tests/support/test_support.h"
@@ -40,6 +42,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -51,6 +54,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -245,6 +249,12 @@ QStringList cutTexts(QWidget &window)
         if (!caption.isEmpty())
             cut << QStringLiteral("%1 / %2 \"%3\": over the caption \"%4\" of %5")
                        .arg(nameOf(&window), nameOf(control), place->text, caption, nameOf(control->parentWidget()));
+        const auto *wrapped = qobject_cast<const QLabel *>(control);
+        if (wrapped && wrapped->wordWrap() && place->text_rect.height() > place->room.height() + 1)
+            cut << QStringLiteral("%1 / %2 \"%3\": wrapped lines %4 px high in %5 px")
+                       .arg(nameOf(&window), nameOf(control), place->text)
+                       .arg(place->text_rect.height())
+                       .arg(place->room.height());
         const QRect shown = place->room & shownPart(control);
         const int needed = place->text_rect.width();
         const int lost = std::max(0, shown.left() - place->text_rect.left()) +
@@ -309,8 +319,11 @@ TEST_F(WindowLayoutTest, EveryWindowShowsItsWholeTexts)
     const QSize size = QGuiApplication::primaryScreen()->size();
     ASSERT_EQ(QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()), screen);
 
-    checkForms<Form_HDMI_marathon_Startup, Form_Strivela_settings, Form_Strivela_Full_Startup, frmAbout,
-               Form_check_software, Frm_progress, KXV_error_form>();
+    checkForms<Form_HDMI_marathon_Startup, Form_Strivela_settings, Form_Strivela_Full_Startup>();
+    // The about box as its menu command fills it: the libraries' version texts too.
+    Do_about();
+    check(form<frmAbout>());
+    checkForms<Form_check_software, Frm_progress, KXV_error_form>();
     // The replay window with a recording open, so its labels show a heat's texts.
     kx3synth::Options recording;
     recording.width = 640;
@@ -341,6 +354,88 @@ TEST_F(WindowLayoutTest, EveryWindowShowsItsWholeTexts)
     check(Form_RPV_preview::instance());
     EXPECT_EQ(m_windows, 26);
     EXPECT_TRUE(m_cut.isEmpty()) << m_cut.size() << " cut texts:\n" << m_cut.join(QLatin1Char('\n')).toStdString();
+}
+
+// The information box of every printed page and of its preview, in the fonts of this display: the
+// recording's file name stays whole on one line and no line passes the box's edges.
+TEST_F(WindowLayoutTest, InformationBoxShowsTheWholeFileName)
+{
+    const QString fileName = QStringLiteral("NOEVENTHeat7 2026_12_18 10_11_12.kx3");
+    printing::PrintSurface surface(QSizeF(11904, 16834));
+    printing::PageFrameContent content;
+    content.eventName = QStringLiteral("Regatta");
+    content.fileName = QStringLiteral("/home/operator/Strivela/capture/") + fileName;
+    content.created = QStringLiteral("2026-12-18 10:11:12");
+    content.lastModified = QStringLiteral("2026-12-18 10:15:40");
+    content.margins = printing::printMargins(11904, 16834);
+    printing::PrintState state;
+    printing::drawPageFrame(surface, content, state);
+    int holdingTheName = 0;
+    for (const auto &text : surface.texts()) {
+        if (!text.text.startsWith(QStringLiteral("File ")) && !text.text.contains(QStringLiteral(".kx3")))
+            continue;
+        holdingTheName += text.text.contains(fileName) ? 1 : 0;
+        surface.setFontName(QStringLiteral("Arial"));
+        surface.setFontSize(8);
+        surface.setFontBold(false);
+        const double right = text.topLeft.x() + surface.textWidth(text.text);
+        EXPECT_LE(right, content.margins.right - 100) << text.text.toStdString();
+        EXPECT_GE(text.topLeft.x(), content.margins.left) << text.text.toStdString();
+    }
+    EXPECT_EQ(holdingTheName, 1);
+}
+
+// Windows that come up over others: the duplicate-entry question keeps clear of the set-time
+// window's times, and the error report stays above the replay window also where no window manager
+// keeps it there (the X display of the Xvfb run has none).
+TEST_F(WindowLayoutTest, DuplicateEntryAndErrorReportOpenWhereTheyAreSeen)
+{
+    Frm_Strivela_Marathon_settime &settime = form<Frm_Strivela_Marathon_settime>();
+    auto *dual = settime.findChild<frm_dualentry *>();
+    ASSERT_NE(dual, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    settime.show();
+    QCoreApplication::processEvents();
+    const QSize setTimeSize = settime.frameGeometry().size();
+    // Placed in the middle, at the top left and at the bottom right of the screen.
+    for (const QPoint at : {screen.center() - QPoint(setTimeSize.width() / 2, setTimeSize.height() / 2), screen.topLeft(),
+                            screen.bottomRight() - QPoint(setTimeSize.width(), setTimeSize.height())}) {
+        settime.move(at);
+        QCoreApplication::processEvents();
+        dual->show();
+        QCoreApplication::processEvents();
+        const QRect dialog = dual->frameGeometry();
+        EXPECT_TRUE(screen.contains(dialog)) << at.x() << "," << at.y();
+        for (const char *name : {"Label_starttime", "Label_heattime", "Label_elapsed"}) {
+            const QWidget *label = settime.findChild<QWidget *>(QString::fromLatin1(name));
+            ASSERT_NE(label, nullptr) << name;
+            const QRect frame = label->parentWidget()->geometry().translated(settime.mapToGlobal(QPoint(0, 0)));
+            EXPECT_FALSE(dialog.intersects(frame)) << name << " under the dialog, set-time window at " << at.x() << ","
+                                                   << at.y();
+        }
+        dual->hide();
+    }
+    settime.hide();
+
+    globals::g_Compiled = true; // a report, not a development stop
+    Frm_kanot_2 &replay = form<Frm_kanot_2>();
+    replay.show();
+    KXV_Error_Handler(QStringLiteral("Layout check"), 5, 1, QStringLiteral("Layout of Form test"));
+    KXV_error_form &report = form<KXV_error_form>();
+    ASSERT_TRUE(report.isVisible());
+    report.move(replay.frameGeometry().center() - QPoint(report.width() / 2, report.height() / 2));
+    // The replay window comes up again after the report, as after an error in its own steps.
+    replay.hide();
+    replay.show();
+    replay.raise();
+    replay.activateWindow();
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "which window is on top is seen on a real display only";
+    EXPECT_EQ(QApplication::topLevelAt(report.geometry().center()), &report);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tests/app_startup/startup_fixture.h"
 
 #include "common/globals.h"
+#include "common/window_helpers.h"
 #include "common/window_registry.h"
 #include "app/app_hooks.h"
 #include "app/shutdown.h"
@@ -14,7 +15,13 @@
 
 namespace {
 const QString kQuestion = "Strivela Exit | Exiting Strivela_HDMI, are you sure? | ";
-}
+
+// A registered window that never agrees to unload.
+class RefusingWindow : public QWidget, public FormLifecycle {
+public:
+    bool formQueryUnload() override { return false; }
+};
+} // namespace
 
 class ExitTest : public StartupTest {
 protected:
@@ -128,4 +135,18 @@ TEST_F(ExitTest, DevelopmentRunExitsWithoutAsking)
     EXPECT_EQ(exitLines(), m_expectedLines);
     EXPECT_TRUE(globals::g_Exiting);
     EXPECT_EQ(WindowRegistry::instance().count(), 0);
+}
+
+TEST_F(ExitTest, WindowsThatRefuseAndWindowsOutsideTheRegistryGoToo)
+{
+    auto &startup = runningProgram();
+    form<RefusingWindow>().show();
+    // Made outside the registry with its Close greyed, as the capture diagnostics windows are.
+    QWidget stray;
+    stray.show();
+    Enable_Close_Button(&stray, false);
+    m_dialogs.addAnswer("OK");
+    startup.exitAction()->trigger();
+    EXPECT_EQ(WindowRegistry::instance().count(), 0);
+    EXPECT_FALSE(stray.isVisible());
 }

@@ -243,10 +243,17 @@ TEST_F(ReplayWindowTest, MagnifierDrawsItsFrameAndNeedsARecording)
 TEST_F(ReplayWindowTest, CommandLineOpensOnlyExistingRecordings)
 {
     const QString path = record(QStringLiteral("Heat 3 with blanks.kx3"), upright(3));
-    window().Start_Association(QLatin1Char('"') + s_data->file(QStringLiteral("missing.kx3")) + QLatin1Char('"'));
+    // A name that is not there is told, as the open command tells it.
+    const QString missing = s_data->file(QStringLiteral("missing.kx3"));
+    m_dialogs.addAnswer(QStringLiteral("OK"));
+    m_dialogs.addAnswer(QStringLiteral("OK"));
+    window().Start_Association(QLatin1Char('"') + missing + QLatin1Char('"'));
     EXPECT_FALSE(obj_KX3_Player().File_open());
     window().Start_Association(QStringLiteral("\""));
     EXPECT_FALSE(obj_KX3_Player().File_open());
+    ASSERT_EQ(m_dialogs.questions().size(), 2u);
+    EXPECT_EQ(m_dialogs.questions()[0].text, QStringLiteral("File does not exist!\r\n") + missing);
+    EXPECT_EQ(m_dialogs.questions()[1].text, QStringLiteral("File does not exist!\r\n\""));
     window().Start_Association(QLatin1Char('"') + path + QLatin1Char('"'));
     ASSERT_TRUE(obj_KX3_Player().File_open());
     EXPECT_EQ(labelNamed("Lbl_Frame_size")->text(), QStringLiteral("320*240"));

@@ -35,14 +35,25 @@ TEST(PrintTexts, MarginsAreFivePercentAsideTwoOnTopFiveBelow)
     EXPECT_FLOAT_EQ(m.bottom, 15992.3f);
 }
 
-TEST(PageFrame, FileNameLineSplitsAfterSixtyCharacters)
+TEST(PageFrame, FileNameLinesBreakAfterFolderSeparatorsAndKeepTheFileNameWhole)
 {
     const QString name49 = QString(49, QLatin1Char('a')); // "File name: " is 11 characters
-    EXPECT_EQ(fileNameLines(name49).first.size(), 60);
-    EXPECT_TRUE(fileNameLines(name49).second.isEmpty());
-    const auto [first, second] = fileNameLines(name49 + "b");
-    EXPECT_EQ(first.size(), 60);
-    EXPECT_EQ(second, "b");
+    const QString folder40 = "/home/operator/Strivela/capture/regatta/"; // 40 characters
+    struct Case {
+        QString path;
+        QStringList lines;
+    } cases[] = {
+        {name49, {"File name: " + name49}},       // 60 characters: one line
+        {name49 + "b", {"File name: " + name49 + "b"}}, // no separator: never broken
+        {folder40 + "NOEVENTHeat7 2026_12_18 10_11_12.kx3",
+         {"File name: " + folder40, "NOEVENTHeat7 2026_12_18 10_11_12.kx3"}},
+        {folder40 + "day2/" + folder40.mid(1) + "Heat 7.kx3",
+         {"File name: " + folder40 + "day2/", folder40.mid(1) + "Heat 7.kx3"}},
+        {"C:\\Strivela\\capture\\" + QString(45, QLatin1Char('h')) + ".kx3",
+         {"File name: C:\\Strivela\\capture\\", QString(45, QLatin1Char('h')) + ".kx3"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fileNameLines(c.path), c.lines) << c.path.toStdString();
 }
 
 TEST(PageFrame, TitleSizeShrinksForLongNamesAndStopsAtEight)

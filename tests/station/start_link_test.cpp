@@ -4,6 +4,7 @@
 #include "common/globals.h"
 #include "common/kxv_error.h"
 #include "common/ini_access.h"
+#include "station/repeated_log_lines.h"
 #include "station/start_link.h"
 #include "tests/station/sound_recorder.h"
 #include "tests/station/station_fixture.h"
@@ -153,6 +154,75 @@ TEST(RollingTextTest, TwelveLinesInTenKeepTheNewest)
     EXPECT_EQ(log.Text_line(10), "12");
     EXPECT_TRUE(log.allLines().startsWith("3\r\n4\r\n"));
     EXPECT_TRUE(log.allLines().endsWith("11\r\n12\r\n"));
+}
+
+TEST(RepeatedLogLinesTest, FirstAtOnceThenTheLastWithItsCountOnceAMinute)
+{
+    struct Step {
+        const char *kind;
+        const char *line;
+        uint32_t tick;
+        QStringList written; // by this step
+    };
+    const uint32_t t = 0xFFFF0000u; // the tick wraps in the middle
+    const Step steps[] = {
+        {"a", "a1", t, {"a1"}},
+        {"a", "a2", t + 1000, {}},
+        {"b", "b1", t + 2000, {"b1"}},
+        {"a", "a3", t + 59999, {}},
+        {"a", "a4", t + 60000, {"a3 (repeated 2 times)"}}, // a's minute is over; a4 is held
+        {"b", "b2", t + 62000, {"b2"}},                      // b's minute was quiet: b2 is a first again
+        {"a", "a5", t + 120000, {"a4"}},                     // one held: the line alone
+        {"c", "c1", t + 200000, {"a5", "c1"}},
+        {"c", "c2", t + 200001, {}},
+    };
+    QStringList written;
+    station::RepeatedLogLines log([&](const QString &line) { written << line; });
+    for (const Step &step : steps) {
+        written.clear();
+        log.add(QString::fromLatin1(step.kind), QString::fromLatin1(step.line), step.tick);
+        EXPECT_EQ(written, step.written) << step.line;
+    }
+    written.clear();
+    log.flushAll();
+    EXPECT_EQ(written, QStringList{"c2"});
+    written.clear();
+    log.add("c", "c3", t + 200002); // forgotten by flushAll: a first again
+    EXPECT_EQ(written, QStringList{"c3"});
+}
+
+TEST_F(StartLinkTest, ATowerReconnectingInALoopIsLoggedOnceAMinuteWithItsCount)
+{
+    auto count = [this](const QString &text) { return int(eventLog().count(text)); };
+    constexpr int kReconnects = 20;
+    auto current = std::make_unique<StartClient>();
+    connect(*current);
+    for (int i = 0; i < kReconnects; ++i) {
+        auto next = std::make_unique<StartClient>();
+        ASSERT_TRUE(next->connectTo(link->port()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return current->socket.state() == QAbstractSocket::UnconnectedState; }, 3000));
+        current = std::move(next);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->connected(); }, 3000));
+    // Within the minute: the first connection and the first replacement only.
+    EXPECT_EQ(count("Start link: connected from 127.0.0.1:"), 1) << eventLog().toStdString();
+    EXPECT_EQ(count(" replaced"), 1) << eventLog().toStdString();
+
+    clock.advance(60000);
+    auto last = std::make_unique<StartClient>();
+    ASSERT_TRUE(last->connectTo(link->port()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current->socket.state() == QAbstractSocket::UnconnectedState; }, 3000));
+    // The minute is over: the last of each kind with its count.
+    EXPECT_EQ(count(QStringLiteral(" (repeated %1 times)").arg(kReconnects)), 1) << eventLog().toStdString();
+    EXPECT_EQ(count(QStringLiteral(" replaced (repeated %1 times)").arg(kReconnects - 1)), 1)
+        << eventLog().toStdString();
+    EXPECT_EQ(count("Start link: connected from 127.0.0.1:"), 2) << eventLog().toStdString();
+
+    // Switching off writes what is still held, before its own line.
+    link->item_tcp_Click();
+    const QString log = eventLog();
+    EXPECT_EQ(count("Start link: connected from 127.0.0.1:"), 3) << log.toStdString();
+    EXPECT_GT(log.indexOf("Start link switched off"), log.lastIndexOf("Start link: connected from")) << log.toStdString();
 }
 
 TEST_F(StartLinkTest, PingStartRefusalAndAbortRepliesByteForByte)
