@@ -369,7 +369,7 @@ TEST_F(WindowLayoutTest, InformationBoxShowsTheWholeFileName)
     content.lastModified = QStringLiteral("2026-12-18 10:15:40");
     content.margins = printing::printMargins(11904, 16834);
     printing::PrintState state;
-    printing::drawPageFrame(surface, content, state);
+    ASSERT_TRUE(printing::Print_Static_Content(surface, content, state));
     int holdingTheName = 0;
     for (const auto &text : surface.texts()) {
         if (!text.text.startsWith(QStringLiteral("File ")) && !text.text.contains(QStringLiteral(".kx3")))
