@@ -215,9 +215,11 @@ __attribute__((target("avx2"))) void uprightRowAvx2(const VectorJob &j, int32_t 
     uprightRowSsse3(j, v, u8, u1);
 }
 
-// How far ahead along each source line the turned way asks for its next reads: the band's many
-// lines are more than the processor follows on its own.
+// How far ahead along each source line the turned way asks for its next reads (the band's many
+// lines are more than the processor follows on its own), and every how many canvas rows: four
+// groups move 48 bytes along the lines at the picture's own size, less than a cache line.
 constexpr size_t kTurnedReadAhead = 256;
+constexpr int32_t kTurnedReadAheadRows = 16;
 
 // Canvas rows v to v + 3 (one group), columns u0 to u1 - 1: four source lines (four canvas
 // columns) each give the group's four pixels in one read, and a 4 x 4 transpose makes them
@@ -227,8 +229,9 @@ __attribute__((target("ssse3"))) void turnedGroupSsse3(const VectorJob &j, int32
 {
     const __m128i mask = groupMask(j, size_t(v / 4));
     const uint8_t *at = j.source.bits + j.rows[v];
+    const bool readAhead = v % kTurnedReadAheadRows == 0;
     for (int32_t u = u0; u < u1; u += 4) {
-        for (int32_t k = 0; k < 4; ++k) // a hint only: never faults, also past the bitmap's end
+        for (int32_t k = 0; readAhead && k < 4; ++k) // a hint only: never faults, also past the bitmap's end
             _mm_prefetch(reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(at + j.cols[u + k]) + kTurnedReadAhead),
                          _MM_HINT_T0);
         // A field shows each of its lines twice: a column like the one before is not read again.
