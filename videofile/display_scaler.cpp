@@ -221,6 +221,22 @@ __attribute__((target("avx2"))) void uprightRowAvx2(const VectorJob &j, int32_t 
 constexpr size_t kTurnedReadAhead = 256;
 constexpr int32_t kTurnedReadAheadRows = 16;
 
+// A hint only: never faults, also past the bitmap's end.
+inline void readAheadOf(const uint8_t *p)
+{
+    _mm_prefetch(reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(p) + kTurnedReadAhead), _MM_HINT_T0);
+}
+
+// 16 canvas bytes, streamed (on 16-byte bounds) or through the caches.
+template <bool Streamed>
+__attribute__((target("ssse3"))) inline void put16(uint8_t *at, __m128i value)
+{
+    if constexpr (Streamed)
+        _mm_stream_si128(reinterpret_cast<__m128i *>(at), value);
+    else
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at), value);
+}
+
 // Canvas rows v to v + 3 (one group), columns u0 to u1 - 1: four source lines (four canvas
 // columns) each give the group's four pixels in one read, and a 4 x 4 transpose makes them
 // canvas rows. Streamed: written past the caches (a band's rows fill whole lines in turn).
@@ -231,9 +247,12 @@ __attribute__((target("ssse3"))) void turnedGroupSsse3(const VectorJob &j, int32
     const uint8_t *at = j.source.bits + j.rows[v];
     const bool readAhead = v % kTurnedReadAheadRows == 0;
     for (int32_t u = u0; u < u1; u += 4) {
-        for (int32_t k = 0; readAhead && k < 4; ++k) // a hint only: never faults, also past the bitmap's end
-            _mm_prefetch(reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(at + j.cols[u + k]) + kTurnedReadAhead),
-                         _MM_HINT_T0);
+        if (readAhead) {
+            readAheadOf(at + j.cols[u]);
+            readAheadOf(at + j.cols[u + 1]);
+            readAheadOf(at + j.cols[u + 2]);
+            readAheadOf(at + j.cols[u + 3]);
+        }
         // A field shows each of its lines twice: a column like the one before is not read again.
         const __m128i c0 = fourPixels(at + j.cols[u], j.end, mask);
         const __m128i c1 = j.cols[u + 1] == j.cols[u] ? c0 : fourPixels(at + j.cols[u + 1], j.end, mask);
@@ -242,15 +261,10 @@ __attribute__((target("ssse3"))) void turnedGroupSsse3(const VectorJob &j, int32
         const __m128i t0 = _mm_unpacklo_epi32(c0, c1), t1 = _mm_unpackhi_epi32(c0, c1);
         const __m128i t2 = _mm_unpacklo_epi32(c2, c3), t3 = _mm_unpackhi_epi32(c2, c3);
         uint8_t *o = j.out + size_t(v) * j.outStride + size_t(u) * 4;
-        const __m128i rows[4] = {_mm_unpacklo_epi64(t0, t2), _mm_unpackhi_epi64(t0, t2), _mm_unpacklo_epi64(t1, t3),
-                                 _mm_unpackhi_epi64(t1, t3)};
-        for (size_t k = 0; k < 4; ++k) {
-            auto *line = reinterpret_cast<__m128i *>(o + k * j.outStride);
-            if constexpr (Streamed)
-                _mm_stream_si128(line, rows[k]);
-            else
-                _mm_storeu_si128(line, rows[k]);
-        }
+        put16<Streamed>(o, _mm_unpacklo_epi64(t0, t2));
+        put16<Streamed>(o + j.outStride, _mm_unpackhi_epi64(t0, t2));
+        put16<Streamed>(o + 2 * j.outStride, _mm_unpacklo_epi64(t1, t3));
+        put16<Streamed>(o + 3 * j.outStride, _mm_unpackhi_epi64(t1, t3));
     }
 }
 
