@@ -215,14 +215,44 @@ __attribute__((target("avx2"))) void uprightRowAvx2(const VectorJob &j, int32_t 
     uprightRowSsse3(j, v, u8, u1);
 }
 
+// How far ahead along each source line the turned way asks for its next reads (the band's many
+// lines are more than the processor follows on its own), and every how many canvas rows: four
+// groups move 48 bytes along the lines at the picture's own size, less than a cache line.
+constexpr size_t kTurnedReadAhead = 256;
+constexpr int32_t kTurnedReadAheadRows = 16;
+
+// A hint only: never faults, also past the bitmap's end.
+inline void readAheadOf(const uint8_t *p)
+{
+    _mm_prefetch(reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(p) + kTurnedReadAhead), _MM_HINT_T0);
+}
+
+// 16 canvas bytes, streamed (on 16-byte bounds) or through the caches.
+template <bool Streamed>
+__attribute__((target("ssse3"))) inline void put16(uint8_t *at, __m128i value)
+{
+    if constexpr (Streamed)
+        _mm_stream_si128(reinterpret_cast<__m128i *>(at), value);
+    else
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at), value);
+}
+
 // Canvas rows v to v + 3 (one group), columns u0 to u1 - 1: four source lines (four canvas
 // columns) each give the group's four pixels in one read, and a 4 x 4 transpose makes them
-// canvas rows.
+// canvas rows. Streamed: written past the caches (a band's rows fill whole lines in turn).
+template <bool Streamed>
 __attribute__((target("ssse3"))) void turnedGroupSsse3(const VectorJob &j, int32_t v, int32_t u0, int32_t u1)
 {
     const __m128i mask = groupMask(j, size_t(v / 4));
     const uint8_t *at = j.source.bits + j.rows[v];
+    const bool readAhead = v % kTurnedReadAheadRows == 0;
     for (int32_t u = u0; u < u1; u += 4) {
+        if (readAhead) {
+            readAheadOf(at + j.cols[u]);
+            readAheadOf(at + j.cols[u + 1]);
+            readAheadOf(at + j.cols[u + 2]);
+            readAheadOf(at + j.cols[u + 3]);
+        }
         // A field shows each of its lines twice: a column like the one before is not read again.
         const __m128i c0 = fourPixels(at + j.cols[u], j.end, mask);
         const __m128i c1 = j.cols[u + 1] == j.cols[u] ? c0 : fourPixels(at + j.cols[u + 1], j.end, mask);
@@ -231,10 +261,10 @@ __attribute__((target("ssse3"))) void turnedGroupSsse3(const VectorJob &j, int32
         const __m128i t0 = _mm_unpacklo_epi32(c0, c1), t1 = _mm_unpackhi_epi32(c0, c1);
         const __m128i t2 = _mm_unpacklo_epi32(c2, c3), t3 = _mm_unpackhi_epi32(c2, c3);
         uint8_t *o = j.out + size_t(v) * j.outStride + size_t(u) * 4;
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi64(t0, t2));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + j.outStride), _mm_unpackhi_epi64(t0, t2));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 2 * j.outStride), _mm_unpacklo_epi64(t1, t3));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 3 * j.outStride), _mm_unpackhi_epi64(t1, t3));
+        put16<Streamed>(o, _mm_unpacklo_epi64(t0, t2));
+        put16<Streamed>(o + j.outStride, _mm_unpackhi_epi64(t0, t2));
+        put16<Streamed>(o + 2 * j.outStride, _mm_unpacklo_epi64(t1, t3));
+        put16<Streamed>(o + 3 * j.outStride, _mm_unpackhi_epi64(t1, t3));
     }
 }
 
@@ -353,15 +383,20 @@ void DisplayScaler::paintTurnedVector(const DisplaySource &s, QImage &canvas)
                         m_groupMask.data()};
     // (Eight at a time measured no faster here: the reads, not the shuffles, set the pace.)
     constexpr int32_t band = 128;
+    // Canvas lines on 16-byte bounds take streamed writes, which save reading the canvas in first.
+    const bool streamed = (reinterpret_cast<uintptr_t>(job.out) & 15) == 0 && (job.outStride & 15) == 0;
     for (int32_t u0 = 0; u0 < w4; u0 += band) {
         const int32_t u1 = std::min(u0 + band, w4);
         for (int32_t v = 0; v < h4; v += 4) {
-            if (m_groupFits[size_t(v / 4)])
-                turnedGroupSsse3(job, v, u0, u1);
-            else
+            if (!m_groupFits[size_t(v / 4)])
                 paintPlain(s, canvas, {v, v + 4, u0, u1});
+            else if (streamed)
+                turnedGroupSsse3<true>(job, v, u0, u1);
+            else
+                turnedGroupSsse3<false>(job, v, u0, u1);
         }
     }
+    _mm_sfence();
     if (h4 < h)
         paintPlain(s, canvas, {h4, h, 0, w});
     if (w4 < w)

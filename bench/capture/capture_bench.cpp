@@ -128,7 +128,8 @@ void BM_FrameCallAgainstCompression(benchmark::State& state)
     const platform::CaptureFrame f{frame.data(), int64_t(frame.size()), 1920, 1080, 1920 * 3, 1};
     PictureBox box;
     box.resize(turned ? cropH : cropW, turned ? cropW : cropH);
-    box.image() = QImage(box.size(), QImage::Format_RGB32); // as the shown box's picture
+    box.image() = QImage(box.size(), QImage::Format_RGB32); // as the shown box's picture,
+    box.clear();                                             // cleared when it was shown
     PlainCompression plain;
     double callMs = 0, paintMs = 0, compressMs = 0;
     int64_t frames = 0;

@@ -32,7 +32,8 @@ struct Case {
 };
 
 const Case kCases[] = {{37, 22, -1, false}, {37, 22, 0, false}, {37, 22, 1, false}, {37, 21, 1, false},
-                       {37, 22, -1, true},  {37, 22, 0, true},  {37, 21, 1, true},  {64, 40, 0, true}};
+                       {37, 22, -1, true},  {37, 22, 0, true},  {37, 21, 1, true},  {64, 40, 0, true},
+                       {132, 72, -1, true}};
 
 // At the picture's own size every pixel is the long way's.
 TEST(DisplayScaler, OnePassEqualsFieldThenTurn)
@@ -83,7 +84,8 @@ TEST(DisplayScaler, RefusesWhatItCannotPaint)
 
 // The eight- and four-at-a-time ways equal the pixel-by-pixel one: sizes that are no multiple
 // of four or eight, shrunk (some groups too far apart for one read), enlarged, wider than one
-// band of the turned way, both fields, turned or not.
+// band of the turned way, both fields, turned or not; canvases whose lines are whole multiples
+// of 16 bytes (the turned way's streamed writes), at the picture's own size too.
 TEST(DisplayScaler, VectorWaysEqualThePlainWay)
 {
     struct Sizes {
@@ -92,7 +94,8 @@ TEST(DisplayScaler, VectorWaysEqualThePlainWay)
     const Sizes sizes[] = {{37, 22, 37, 22}, {37, 22, 34, 20}, {64, 40, 37, 23}, {64, 40, 25, 17},
                            {40, 64, 61, 38}, {21, 13, 70, 43}, {8, 8, 3, 2},     {5, 7, 5, 7},
                            {90, 70, 84, 66}, {70, 90, 69, 85}, {95, 30, 70, 22}, {101, 20, 26, 9},
-                           {103, 11, 20, 4},  {150, 270, 141, 266}, {270, 150, 266, 141}};
+                           {103, 11, 20, 4},  {150, 270, 141, 266}, {270, 150, 266, 141},
+                           {300, 180, 296, 176}, {90, 140, 92, 144}, {132, 72, 132, 72}};
     videofile::DisplayScaler widest, four(videofile::DisplayScaler::Way::FourAtATime),
         plain(videofile::DisplayScaler::Way::Plain);
     for (const Sizes &z : sizes)
