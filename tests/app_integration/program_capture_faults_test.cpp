@@ -2,9 +2,8 @@
 // the camera's picture, and with an event name that begins with "../": one report or message each,
 // the frames written before kept, and no recording hidden or outside the capture folder.
 #include "common/globals.h"
-#include "platform/data_dir.h"
-#include "platform/dialogs.h"
 #include "platform/ini_file.h"
+#include "tests/app_integration/program_folders.h"
 #include "tests/app_integration/program_runner.h"
 #include "tests/support/test_support.h"
 #include "videofile/cls_videofile_handler.h"
@@ -17,31 +16,21 @@
 
 namespace {
 
-using strivela::test::ProgramRunner;
-using strivela::test::ProgramRunOptions;
+using namespace strivela::test;
 
-constexpr int kRunTimeoutMs = 240000;
-const QString kExitQuestion = QStringLiteral("msgbox\tStrivela Exit\tExiting Strivela_HDMI, are you sure?\tOK\n");
-
-class ProgramCaptureFaultsTest : public ::testing::Test {
+class ProgramCaptureFaultsTest : public ProgramFoldersTest {
 protected:
     void SetUp() override
     {
-        m_data = m_dir.file("data");
-        m_capture = m_dir.file("capture");
-        for (const QString &folder : {m_data, m_capture})
-            ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(strivela::test::writeSyntheticCameraSettings(m_data, m_capture));
-        ASSERT_TRUE(QDir().mkpath(m_dir.file("reader")));
-        platform::setDataDirOverride(m_dir.file("reader"));
-        platform::setDialogs(&m_readerDialogs);
+        ASSERT_NO_FATAL_FAILURE(ProgramFoldersTest::SetUp());
+        ASSERT_TRUE(saveSyntheticCamera());
+        ASSERT_TRUE(readRecordingsApart());
     }
     void TearDown() override
     {
         if (m_mounted)
             QProcess::execute(QStringLiteral("umount"), {m_capture});
-        platform::setDialogs(nullptr);
-        platform::setDataDirOverride({});
+        ProgramFoldersTest::TearDown();
     }
     bool writeSetting(const char *section, const char *key, const QString &value) const
     {
@@ -74,12 +63,8 @@ protected:
         return QDir(m_capture).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    strivela::test::TempDataDir m_dir;
-    QString m_data;
-    QString m_capture;
     QString m_log;
     bool m_mounted = false;
-    platform::ScriptedDialogs m_readerDialogs;
 };
 
 } // namespace
@@ -90,7 +75,7 @@ TEST_F(ProgramCaptureFaultsTest, ACaptureFolderThatFillsUpEndsTheSegmentWithOneR
     if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=1m", "tmpfs", m_capture}) != 0)
         GTEST_SKIP() << "a small file system cannot be mounted here";
     m_mounted = true;
-    ASSERT_NO_FATAL_FAILURE(run({"Go!", "Video Capture", "Text_Heat_ID=7", "wait:12000", "New file", "Start",
+    ASSERT_NO_FATAL_FAILURE(run({"Go!", "Video Capture", "Text_Heat_ID=7", kWaitForRate, "New file", "Start",
                                  "hold:Capture=4000", "Cmd_continue", "Exit"}));
 
     // One report, where the write failed; the exit question after it.
@@ -121,10 +106,10 @@ TEST_F(ProgramCaptureFaultsTest, ACropLargerThanTheCameraPictureIsRefusedAtNewFi
     // Taller than 1080: a crop for a turned camera, shown turned.
     ASSERT_TRUE(writeSetting("settings", "customcrop", QStringLiteral("3000*3000")));
     ASSERT_TRUE(writeSetting("settings", "cropsizeindex", QStringLiteral("7")));
-    ASSERT_NO_FATAL_FAILURE(run({"Go!", "Video Capture", "Text_Heat_ID=7", "wait:12000", "New file", "Exit"}, 2));
+    ASSERT_NO_FATAL_FAILURE(run({"Go!", "Video Capture", "Text_Heat_ID=7", kWaitForRate, "New file", "Exit"}, 2));
 
-    EXPECT_EQ(m_log, QStringLiteral("msgbox\tStrivela HDMI\tThe crop 3000*3000 is larger than the camera's picture "
-                                    "1080*1920!\\r\\nChoose a smaller crop in the settings (Video Cropping).\tOK\n") +
+    EXPECT_EQ(m_log, message("The crop 3000*3000 is larger than the camera's picture 1080*1920!\\r\\n"
+                             "Choose a smaller crop in the settings (Video Cropping).") +
                          kExitQuestion);
     EXPECT_TRUE(capturedFiles().isEmpty()) << capturedFiles().join('|').toStdString();
 }
@@ -132,7 +117,7 @@ TEST_F(ProgramCaptureFaultsTest, ACropLargerThanTheCameraPictureIsRefusedAtNewFi
 TEST_F(ProgramCaptureFaultsTest, AnEventNameBeginningWithDotsGivesAVisibleRecordingInTheCaptureFolder)
 {
     ASSERT_TRUE(writeSetting("Canoe", "event_name", QStringLiteral("../../x")));
-    ASSERT_NO_FATAL_FAILURE(run({"Go!", "Video Capture", "Text_Heat_ID=7", "wait:12000", "New file", "Exit"}));
+    ASSERT_NO_FATAL_FAILURE(run({"Go!", "Video Capture", "Text_Heat_ID=7", kWaitForRate, "New file", "Exit"}));
 
     EXPECT_EQ(m_log, kExitQuestion);
     const QStringList files = capturedFiles();

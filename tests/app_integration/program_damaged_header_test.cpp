@@ -3,9 +3,8 @@
 // Capture. Each is reported, the program stays up, and the next heat is captured whole.
 #include "common/globals.h"
 #include "platform/capture_synthetic.h"
-#include "platform/data_dir.h"
-#include "platform/dialogs.h"
 #include "platform/ini_file.h"
+#include "tests/app_integration/program_folders.h"
 #include "tests/app_integration/program_runner.h"
 #include "tests/support/header_damage.h"
 #include "tests/support/test_support.h"
@@ -21,35 +20,17 @@
 
 namespace {
 
-using strivela::test::ProgramRunner;
-using strivela::test::ProgramRunOptions;
+using namespace strivela::test;
 
-constexpr int kRunTimeoutMs = 240000;
-
-class ProgramDamagedHeaderTest : public ::testing::Test {
+class ProgramDamagedHeaderTest : public ProgramFoldersTest {
 protected:
     void SetUp() override
     {
-        m_data = m_dir.file("data");
-        m_capture = m_dir.file("capture");
-        for (const QString &folder : {m_data, m_capture})
-            ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(strivela::test::writeSyntheticCameraSettings(m_data, m_capture));
-        ASSERT_TRUE(QDir().mkpath(m_dir.file("reader")));
-        platform::setDataDirOverride(m_dir.file("reader"));
-        platform::setDialogs(&m_readerDialogs);
-    }
-    void TearDown() override
-    {
-        platform::setDialogs(nullptr);
-        platform::setDataDirOverride({});
+        ASSERT_NO_FATAL_FAILURE(ProgramFoldersTest::SetUp());
+        ASSERT_TRUE(saveSyntheticCamera());
+        ASSERT_TRUE(readRecordingsApart());
     }
 
-    QString recordingOf(const QString &id) const
-    {
-        const QStringList found = QDir(m_capture).entryList({"*Heat" + id + " *.kx3"}, QDir::Files, QDir::Name);
-        return found.size() == 1 ? QDir(m_capture).filePath(found.first()) : QString();
-    }
     QString dataText(const QString &name) const
     {
         return QString::fromLatin1(strivela::test::readAll(QDir(m_data).filePath(name)));
@@ -60,11 +41,6 @@ protected:
         if (f.open(QIODevice::WriteOnly))
             f.close();
     }
-
-    strivela::test::TempDataDir m_dir;
-    QString m_data;
-    QString m_capture;
-    platform::ScriptedDialogs m_readerDialogs;
 };
 
 } // namespace
@@ -78,7 +54,7 @@ TEST_F(ProgramDamagedHeaderTest, ADamagedHeaderAtStartAbortAndCaptureReleaseKeep
     // Heats 31 and 32 finish without a frame, which Finish tells.
     options.answers = {"OK", "OK", "OK", "OK", "OK", "OK", "OK"};
     options.steps = QStringList{
-        "Go!", "Video Capture", "Text_Heat_ID=31", "wait:12000", "New file", "mark:made-31", "waitfor:damaged-31",
+        "Go!", "Video Capture", "Text_Heat_ID=31", kWaitForRate, "New file", "mark:made-31", "waitfor:damaged-31",
         "Start", report, "Finish",
         "wait:2500", "Text_Heat_ID=32", "New file", "Start", "mark:started-32", "waitfor:damaged-32",
         "Abort", report, "Finish",

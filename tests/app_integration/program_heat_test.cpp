@@ -4,11 +4,10 @@
 #include "common/globals.h"
 #include "common/time_text.h"
 #include "platform/control_box.h"
-#include "platform/data_dir.h"
-#include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/capture_synthetic.h"
 #include "platform/clock.h"
+#include "tests/app_integration/program_folders.h"
 #include "tests/app_integration/program_runner.h"
 #include "tests/support/test_support.h"
 #include "videofile/cls_videofile_handler.h"
@@ -31,50 +30,26 @@
 
 namespace {
 
-using strivela::test::ProgramRunner;
-using strivela::test::ProgramRunOptions;
+using namespace strivela::test;
 
-// Generous: the machine may be busy with other builds and tests.
-constexpr int kRunTimeoutMs = 240000;
-// New file is refused until the camera's rate is measured over its first 131 frames: 5.2 s at the
-// 25 f/s the source window limits the camera to by default.
-const QString kWaitForRate = QStringLiteral("wait:12000");
-// The one question of a run that goes as planned.
-const QString kExitQuestion = QStringLiteral("msgbox\tStrivela Exit\tExiting Strivela_HDMI, are you sure?\tOK\n");
-
-class ProgramHeatTest : public ::testing::Test {
+class ProgramHeatTest : public ProgramFoldersTest {
 protected:
     void SetUp() override
     {
-        m_data = m_dir.file("data");
-        m_capture = m_dir.file("capture");
-        m_export = m_dir.file("export");
-        for (const QString &folder : {m_data, m_capture, m_export})
-            ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_NO_FATAL_FAILURE(ProgramFoldersTest::SetUp());
+        ASSERT_TRUE(QDir().mkpath(m_export));
         // What the source window and the folder choosers would have saved on an earlier run.
-        ASSERT_TRUE(strivela::test::writeSyntheticCameraSettings(m_data, m_capture));
+        ASSERT_TRUE(saveSyntheticCamera());
         const QString ini = QDir(m_data).filePath(globals::kIniFileName);
         ASSERT_TRUE(platform::IniFile::write(ini, "Canoe", "export_folder", m_export));
-        // The test's own reading of the recordings asks nothing and logs apart from the program.
-        ASSERT_TRUE(QDir().mkpath(m_dir.file("reader")));
-        platform::setDataDirOverride(m_dir.file("reader"));
-        platform::setDialogs(&m_readerDialogs);
+        ASSERT_TRUE(readRecordingsApart());
     }
 
     void TearDown() override
     {
         EXPECT_TRUE(m_readerDialogs.unexpectedQuestions().isEmpty())
             << m_readerDialogs.unexpectedQuestions().join('|').toStdString();
-        platform::setDialogs(nullptr);
-        platform::setDataDirOverride({});
-    }
-
-    // The one recording of heat id in the capture folder.
-    QString recordingOf(const QString &id) const
-    {
-        const QStringList found =
-            QDir(m_capture).entryList({"*Heat" + id + " *.kx3"}, QDir::Files, QDir::Name);
-        return found.size() == 1 ? QDir(m_capture).filePath(found.first()) : QString();
+        ProgramFoldersTest::TearDown();
     }
 
     QString eventLog() const
@@ -145,11 +120,7 @@ protected:
         EXPECT_EQ(run.dialogLog(), kExitQuestion);
     }
 
-    strivela::test::TempDataDir m_dir;
-    QString m_data;
-    QString m_capture;
-    QString m_export;
-    platform::ScriptedDialogs m_readerDialogs;
+    const QString m_export = m_dir.file(QStringLiteral("export"));
 };
 
 } // namespace
@@ -364,7 +335,7 @@ TEST_F(ProgramHeatTest, HeatNPlusOneStartedOverTheLinkWhileHeatNIsReplayedIsTime
     ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << story();
     EXPECT_EQ(run.exitCode(), 0) << story();
     EXPECT_FALSE(run.errors().contains("operator step not found")) << story();
-    EXPECT_EQ(run.dialogLog(), "msgbox\tStrivela HDMI\tEmpty file!\tOK\n" + kExitQuestion);
+    EXPECT_EQ(run.dialogLog(), message("Empty file!") + kExitQuestion);
 
     JudgedHeat heat;
     ASSERT_NO_FATAL_FAILURE(readJudgedHeat(recording, "22", heat));

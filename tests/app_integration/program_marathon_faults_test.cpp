@@ -3,6 +3,7 @@
 // files whose folder is gone.
 #include "common/globals.h"
 #include "marathon/marathon_heat_file.h"
+#include "tests/app_integration/program_folders.h"
 #include "tests/app_integration/program_runner.h"
 #include "tests/support/test_support.h"
 
@@ -37,13 +38,12 @@ QStringList messageTexts(const QString &log)
     return texts;
 }
 
-class ProgramMarathonFaults : public ::testing::Test {
+class ProgramMarathonFaults : public strivela::test::ProgramFoldersTest {
 protected:
     void SetUp() override
     {
-        for (const QString &folder : {m_data, m_capture})
-            ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(strivela::test::writeSyntheticCameraSettings(m_data, m_capture));
+        ASSERT_NO_FATAL_FAILURE(ProgramFoldersTest::SetUp());
+        ASSERT_TRUE(saveSyntheticCamera());
     }
 
     QString dataFile(const QString &name) const { return QDir(m_data).filePath(name); }
@@ -76,10 +76,6 @@ protected:
         EXPECT_FALSE(program.errors().contains("operator step not found")) << program.errors().toStdString();
         return program.dialogLog();
     }
-
-    strivela::test::TempDataDir m_dir;
-    const QString m_data = m_dir.file("data");
-    const QString m_capture = m_dir.file("capture");
 };
 
 TEST_F(ProgramMarathonFaults, ARefusedDuplicateHeatIdLeavesTheHeatItsOwnId)

@@ -7,6 +7,7 @@
 #include "platform/capture_synthetic.h"
 #include "platform/control_box.h"
 #include "platform/ini_file.h"
+#include "tests/app_integration/program_folders.h"
 #include "tests/app_integration/program_runner.h"
 #include "tests/marathon/marathon_result_entries.h"
 #include "tests/support/test_support.h"
@@ -44,24 +45,17 @@ void touch(const QString &path)
 
 QStringList resultEntries(const QByteArray &bytes) { return strivela::test::marathonResultEntries(bytes); }
 
-class ProgramMarathonTest : public ::testing::Test {
+class ProgramMarathonTest : public strivela::test::ProgramFoldersTest {
 protected:
     void SetUp() override
     {
-        m_data = m_dir.file("data");
-        m_capture = m_dir.file("capture");
-        for (const QString &folder : {m_data, m_capture})
-            ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_NO_FATAL_FAILURE(ProgramFoldersTest::SetUp());
         // Only what the source window and the folder chooser would have saved: the camera, the folder.
-        ASSERT_TRUE(strivela::test::writeSyntheticCameraSettings(m_data, m_capture));
+        ASSERT_TRUE(saveSyntheticCamera());
     }
 
     QString dataFile(const QString &name) const { return QDir(m_data).filePath(name); }
     QString eventLog() const { return QString::fromLatin1(readAll(dataFile(globals::kEventLogFileName))); }
-
-    strivela::test::TempDataDir m_dir;
-    QString m_data;
-    QString m_capture;
 };
 
 } // namespace

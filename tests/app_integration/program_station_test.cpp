@@ -4,6 +4,7 @@
 #include "common/globals.h"
 #include "platform/ini_file.h"
 #include "station/active_heats.h"
+#include "tests/app_integration/program_folders.h"
 #include "tests/app_integration/program_runner.h"
 #include "tests/support/test_support.h"
 #include "videofile/kx3_format.h"
@@ -17,29 +18,10 @@
 
 namespace {
 
-using strivela::test::ProgramRunner;
-using strivela::test::ProgramRunOptions;
+using namespace strivela::test;
 
-constexpr int kRunTimeoutMs = 240000;
-// New file waits for the camera's measured rate (131 frames).
-const QString kWaitForRate = QStringLiteral("wait:12000");
-const QString kExitQuestion = QStringLiteral("msgbox\tStrivela Exit\tExiting Strivela_HDMI, are you sure?\tOK\n");
-
-QString message(const QString &text)
-{
-    return QStringLiteral("msgbox\tStrivela HDMI\t") + text + QStringLiteral("\tOK\n");
-}
-
-class ProgramStationTest : public ::testing::Test {
+class ProgramStationTest : public ProgramFoldersTest {
 protected:
-    void SetUp() override
-    {
-        m_data = m_dir.file("data");
-        m_capture = m_dir.file("capture");
-        for (const QString &folder : {m_data, m_capture})
-            ASSERT_TRUE(QDir().mkpath(folder));
-    }
-
     QString ini() const { return QDir(m_data).filePath(globals::kIniFileName); }
 
     // The recordings of heat id in the capture folder.
@@ -63,10 +45,6 @@ protected:
         QFile f(QDir(m_data).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-
-    strivela::test::TempDataDir m_dir;
-    QString m_data;
-    QString m_capture;
 };
 
 // The top-level windows of the X display, topmost first, as lines of xwininfo.
@@ -128,7 +106,7 @@ TEST_F(ProgramStationTest, WithoutASavedSourceVideoCaptureOpensTheSourceWindowOv
 
 TEST_F(ProgramStationTest, CapturePressedWhileTheReplayIsShownIsRefusedAtOnceAndTheEmptyHeatToldAtFinish)
 {
-    ASSERT_TRUE(strivela::test::writeSyntheticCameraSettings(m_data, m_capture));
+    ASSERT_TRUE(saveSyntheticCamera());
     ProgramRunner run(m_data);
     ProgramRunOptions options;
     options.answers = {"OK", "OK", "OK"};

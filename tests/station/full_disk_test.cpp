@@ -1,10 +1,10 @@
 // The capture station on a capture folder that fills up, and with a crop the camera's picture
 // cannot hold: one report or message, nothing lost, nothing half made left behind.
 #include "common/error_handler.h"
-#include "videofile/cls_videofile_handler.h"
 #include "videofile/kx3_format.h"
 #include "videofile/raw_file.h"
 #include "tests/station/station_fixture.h"
+#include "tests/support/header_frames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,15 +13,7 @@ using namespace station;
 
 namespace {
 
-int16_t headerFrames(const QString &path)
-{
-    cls_VideoFile_handler f;
-    f.setFile_name(path);
-    f.Open_RGB_File();
-    const int16_t frames = f.File_open() ? f.Num_Header_RGB_frames() : int16_t(-1);
-    f.Close_File();
-    return frames;
-}
+using strivela::test::headerFrames;
 
 class FullDiskTest : public StationTest {
 protected:

@@ -4,11 +4,11 @@
 #include "common/ini_access.h"
 #include "common/kxv_error.h"
 #include "station/active_heats.h"
-#include "videofile/cls_videofile_handler.h"
 #include "videofile/kx3_format.h"
 #include "videofile/raw_file.h"
 #include "tests/station/station_fixture.h"
 #include "tests/support/header_damage.h"
+#include "tests/support/header_frames.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,17 +18,8 @@ using namespace station;
 
 namespace {
 
+using strivela::test::headerFrames;
 using strivela::test::renameHeaderElement;
-
-int16_t headerFrames(const QString &path)
-{
-    cls_VideoFile_handler f;
-    f.setFile_name(path);
-    f.Open_RGB_File();
-    const int16_t frames = f.File_open() ? f.Num_Header_RGB_frames() : int16_t(-1);
-    f.Close_File();
-    return frames;
-}
 
 class StationFaultTest : public StationTest {
 protected:

@@ -3,6 +3,7 @@
 #include "common/error_handler.h"
 #include "common/globals.h"
 #include "platform/dialogs.h"
+#include "tests/support/header_frames.h"
 #include "tests/support/test_support.h"
 #include "videofile/cls_videofile_handler.h"
 #include "videofile/kx3_format.h"
@@ -52,15 +53,7 @@ protected:
         const uint8_t jpeg[kBuffer] = {0xFF, 0xD8, uint8_t(n)};
         return file.Append_Compressed_RGB_Frame(36000000 + 40 * n, 1000000 + 40 * n, 40, 80, kBuffer, jpeg, n);
     }
-    int16_t headerFrames() const
-    {
-        cls_VideoFile_handler r;
-        r.setFile_name(path);
-        r.Open_RGB_File();
-        const int16_t frames = r.File_open() ? r.Num_Header_RGB_frames() : int16_t(-1);
-        r.Close_File();
-        return frames;
-    }
+    int16_t headerFrames() const { return strivela::test::headerFrames(path); }
 
     strivela::test::TempDataDir dir;
     platform::ScriptedDialogs dialogs;
