@@ -136,6 +136,11 @@ bool ResultExporter::exportCsv(const HeatExportData &data, const ExporterIdentit
 
 bool ResultExporter::exportXml(const HeatExportData &data, const ExporterIdentity &who)
 {
+    // A recording without a header (an older DV file) has no heat to write.
+    if (data.recordingPath.isEmpty()) {
+        showExportMessage(QStringLiteral("Nothing to export!"));
+        return false;
+    }
     Class_Strivela_result_XML doc;
     try {
         buildCourseResultDocument(doc, data, who);

@@ -31,9 +31,9 @@ TEST(ProgramRun, OlderRecordingsWithoutAHeaderOpenWithNoResultsAndNoReport)
         ASSERT_TRUE(legacy_fixtures::writeFile(path, bytes)) << name.toStdString();
         strivela::test::ProgramRunner run(dir.file(QStringLiteral("data-") + name));
         strivela::test::ProgramRunOptions options;
-        // The CSV export of the empty results window has nothing to write.
-        options.answers = {"Yes", "OK", "OK"};
-        options.steps = "Go!;Cmd_export;Exit";
+        // Neither export of the empty results window has anything to write.
+        options.answers = {"Yes", "OK", "OK", "OK"};
+        options.steps = "Go!;Cmd_export;Opt_exp_format_2;Cmd_export;Exit";
         options.manualCamera = true;
         options.recording = QFile::encodeName(path);
         ASSERT_TRUE(run.start(options)) << name.toStdString();
@@ -43,7 +43,7 @@ TEST(ProgramRun, OlderRecordingsWithoutAHeaderOpenWithNoResultsAndNoReport)
         EXPECT_FALSE(run.errors().contains("operator step not found")) << name.toStdString() << run.errors().toStdString();
         EXPECT_FALSE(log.contains("UNEXPECTED")) << name.toStdString() << log.toStdString();
         EXPECT_EQ(reportsIn(log), 0) << name.toStdString() << log.toStdString();
-        EXPECT_TRUE(log.contains("\tNothing to export!\tOK\n")) << name.toStdString() << log.toStdString();
+        EXPECT_EQ(log.count("\tNothing to export!\tOK\n"), 2) << name.toStdString() << log.toStdString();
     }
 }
 
