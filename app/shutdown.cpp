@@ -70,6 +70,24 @@ void unloadTheRest()
 }
 } // namespace
 
+void finishConfirmedExit()
+{
+    // A confirmed exit ends the program even when a step failed: a program left running with
+    // g_Exiting set would refuse every window and frame.
+    if (!globals::g_Exiting)
+        return;
+    auto &registry = WindowRegistry::instance();
+    // Each failing unload leaves the registry one window shorter, so this ends.
+    for (int tries = registry.count() + 1; tries > 0; --tries) {
+        try {
+            unloadTheRest();
+            return;
+        } catch (...) {
+            Drop_Error("the report is given once; the windows left go on the next turn");
+        }
+    }
+}
+
 QString confirmationText()
 {
     const QString &id = globals::g_Program_ID;
@@ -170,9 +188,11 @@ void Strivela_exit()
         if (!globals::g_Compiled)
             throw;
         KXV_Error_Handler(e, line, QStringLiteral("Strivela_exit of Module Module_canoe"));
+        shutdown::finishConfirmedExit();
     } catch (const std::exception &e) {
         if (!globals::g_Compiled)
             throw;
         KXV_Error_Handler(QString::fromLocal8Bit(e.what()), 5, line, QStringLiteral("Strivela_exit of Module Module_canoe"));
+        shutdown::finishConfirmedExit();
     }
 }

@@ -28,5 +28,7 @@ void endNow(int exitCode = 0);
 // True once endNow has been called in this run (for callers that go on when a test's end returns).
 bool programEnded();
 void resetProgramEnded();
+// After a failed step of a confirmed exit: unloads what is left, so the program still ends.
+void finishConfirmedExit();
 
 } // namespace shutdown

@@ -1,7 +1,9 @@
 // The one exit routine: confirmation OK and Cancel, the forced shutdown with F held.
 #include "tests/app_startup/startup_fixture.h"
 
+#include "common/error_handler.h"
 #include "common/globals.h"
+#include "common/kxv_error.h"
 #include "common/window_helpers.h"
 #include "common/window_registry.h"
 #include "app/app_hooks.h"
@@ -149,4 +151,26 @@ TEST_F(ExitTest, WindowsThatRefuseAndWindowsOutsideTheRegistryGoToo)
     startup.exitAction()->trigger();
     EXPECT_EQ(WindowRegistry::instance().count(), 0);
     EXPECT_FALSE(stray.isVisible());
+}
+
+namespace {
+// A registered window whose unload step fails.
+class FailingUnloadWindow : public QWidget, public FormLifecycle {
+public:
+    void formUnload() override { throw KxvError(5, QStringLiteral("Invalid procedure call or argument")); }
+};
+} // namespace
+
+TEST_F(ExitTest, AStepThatFailsAfterOkIsReportedAndTheProgramStillEnds)
+{
+    auto &startup = runningProgram();
+    form<FailingUnloadWindow>().show();
+    QStringList locations;
+    error_handler::setReportSink([&](const QString &, int, const QString &location) { locations << location; });
+    m_dialogs.addAnswer("OK");
+    startup.exitAction()->trigger();
+    error_handler::setReportSink({});
+    EXPECT_EQ(locations, QStringList{"Strivela_exit of Module Module_canoe"});
+    EXPECT_EQ(WindowRegistry::instance().count(), 0);
+    EXPECT_FALSE(startup.isVisible());
 }
