@@ -68,6 +68,7 @@ Form_calibrate::Form_calibrate(QWidget *parent)
     grid->addWidget(m_Cmd_get, 2, 0);
     grid->addWidget(m_Lbl_CycleCount, 2, 1);
     m_Timer1 = new QTimer(this);
+    m_Timer1->setObjectName(QStringLiteral("Timer1"));
     m_Timer1->setInterval(1000);
     connect(m_Cmd_start, &QPushButton::clicked, this, [this] { Cmd_start_Click(); });
     connect(m_Cmd_end, &QPushButton::clicked, this, [this] { Cmd_end_Click(); });

@@ -120,11 +120,13 @@ void Form_HDMI_marathon_Startup::buildControls()
     m_menuBar->setGeometry(0, 0, client.width(), menuHeight);
 
     m_Picture1 = new PictureBox(this);
+    m_Picture1->setObjectName(QStringLiteral("Picture1"));
     m_Picture1->setGeometry(0, menuHeight, client.width(), client.height());
     m_Picture1->setBackColor(Qt::black);
     m_Picture1->clear();
 
     m_Picture_Blend = new PictureBox(m_Picture1);
+    m_Picture_Blend->setObjectName(QStringLiteral("Picture_Blend"));
     m_Picture_Blend->hide();
 
     m_Frame_save_params = new QGroupBox(QStringLiteral("Current Parameters:"), m_Picture1);

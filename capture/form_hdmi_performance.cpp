@@ -1,5 +1,6 @@
 #include "capture/form_hdmi_performance.h"
 
+#include "common/control_names.h"
 #include "common/conversions.h"
 #include "common/error_handler.h"
 #include "common/globals.h"
@@ -123,6 +124,12 @@ Form_HDMI_performance::Form_HDMI_performance()
         else
             m_Timer_delta->stop();
     });
+    nameControls({{m_Picture_Scale, "Picture_Scale"}, {m_Picture_Delta_Scroll, "Picture_Delta_Scroll"},
+                  {m_Frame_performance, "Frame_performance"}, {m_Label_Frames_received, "Label_Frames_received"},
+                  {m_Label_frames_Calculated, "Label_frames_Calculated"}, {m_Label_frames_lost, "Label_frames_lost"},
+                  {m_Lbl_PC_info, "Lbl_PC_info"}, {m_Label_Windows_version, "Label_Windows_version"},
+                  {m_Label_prop, "Label_prop"}, {m_Label_HDMI_dimensions, "Label_HDMI_dimensions"},
+                  {m_Label_min_max_fps, "Label_min_max_fps"}, {m_Timer_delta, "Timer_delta"}});
     Reset_Counters();
 }
 

@@ -1,5 +1,6 @@
 #include "capture/form_strivela_hdmi_debug.h"
 
+#include "common/control_names.h"
 #include "common/error_handler.h"
 #include "common/globals.h"
 #include "common/kxv_error.h"
@@ -43,6 +44,9 @@ Form_Strivela_HDMI_debug::Form_Strivela_HDMI_debug() : QWidget(nullptr, Qt::Wind
     m_Label_fps = valueBox(grid, 5, QStringLiteral("Measured fps"), magenta);
     m_Command_form_to_Clipboard = new QPushButton(QStringLiteral("Form to Clipboard"));
     grid->addWidget(m_Command_form_to_Clipboard, 6, 0, 1, 2);
+    nameControls({{m_Label_version, "Label_version"}, {m_Label_max_dircomp_size, "Label_max_dircomp_size"},
+                  {m_Label_min_dircomp_size, "Label_min_dircomp_size"}, {m_Label_Average_JPG_size, "Label_Average_JPG_size"},
+                  {m_Label_num_direct_comp, "Label_num_direct_comp"}, {m_Label_fps, "Label_fps"}});
     connect(m_Command_form_to_Clipboard, &QPushButton::clicked, this, [this] {
         try {
             if (QClipboard *clip = QGuiApplication::clipboard()) {

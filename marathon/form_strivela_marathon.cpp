@@ -179,6 +179,7 @@ void Form_Strivela_marathon::buildControls()
     connect(m_down, &QToolButton::clicked, this, [this] { scrollDown(); });
 
     m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(15000);
     connect(m_timer, &QTimer::timeout, this, [this] {
         if (isVisible() && !isMinimized())

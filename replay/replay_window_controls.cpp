@@ -194,6 +194,7 @@ void Frm_kanot_2::buildControls()
     buildControlBoxPicture(central);
 
     m_Timer_keyb_event = new QTimer(this);
+    m_Timer_keyb_event->setObjectName(QStringLiteral("Timer_keyb_event"));
     m_Timer_keyb_event->setInterval(kKeepAwakeMs);
     connect(m_Timer_keyb_event, &QTimer::timeout, this, [this] { Timer_keyb_event_Timer(); });
 }

@@ -288,12 +288,14 @@ void Frm_results::buildExportFrame()
     target->setObjectName(QStringLiteral("Frm_export_folder"));
     target->setGeometry(twips::rect(120, 1440, 1695, 2415));
     auto *folderCaption = new QLabel(QStringLiteral("Folder"), target);
+    folderCaption->setObjectName(QStringLiteral("Label"));
     folderCaption->setGeometry(twips::rect(120, 240, 615, 255));
     m_Pict_export_folder = new PictureBox(target);
     m_Pict_export_folder->setObjectName(QStringLiteral("Pict_export_folder"));
     m_Pict_export_folder->setGeometry(twips::rect(60, 480, 1560, 855));
     m_Pict_export_folder->installEventFilter(this);
     auto *shareCaption = new QLabel(QStringLiteral("Share name"), target);
+    shareCaption->setObjectName(QStringLiteral("Label1"));
     shareCaption->setGeometry(twips::rect(120, 1440, 1095, 225));
     m_Pict_remote = new PictureBox(target);
     m_Pict_remote->setObjectName(QStringLiteral("Pict_remote"));

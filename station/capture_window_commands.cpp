@@ -108,13 +108,15 @@ void CaptureWindowCommands::addItems(Menus &m)
     m_item_HDMI_performance = add(*m_menu_diagnostics, QStringLiteral("HDMI Performance"),
                                   &CaptureWindowCommands::item_HDMI_performance_Click, QKeySequence(Qt::CTRL | Qt::Key_H));
     m_item_HDMI_performance->setCheckable(true);
+    m_item_HDMI_performance->setObjectName(QStringLiteral("item_HDMI_performance"));
     add(*m_menu_diagnostics, QStringLiteral("CPU Usage"), &CaptureWindowCommands::item_cpu_usage_Click)->setVisible(false);
     connect(m_menu_diagnostics->addAction(QStringLiteral("Activate trace")), &QAction::triggered, this,
             [] { Activate_Trace(); });
 
     // "Specials": the test item and "Pause camera" have no command.
     m.specials.insertAction(m.specials.actions().value(0), new QAction(QStringLiteral("Test"), &m.specials));
-    add(m.specials, QStringLiteral("Timing correction"), &CaptureWindowCommands::item_timing_correction_Click);
+    add(m.specials, QStringLiteral("Timing correction"), &CaptureWindowCommands::item_timing_correction_Click)
+        ->setObjectName(QStringLiteral("item_timing_correction"));
     add(m.specials, QStringLiteral("MinMaxFps"), &CaptureWindowCommands::item_minmaxfps_Click);
 
     // "Help" right before "Debug".

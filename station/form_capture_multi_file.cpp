@@ -1,6 +1,7 @@
 #include "station/form_capture_multi_file.h"
 #include "station/station_trap.h"
 
+#include "common/control_names.h"
 #include "common/error_handler.h"
 #include "common/globals.h"
 #include "common/kxv_error.h"
@@ -133,6 +134,11 @@ Form_capture_multi_file::Form_capture_multi_file()
     m_Timer1 = new QTimer(this);
     m_Timer1->setInterval(3000);
     connect(m_Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    nameControls({{m_Text_Event_name, "Text_Event_name"}, {m_Label_PC_Time, "Label_PC_Time"},
+                  {m_Picture_HDMI_arm, "Picture_HDMI_arm"}, {m_Label_num_written, "Label_num_written"},
+                  {m_Label_running_FPS, "Label_running_FPS"}, {m_Timer1, "Timer1"}, {m_menu_form, "menu_form"},
+                  {m_item_preview, "item_preview"}, {m_item_view_last, "item_view_last"},
+                  {m_item_allow_preview, "item_allow_preview"}, {m_menu_debug, "menu_debug"}});
 }
 
 Form_capture_multi_file::~Form_capture_multi_file() = default;
@@ -233,7 +239,7 @@ void Form_capture_multi_file::buildPanel(int index)
                                                         {pc.captionHeatId, "Lbl_heat_ID"},
                                                         {pc.captionStartTime, "Lbl_start_time"}};
     for (const auto &[w, name] : names) {
-        w->setObjectName(QString::fromLatin1(name));
+        w->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index));
         w->setProperty("index", index);
     }
 

@@ -75,7 +75,7 @@ TEST_F(ProgramCaptureFaultsTest, ACaptureFolderThatFillsUpEndsTheSegmentWithOneR
     if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=1m", "tmpfs", m_capture}) != 0)
         GTEST_SKIP() << "a small file system cannot be mounted here";
     m_mounted = true;
-    ASSERT_NO_FATAL_FAILURE(run({"Go!", "Video Capture", "Text_Heat_ID=7", kWaitForRate, "New file", "Start",
+    ASSERT_NO_FATAL_FAILURE(run({"Go!", "Video Capture", "Text_Heat_ID_0=7", kWaitForRate, "New file", "Start",
                                  "hold:Capture=4000", "Cmd_continue", "Exit"}));
 
     // One report, where the write failed; the exit question after it.
@@ -106,7 +106,7 @@ TEST_F(ProgramCaptureFaultsTest, ACropLargerThanTheCameraPictureIsRefusedAtNewFi
     // Taller than 1080: a crop for a turned camera, shown turned.
     ASSERT_TRUE(writeSetting("settings", "customcrop", QStringLiteral("3000*3000")));
     ASSERT_TRUE(writeSetting("settings", "cropsizeindex", QStringLiteral("7")));
-    ASSERT_NO_FATAL_FAILURE(run({"Go!", "Video Capture", "Text_Heat_ID=7", kWaitForRate, "New file", "Exit"}, 2));
+    ASSERT_NO_FATAL_FAILURE(run({"Go!", "Video Capture", "Text_Heat_ID_0=7", kWaitForRate, "New file", "Exit"}, 2));
 
     EXPECT_EQ(m_log, message("The crop 3000*3000 is larger than the camera's picture 1080*1920!\\r\\n"
                              "Choose a smaller crop in the settings (Video Cropping).") +
@@ -117,7 +117,7 @@ TEST_F(ProgramCaptureFaultsTest, ACropLargerThanTheCameraPictureIsRefusedAtNewFi
 TEST_F(ProgramCaptureFaultsTest, AnEventNameBeginningWithDotsGivesAVisibleRecordingInTheCaptureFolder)
 {
     ASSERT_TRUE(writeSetting("Canoe", "event_name", QStringLiteral("../../x")));
-    ASSERT_NO_FATAL_FAILURE(run({"Go!", "Video Capture", "Text_Heat_ID=7", kWaitForRate, "New file", "Exit"}));
+    ASSERT_NO_FATAL_FAILURE(run({"Go!", "Video Capture", "Text_Heat_ID_0=7", kWaitForRate, "New file", "Exit"}));
 
     EXPECT_EQ(m_log, kExitQuestion);
     const QStringList files = capturedFiles();

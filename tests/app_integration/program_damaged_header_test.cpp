@@ -54,13 +54,13 @@ TEST_F(ProgramDamagedHeaderTest, ADamagedHeaderAtStartAbortAndCaptureReleaseKeep
     // Heats 31 and 32 finish without a frame, which Finish tells.
     options.answers = {"OK", "OK", "OK", "OK", "OK", "OK", "OK"};
     options.steps = QStringList{
-        "Go!", "Video Capture", "Text_Heat_ID=31", kWaitForRate, "New file", "mark:made-31", "waitfor:damaged-31",
+        "Go!", "Video Capture", "Text_Heat_ID_0=31", kWaitForRate, "New file", "mark:made-31", "waitfor:damaged-31",
         "Start", report, "Finish",
-        "wait:2500", "Text_Heat_ID=32", "New file", "Start", "mark:started-32", "waitfor:damaged-32",
+        "wait:2500", "Text_Heat_ID_0=32", "New file", "Start", "mark:started-32", "waitfor:damaged-32",
         "Abort", report, "Finish",
-        "wait:2500", "Text_Heat_ID=33", "New file", "Start", "mark:started-33", "waitfor:damaged-33",
+        "wait:2500", "Text_Heat_ID_0=33", "New file", "Start", "mark:started-33", "waitfor:damaged-33",
         "hold:Capture=2000", report, "Finish",
-        "wait:2500", "Text_Heat_ID=34", "New file", "Start", "hold:Capture=2000", "Finish", "Exit"}.join(';');
+        "wait:2500", "Text_Heat_ID_0=34", "New file", "Start", "hold:Capture=2000", "Finish", "Exit"}.join(';');
     ASSERT_TRUE(run.start(options));
 
     const auto story = [&] {

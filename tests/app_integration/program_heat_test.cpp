@@ -131,7 +131,7 @@ TEST_F(ProgramHeatTest, AHeatCapturedAndJudgedByOperatorStepsAlone)
     ProgramRunOptions options;
     options.answers = {"OK"};
     options.steps = QStringList{
-        "Go!", "Video Capture", "Text_Heat_ID=7", kWaitForRate, "New file", "Start", "hold:Capture=3000",
+        "Go!", "Video Capture", "Text_Heat_ID_0=7", kWaitForRate, "New file", "Start", "hold:Capture=3000",
         "Finish", "View last Finished heat",
         // Lane 5 on the last field, lane 3 a page (five fields) earlier: lane 3 is first.
         "key:Slider_play=End", "key:Slider_play=5", "key:Slider_play=PgDown", "key:Slider_play=3",
@@ -170,7 +170,7 @@ TEST_F(ProgramHeatTest, AHeatStartedAndCapturedByTheControlBoxFromOutside)
     ProgramRunOptions options;
     options.answers = {"OK"};
     // The operator prepares the heat; the box starts and captures it; the operator finishes it.
-    options.steps = QStringList{"Go!", "Video Capture", "Text_Heat_ID=8", kWaitForRate, "New file",
+    options.steps = QStringList{"Go!", "Video Capture", "Text_Heat_ID_0=8", kWaitForRate, "New file",
                                 "waitfor:" + released, "Finish", "Exit"}.join(';');
     ASSERT_TRUE(run.start(options));
 
@@ -255,10 +255,10 @@ TEST_F(ProgramHeatTest, HeatNPlusOneStartedOverTheLinkWhileHeatNIsReplayedIsTime
     options.environment = {{"STRIVELA_START_LINK_PORT", "0"}};
     // The steps and the test hand over to each other through files in the data folder.
     options.steps = QStringList{
-        "Go!", "Video Capture", "item_tcp", "Text_Heat_ID=21", kWaitForRate, "New file", "Start",
+        "Go!", "Video Capture", "item_tcp", "Text_Heat_ID_0=21", kWaitForRate, "New file", "Start",
         "hold:Capture=3000", "Finish",
         // Heat 21 is shown for judging, then heat 22 is prepared in the capture window.
-        "View last Finished heat", "key:Slider_play=End", "Video Capture", kWaitForRate, "Text_Heat_ID=22",
+        "View last Finished heat", "key:Slider_play=End", "Video Capture", kWaitForRate, "Text_Heat_ID_0=22",
         "New file",
         // Back to heat 21 in the replay window; the start tower starts heat 22 meanwhile.
         "View last Finished heat", "key:Slider_play=Home", "mark:replay-shown", "waitfor:link-start-sent",

@@ -111,7 +111,7 @@ TEST_F(ProgramMarathonTest, ADayFromAnEmptyDataFolderKeepsEveryHeatAndPassingOve
         "Text_heat_2=M2", "Text_heat_name_2=Class 2", "Text_competitor_2=199",
         "Text_heat_3=M3", "Text_heat_name_3=Class 3", "Text_competitor_3=299",
         // The capture window attaches the box; heat 1 is picked and the box's start button pressed.
-        "Video Capture", "Text_Heat_ID=1", "wait:12000", "New file", "click:Text_heat_1", "mark:heat-1-picked",
+        "Video Capture", "Text_Heat_ID_0=1", "wait:12000", "New file", "click:Text_heat_1", "mark:heat-1-picked",
         "waitfor:box-started",
         // Heat 2 by Ctrl + click on its start time, kept when the typing moves on; heat 3 typed.
         "click:Text_start_2=Ctrl", "Text_start_3=" + typedStart,

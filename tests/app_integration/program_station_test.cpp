@@ -83,7 +83,7 @@ TEST_F(ProgramStationTest, WithoutASavedSourceVideoCaptureOpensTheSourceWindowOv
     options.steps = QStringList{"Go!", "Video Capture", "mark:offered", "waitfor:seen",
                                 // The source chosen in the window that came up by itself.
                                 "Command_enum2", "row:ListView_prop=1", "Command_select_done",
-                                "Text_Heat_ID=7", kWaitForRate, "New file", "Start", "hold:Capture=2000",
+                                "Text_Heat_ID_0=7", kWaitForRate, "New file", "Start", "hold:Capture=2000",
                                 "Finish", "Exit"}.join(';');
     ASSERT_TRUE(run.start(options));
     ASSERT_TRUE(waitForDataFile("offered", run)) << run.errors().toStdString();
@@ -112,10 +112,10 @@ TEST_F(ProgramStationTest, CapturePressedWhileTheReplayIsShownIsRefusedAtOnceAnd
     options.answers = {"OK", "OK", "OK"};
     // Heat 7 captured and finished with Ctrl: the replay window shows it, the capture window stays.
     // Heat 8 is prepared and started there, and Capture held while the replay window is shown.
-    options.steps = QStringList{"Go!", "Video Capture", "Text_Heat_ID=7", kWaitForRate, "Command_newFile",
-                                "Command_start", "hold:Capture=1000", "click:Command_Finish=Ctrl",
-                                "Text_Heat_ID=8", "Command_newFile", "Command_start", "hold:Capture=2000",
-                                "Command_Finish", "Exit"}.join(';');
+    options.steps = QStringList{"Go!", "Video Capture", "Text_Heat_ID_0=7", kWaitForRate, "Command_newFile_0",
+                                "Command_start_0", "hold:Capture=1000", "click:Command_Finish_0=Ctrl",
+                                "Text_Heat_ID_0=8", "Command_newFile_0", "Command_start_0", "hold:Capture=2000",
+                                "Command_Finish_0", "Exit"}.join(';');
     ASSERT_TRUE(run.start(options));
     ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << run.errors().toStdString();
 
