@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 
+class HeatListUpDown;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -111,6 +112,11 @@ private:
     void buildControls();
     // The 30 rows of five boxes, each row below the one before.
     void Create_Heat_Rows(QWidget *classes);
+    // The box being edited in a row is left, so its lost-focus steps run for the heat it shows,
+    // before the rows show other heats.
+    void finishRowEdit();
+    // One of the rows' Heat ID, heat-name, start-time or competitor boxes.
+    bool isRowBox(const QObject *object) const;
     // Sets the file-present flag from the file's existence.
     void Check_Marathon();
     void loadHeatFile();
@@ -150,6 +156,7 @@ private:
     QLabel *m_fodf = nullptr;
     QLabel *m_fodfStatus = nullptr;
     QLabel *m_lastModified = nullptr;
+    HeatListUpDown *m_upDown = nullptr;
     QToolButton *m_up = nullptr;
     QToolButton *m_down = nullptr;
     QTimer *m_timer = nullptr;
