@@ -886,6 +886,15 @@ void Form_Strivela_marathon::Update_FOD_folder_Remote()
 
 // ---- events --------------------------------------------------------------------------------
 
+bool Form_Strivela_marathon::leftForGood(const QLineEdit *box, const QFocusEvent &out) const
+{
+    if (out.reason() != Qt::ActiveWindowFocusReason && out.reason() != Qt::PopupFocusReason)
+        return true;
+    // Another window or a menu took the focus: only an edit not yet finished needs its steps now
+    // (a box entered by Tab has none, and must not save again while a report window comes up).
+    return box == m_enteredBox.data() && box->text() != m_textAtEntry;
+}
+
 void Form_Strivela_marathon::mousePressEvent(QMouseEvent *event)
 {
     if (m_file.present())
@@ -951,6 +960,12 @@ bool Form_Strivela_marathon::eventFilter(QObject *watched, QEvent *event)
             else if (watched == rw.start && ctrl)
                 rw.start->setText(Time_Text());
         }
+        if (type == QEvent::FocusIn) {
+            m_enteredBox = static_cast<QLineEdit *>(watched);
+            m_textAtEntry = m_enteredBox->text();
+        }
+        if (type == QEvent::FocusOut && !leftForGood(static_cast<QLineEdit *>(watched), *static_cast<QFocusEvent *>(event)))
+            break;
         if (type == QEvent::FocusOut) {
             if (watched == rw.heat)
                 heatIdLostFocus(r);
@@ -960,6 +975,8 @@ bool Form_Strivela_marathon::eventFilter(QObject *watched, QEvent *event)
                 competitorLostFocus(r);
             else
                 startLostFocus(r);
+            if (m_enteredBox.data() == watched)
+                m_textAtEntry = m_enteredBox->text();
         }
         break;
     }

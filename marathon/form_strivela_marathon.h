@@ -6,6 +6,7 @@
 #include "marathon/marathon_heat_file.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <map>
 #include <optional>
@@ -13,6 +14,7 @@
 
 class HeatListUpDown;
 class QAction;
+class QFocusEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -117,6 +119,8 @@ private:
     void finishRowEdit();
     // One of the rows' Heat ID, heat-name, start-time or competitor boxes.
     bool isRowBox(const QObject *object) const;
+    // Whether a box's loss of the focus runs its lost-focus steps.
+    bool leftForGood(const QLineEdit *box, const QFocusEvent &out) const;
     // Sets the file-present flag from the file's existence.
     void Check_Marathon();
     void loadHeatFile();
@@ -149,6 +153,9 @@ private:
     QString m_foFolder;
     QString m_foFolderStatus; // shown in Label_fodf_status; "Not ready!" or how the folder is reached
     std::optional<QString> m_pendingBoxStart;
+    // The row box that has (or last had) the focus and its text when it took it or was last left.
+    QPointer<QLineEdit> m_enteredBox;
+    QString m_textAtEntry;
 
     std::array<Row, kRows> m_rows{};
     QLineEdit *m_racename = nullptr;

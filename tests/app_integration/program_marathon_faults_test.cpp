@@ -202,4 +202,40 @@ TEST_F(ProgramMarathonFaults, EditsFollowedByAClickOnTheArrowsGoToTheirOwnHeat)
     EXPECT_EQ(heat(12), "M12||");
 }
 
+TEST_F(ProgramMarathonFaults, AFailingHeatFileSaveIsReportedOnce)
+{
+    writeStartList();
+    // A heat name typed and left with Tab while the heat file leads into a folder that is gone.
+    const QStringList steps = kIntoMarathonMode + QStringList{"mark:up", "waitfor:gone", "Text_heat_name_2=Class 2b",
+                                                              "mark:told", "waitfor:back", "Continue", "Exit"};
+    ProgramRunner program(m_data);
+    ProgramRunOptions options;
+    options.answers = {"OK", "OK"};
+    options.steps = steps.join(';');
+    ASSERT_TRUE(program.start(options));
+    const auto story = [&] { return ("questions:\n" + program.dialogLog() + "stderr:\n" + program.errors()).toStdString(); };
+    const auto reached = [&](const QString &mark) {
+        return QTest::qWaitFor([&] { return QFileInfo::exists(dataFile(mark)) || !program.running(); }, kRunTimeoutMs)
+               && QFileInfo::exists(dataFile(mark));
+    };
+    const auto touch = [&](const QString &name) {
+        QFile file(dataFile(name));
+        return file.open(QIODevice::WriteOnly);
+    };
+    const QString heatFile = dataFile("marathon.xml");
+    ASSERT_TRUE(reached("up")) << story();
+    ASSERT_TRUE(QFile::rename(heatFile, heatFile + ".kept") && QFile::link(m_dir.file("gone/marathon.xml"), heatFile));
+    ASSERT_TRUE(touch("gone"));
+    ASSERT_TRUE(reached("told")) << story();
+    ASSERT_TRUE(QFile::remove(heatFile) && QFile::rename(heatFile + ".kept", heatFile) && touch("back"));
+    ASSERT_TRUE(program.waitForEnd(kRunTimeoutMs)) << story();
+    EXPECT_EQ(program.exitCode(), 0) << story();
+    EXPECT_FALSE(program.errors().contains("operator step not found")) << story();
+
+    EXPECT_EQ(program.dialogLog().count("Location of error: Save_Marathon_File of Form Form_Strivela_marathon"), 1) << story();
+    marathon::MarathonHeatFile saved(heatFile);
+    ASSERT_TRUE(saved.Load_Marathon_file().ok);
+    EXPECT_EQ(saved.value(2, HeatField::Name).toStdString(), "Class 2b") << "saved at the exit, once the file could be written";
+}
+
 } // namespace

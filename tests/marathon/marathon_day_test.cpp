@@ -989,4 +989,54 @@ TEST_F(MarathonDay, TheArrowsAndTheirKeysTakeTheFocusAndMoveTheRows)
     EXPECT_EQ(heats.row(1).item->text(), QStringLiteral("1"));
 }
 
+TEST_F(MarathonDay, AFailingSaveIsReportedOnceWhenTabMovesOn)
+{
+    // The error report window itself, as an operator sees it; each report it shows is logged.
+    error_handler::setReportSink({});
+    const QString log = dir.file(QStringLiteral("dialogs.log"));
+    platform::Dialogs::setLogPath(log);
+    Form_Strivela_marathon &heats = activeHeatWindow();
+    // The heat file now leads into a folder that is gone: every save of it fails.
+    const QString heatFile = globals::g_Marathon_Paths.heatFile;
+    ASSERT_TRUE(QFile::remove(heatFile));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("gone/marathon.xml")), heatFile));
+
+    // A heat name typed and left with Tab: the start-time box it moves to was not edited.
+    QLineEdit *name = heats.row(2).name;
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, QStringLiteral("Class 2b"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    const QString logged = QString::fromUtf8(readAll(log));
+    EXPECT_EQ(logged.count(QStringLiteral("Save_Marathon_File of Form Form_Strivela_marathon")), 1) << logged.toStdString();
+    EXPECT_EQ(heats.heatFile().value(2, HeatField::Name), QStringLiteral("Class 2b")) << "kept for the next save";
+    platform::Dialogs::setLogPath({});
+}
+
+TEST_F(MarathonDay, AnEditLeftForAnotherWindowIsStoredAndABoxMerelyEnteredIsNot)
+{
+    Frm_Strivela_Marathon_settime &setTime = openDay();
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    setTime.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&setTime));
+    const auto activate = [](QWidget &window) {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    };
+    ASSERT_TRUE(activate(heats));
+    // Ctrl + click on heat 2's start, then the set-time window is clicked: the start is stored.
+    now = QDateTime(QDate(2026, 6, 7), QTime(10, 2, 0));
+    QTest::mouseClick(heats.row(2).start, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_TRUE(activate(setTime));
+    EXPECT_EQ(heats.heatFile().value(2, HeatField::Start).toStdString(), "10:02:00");
+
+    // Heat 1's start box only entered: leaving the window writes nothing.
+    ASSERT_TRUE(activate(heats));
+    QTest::mouseClick(heats.row(1).start, Qt::LeftButton);
+    ASSERT_TRUE(QFile::remove(globals::g_Marathon_Paths.heatFile));
+    ASSERT_TRUE(activate(setTime));
+    EXPECT_FALSE(QFileInfo::exists(globals::g_Marathon_Paths.heatFile)) << "saved again";
+}
+
 } // namespace
