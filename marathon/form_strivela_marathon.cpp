@@ -14,6 +14,7 @@
 #include "common/twips.h"
 #include "common/window_helpers.h"
 #include "common/window_positions.h"
+#include "marathon/heat_list_updown.h"
 #include "marathon/marathon_links.h"
 #include "marathon/older_result_files.h"
 #include "platform/dialogs.h"
@@ -33,6 +34,9 @@
 #include <QStorageInfo>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 using marathon::HeatField;
 
@@ -163,20 +167,14 @@ void Form_Strivela_marathon::buildControls()
     const int top = m_rows.back().item->geometry().bottom() + 2;
     classes->setGeometry(twips::toPixels(120), twips::toPixels(1320), twips::toPixels(6252), top + 4);
 
-    auto *upDown = new QWidget(central);
-    upDown->setObjectName(QStringLiteral("UpDown1"));
-    upDown->setToolTip(QStringLiteral("Scroll up/down through heats"));
-    upDown->setGeometry(twips::rect(6480, 4680, 252, 852));
-    m_up = new QToolButton(upDown);
+    m_upDown = new HeatListUpDown([this](int step) { step < 0 ? scrollUp() : scrollDown(); }, central);
+    m_upDown->setObjectName(QStringLiteral("UpDown1"));
+    m_upDown->setToolTip(QStringLiteral("Scroll up/down through heats"));
+    m_upDown->setGeometry(twips::rect(6480, 4680, 252, 852));
+    m_up = m_upDown->upArrow();
     m_up->setObjectName(QStringLiteral("UpDown1_up"));
-    m_up->setArrowType(Qt::UpArrow);
-    m_up->setGeometry(0, 0, upDown->width(), upDown->height() / 2);
-    m_down = new QToolButton(upDown);
+    m_down = m_upDown->downArrow();
     m_down->setObjectName(QStringLiteral("UpDown1_down"));
-    m_down->setArrowType(Qt::DownArrow);
-    m_down->setGeometry(0, upDown->height() / 2, upDown->width(), upDown->height() / 2);
-    connect(m_up, &QToolButton::clicked, this, [this] { scrollUp(); });
-    connect(m_down, &QToolButton::clicked, this, [this] { scrollDown(); });
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -746,6 +744,7 @@ bool Form_Strivela_marathon::selectHeat(int heat)
     if (heat < 1 || heat > marathon::kHeatCount)
         return false;
     if (!rowOfHeat(heat)) {
+        finishRowEdit();
         m_rowOffset = std::min(1 + (heat - 1) / 10 * 10, 40);
         Load_Form_Data();
     }
@@ -758,8 +757,23 @@ int16_t Form_Strivela_marathon::Find_Heat_from_Competitor(const QString &competi
     return m_file.Find_Heat_from_Competitor(competitor);
 }
 
+bool Form_Strivela_marathon::isRowBox(const QObject *object) const
+{
+    return object && std::any_of(m_rows.begin(), m_rows.end(), [object](const Row &rw) {
+               return object == rw.heat || object == rw.name || object == rw.start || object == rw.competitor;
+           });
+}
+
+void Form_Strivela_marathon::finishRowEdit()
+{
+    // Leaving the box runs its lost-focus steps for the heat it still shows.
+    if (isRowBox(focusWidget()))
+        m_upDown->setFocus(Qt::OtherFocusReason);
+}
+
 void Form_Strivela_marathon::scrollDown()
 {
+    finishRowEdit();
     Clear_Select_heat();
     m_rowOffset = std::min(m_rowOffset + 10, 40);
     Load_Form_Data();
@@ -767,6 +781,7 @@ void Form_Strivela_marathon::scrollDown()
 
 void Form_Strivela_marathon::scrollUp()
 {
+    finishRowEdit();
     Clear_Select_heat();
     m_rowOffset = std::max(m_rowOffset - 10, 1);
     Load_Form_Data();
@@ -872,6 +887,15 @@ void Form_Strivela_marathon::Update_FOD_folder_Remote()
 
 // ---- events --------------------------------------------------------------------------------
 
+bool Form_Strivela_marathon::leftForGood(const QLineEdit *box, const QFocusEvent &out) const
+{
+    if (out.reason() != Qt::ActiveWindowFocusReason && out.reason() != Qt::PopupFocusReason)
+        return true;
+    // Another window or a menu took the focus: only an edit not yet finished needs its steps now
+    // (a box entered by Tab has none, and must not save again while a report window comes up).
+    return box == m_enteredBox.data() && box->text() != m_textAtEntry;
+}
+
 void Form_Strivela_marathon::mousePressEvent(QMouseEvent *event)
 {
     if (m_file.present())
@@ -903,6 +927,11 @@ bool Form_Strivela_marathon::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
     }
+    // The wheel over the heat list's frame or one of its boxes moves the rows as over the arrows.
+    if (type == QEvent::Wheel && (watched->objectName() == QLatin1String("Frame_classes") || isRowBox(watched))) {
+        m_upDown->takeWheel(*static_cast<QWheelEvent *>(event));
+        return true;
+    }
     for (int r = 1; r <= kRows; ++r) {
         const Row &rw = row(r);
         if (watched != rw.heat && watched != rw.name && watched != rw.start && watched != rw.competitor)
@@ -911,6 +940,13 @@ bool Form_Strivela_marathon::eventFilter(QObject *watched, QEvent *event)
             const auto *key = static_cast<QKeyEvent *>(event);
             if (!key->text().isEmpty()) {
                 QApplication::beep();
+                return true;
+            }
+        }
+        if (type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+                key == Qt::Key_PageUp ? scrollUp() : scrollDown();
                 return true;
             }
         }
@@ -925,6 +961,12 @@ bool Form_Strivela_marathon::eventFilter(QObject *watched, QEvent *event)
             else if (watched == rw.start && ctrl)
                 rw.start->setText(Time_Text());
         }
+        if (type == QEvent::FocusIn) {
+            m_enteredBox = static_cast<QLineEdit *>(watched);
+            m_textAtEntry = m_enteredBox->text();
+        }
+        if (type == QEvent::FocusOut && !leftForGood(static_cast<QLineEdit *>(watched), *static_cast<QFocusEvent *>(event)))
+            break;
         if (type == QEvent::FocusOut) {
             if (watched == rw.heat)
                 heatIdLostFocus(r);
@@ -934,6 +976,8 @@ bool Form_Strivela_marathon::eventFilter(QObject *watched, QEvent *event)
                 competitorLostFocus(r);
             else
                 startLostFocus(r);
+            if (m_enteredBox.data() == watched)
+                m_textAtEntry = m_enteredBox->text();
         }
         break;
     }

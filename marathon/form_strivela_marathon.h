@@ -6,12 +6,15 @@
 #include "marathon/marathon_heat_file.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <map>
 #include <optional>
 #include <set>
 
+class HeatListUpDown;
 class QAction;
+class QFocusEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -111,6 +114,13 @@ private:
     void buildControls();
     // The 30 rows of five boxes, each row below the one before.
     void Create_Heat_Rows(QWidget *classes);
+    // The box being edited in a row is left, so its lost-focus steps run for the heat it shows,
+    // before the rows show other heats.
+    void finishRowEdit();
+    // One of the rows' Heat ID, heat-name, start-time or competitor boxes.
+    bool isRowBox(const QObject *object) const;
+    // Whether a box's loss of the focus runs its lost-focus steps.
+    bool leftForGood(const QLineEdit *box, const QFocusEvent &out) const;
     // Sets the file-present flag from the file's existence.
     void Check_Marathon();
     void loadHeatFile();
@@ -143,6 +153,9 @@ private:
     QString m_foFolder;
     QString m_foFolderStatus; // shown in Label_fodf_status; "Not ready!" or how the folder is reached
     std::optional<QString> m_pendingBoxStart;
+    // The row box that has (or last had) the focus and its text when it took it or was last left.
+    QPointer<QLineEdit> m_enteredBox;
+    QString m_textAtEntry;
 
     std::array<Row, kRows> m_rows{};
     QLineEdit *m_racename = nullptr;
@@ -150,6 +163,7 @@ private:
     QLabel *m_fodf = nullptr;
     QLabel *m_fodfStatus = nullptr;
     QLabel *m_lastModified = nullptr;
+    HeatListUpDown *m_upDown = nullptr;
     QToolButton *m_up = nullptr;
     QToolButton *m_down = nullptr;
     QTimer *m_timer = nullptr;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -48,8 +49,8 @@ protected:
 
     QString dataFile(const QString &name) const { return QDir(m_data).filePath(name); }
 
-    // A start list whose heats 1 and 2 hold the IDs M1 and M2.
-    void writeStartList()
+    // A start list whose heats 1 and 2 hold the IDs M1 and M2, and more heats the IDs given.
+    void writeStartList(const std::map<int, QString> &moreIds = {})
     {
         marathon::MarathonHeatFile start(dataFile("marathon.xml"));
         start.Create_Strivela_Marathon_File();
@@ -58,6 +59,8 @@ protected:
             start.setValue(heat, HeatField::Num, QString("M%1").arg(heat));
             start.setValue(heat, HeatField::Name, QString("Class %1").arg(heat));
         }
+        for (const auto &[heat, id] : moreIds)
+            start.setValue(heat, HeatField::Num, id);
         ASSERT_EQ(start.Save_Marathon_File(), marathon::MarathonHeatFile::SaveOutcome::Saved);
     }
 
@@ -172,6 +175,67 @@ TEST_F(ProgramMarathonFaults, WritesWhoseFolderIsGoneAreToldOncePerRunOfFailures
     EXPECT_EQ(messageTexts(program.dialogLog()).join('\n').toStdString(), expected.join('\n').toStdString()) << story();
     // What was written while the files were there stays.
     EXPECT_EQ(QString::fromLatin1(strivela::test::readAll(log)).count("Heat ID M1 refused"), 2);
+}
+
+TEST_F(ProgramMarathonFaults, EditsFollowedByAClickOnTheArrowsGoToTheirOwnHeat)
+{
+    writeStartList({{5, "A5"}, {12, "M12"}});
+    // In heat 2, each typed and left by a click on the down arrow, which takes no other step first:
+    // a competitor number, a start time, then the Heat ID heat 5 holds.
+    const QStringList steps = kIntoMarathonMode + QStringList{
+        "click:Text_competitor_2", "key:Text_competitor_2=Ctrl+A, 9, 9", "click:UpDown1_down", "click:UpDown1_up",
+        "click:Text_start_2", "key:Text_start_2=1, 0, :, 1", "key:Text_start_2=5", "click:UpDown1_down", "click:UpDown1_up",
+        "click:Text_heat_2", "key:Text_heat_2=Ctrl+A, A, 5", "click:UpDown1_down", "Exit"};
+    const QString asked = run({"OK", "OK", "OK"}, steps);
+    EXPECT_EQ(messageTexts(asked).join('\n').toStdString(),
+              "Created a new Marathon result file\nDuplicate Heat ID! A5\nExiting Strivela_HDMI, are you sure?")
+        << asked.toStdString();
+
+    marathon::MarathonHeatFile saved(dataFile("marathon.xml"));
+    ASSERT_TRUE(saved.Load_Marathon_file().ok);
+    const auto heat = [&](int h) {
+        return QStringList{saved.value(h, HeatField::Num), saved.value(h, HeatField::HighCompetitor),
+                           saved.value(h, HeatField::Start)}.join('|').toStdString();
+    };
+    EXPECT_EQ(heat(2), "M2|99|10:15:00");
+    EXPECT_EQ(heat(5), "A5||");
+    EXPECT_EQ(heat(12), "M12||");
+}
+
+TEST_F(ProgramMarathonFaults, AFailingHeatFileSaveIsReportedOnce)
+{
+    writeStartList();
+    // A heat name typed and left with Tab while the heat file leads into a folder that is gone.
+    const QStringList steps = kIntoMarathonMode + QStringList{"mark:up", "waitfor:gone", "Text_heat_name_2=Class 2b",
+                                                              "mark:told", "waitfor:back", "Continue", "Exit"};
+    ProgramRunner program(m_data);
+    ProgramRunOptions options;
+    options.answers = {"OK", "OK"};
+    options.steps = steps.join(';');
+    ASSERT_TRUE(program.start(options));
+    const auto story = [&] { return ("questions:\n" + program.dialogLog() + "stderr:\n" + program.errors()).toStdString(); };
+    const auto reached = [&](const QString &mark) {
+        return QTest::qWaitFor([&] { return QFileInfo::exists(dataFile(mark)) || !program.running(); }, kRunTimeoutMs)
+               && QFileInfo::exists(dataFile(mark));
+    };
+    const auto touch = [&](const QString &name) {
+        QFile file(dataFile(name));
+        return file.open(QIODevice::WriteOnly);
+    };
+    const QString heatFile = dataFile("marathon.xml");
+    ASSERT_TRUE(reached("up")) << story();
+    ASSERT_TRUE(QFile::rename(heatFile, heatFile + ".kept") && QFile::link(m_dir.file("gone/marathon.xml"), heatFile));
+    ASSERT_TRUE(touch("gone"));
+    ASSERT_TRUE(reached("told")) << story();
+    ASSERT_TRUE(QFile::remove(heatFile) && QFile::rename(heatFile + ".kept", heatFile) && touch("back"));
+    ASSERT_TRUE(program.waitForEnd(kRunTimeoutMs)) << story();
+    EXPECT_EQ(program.exitCode(), 0) << story();
+    EXPECT_FALSE(program.errors().contains("operator step not found")) << story();
+
+    EXPECT_EQ(program.dialogLog().count("Location of error: Save_Marathon_File of Form Form_Strivela_marathon"), 1) << story();
+    marathon::MarathonHeatFile saved(heatFile);
+    ASSERT_TRUE(saved.Load_Marathon_file().ok);
+    EXPECT_EQ(saved.value(2, HeatField::Name).toStdString(), "Class 2b") << "saved at the exit, once the file could be written";
 }
 
 } // namespace

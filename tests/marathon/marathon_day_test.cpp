@@ -12,9 +12,14 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QXmlStreamReader>
 #include <QtTest/QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 #include "common/error_handler.h"
 #include "common/globals.h"
@@ -121,8 +126,9 @@ protected:
     {
         QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Command_XML")), Qt::LeftButton);
     }
-    // A start list with heats M1 (start 09:05:00) and M2 (10:00:00); both windows loaded and heat 1 selected.
-    Frm_Strivela_Marathon_settime &openDay()
+    // A start list with heats M1 (start 09:05:00) and M2 (10:00:00), and the Heat IDs of more heats
+    // when given; both windows loaded and heat 1 selected.
+    Frm_Strivela_Marathon_settime &openDay(const std::map<int, QString> &moreIds = {})
     {
         marathon::MarathonHeatFile file(globals::g_Marathon_Paths.heatFile);
         file.Create_Strivela_Marathon_File(now);
@@ -133,10 +139,21 @@ protected:
             for (HeatField f : {HeatField::Num, HeatField::Name, HeatField::HighCompetitor, HeatField::Start})
                 file.setValue(heat, f, heats[heat - 1][i++]);
         }
+        for (const auto &[heat, id] : moreIds)
+            file.setValue(heat, HeatField::Num, id);
         EXPECT_EQ(file.Save_Marathon_File(), marathon::MarathonHeatFile::SaveOutcome::Saved);
         dialogs.addAnswer(QStringLiteral("OK")); // Created a new Marathon result file
         form<Form_Strivela_marathon>().Show();
         return form<Frm_Strivela_Marathon_settime>();
+    }
+    // The heat window of openDay, active, with heats 5, 12 and 45 holding A5, M12 and H45 too.
+    Form_Strivela_marathon &activeHeatWindow()
+    {
+        openDay({{5, QStringLiteral("A5")}, {12, QStringLiteral("M12")}, {45, QStringLiteral("H45")}});
+        Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+        QApplication::setActiveWindow(&heats);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&heats));
+        return heats;
     }
     // The open result file's entries: "heat/competitor|elapsed|file|frame".
     QStringList resultEntries() const
@@ -872,6 +889,154 @@ TEST_F(MarathonDay, ADayFromAnEmptyDataFolderKeepsEveryHeatAndPassingOverARestar
     EXPECT_EQ(resultEntries(), day + QStringList{"M3/251|41:00,00|/cap/MARATHONHeat1.kx3|0310"});
     EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
+}
+
+// A wheel turn of one notch towards the operator, over the middle of a widget, as the window
+// system delivers it (a widget that takes no wheel passes it on to its parent).
+void turnWheelDown(QWidget *over)
+{
+    const QPointF at(over->width() / 2.0, over->height() / 2.0);
+    QWheelEvent turn(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&turn);
+    QApplication::sendEvent(over, &turn);
+}
+
+TEST_F(MarathonDay, AnEditGoesToItsOwnHeatHoweverTheRowsMoveRightAfterIt)
+{
+    struct Edit {
+        const char *what;
+        QLineEdit *Form_Strivela_marathon::Row::*box;
+        QString typed;
+        QStringList told;
+        HeatField field;
+        QString heat2; // what heat 2 then holds
+    };
+    const std::vector<Edit> edits = {
+        {"a Heat ID another heat on display holds", &Form_Strivela_marathon::Row::heat, QStringLiteral("A5"),
+         {QStringLiteral("Duplicate Heat ID! A5")}, HeatField::Num, QStringLiteral("M2")},
+        {"a Heat ID a heat off screen holds", &Form_Strivela_marathon::Row::heat, QStringLiteral("H45"),
+         {QStringLiteral("Duplicate Heat ID! H45")}, HeatField::Num, QStringLiteral("M2")},
+        {"a new Heat ID", &Form_Strivela_marathon::Row::heat, QStringLiteral("B2"), {}, HeatField::Num, QStringLiteral("B2")},
+        {"a competitor number", &Form_Strivela_marathon::Row::competitor, QStringLiteral("120"), {},
+         HeatField::HighCompetitor, QStringLiteral("120")},
+        {"a start time", &Form_Strivela_marathon::Row::start, QStringLiteral("10:15"), {}, HeatField::Start,
+         QStringLiteral("10:15:00")},
+    };
+    struct Move {
+        const char *how;
+        std::function<void(Form_Strivela_marathon &, QLineEdit *)> move;
+    };
+    const std::vector<Move> moves = {
+        {"a click on the down arrow",
+         [](Form_Strivela_marathon &w, QLineEdit *) {
+             QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("UpDown1_down")), Qt::LeftButton);
+         }},
+        {"the wheel over the box", [](Form_Strivela_marathon &, QLineEdit *box) { turnWheelDown(box); }},
+        {"the wheel over the arrows",
+         [](Form_Strivela_marathon &w, QLineEdit *) { turnWheelDown(w.findChild<QWidget *>(QStringLiteral("UpDown1"))); }},
+        {"Page Down in the box", [](Form_Strivela_marathon &, QLineEdit *box) { QTest::keyClick(box, Qt::Key_PageDown); }},
+    };
+    for (const Edit &edit : edits) {
+        for (const Move &move : moves) {
+            SCOPED_TRACE(std::string(edit.what) + ", then " + move.how);
+            Form_Strivela_marathon &heats = activeHeatWindow();
+            QLineEdit *box = heats.row(2).*edit.box;
+            QTest::mouseClick(box, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            const size_t mark = dialogs.questions().size();
+            for (int i = 0; i < edit.told.size(); ++i)
+                dialogs.addAnswer(QStringLiteral("OK"));
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, edit.typed);
+            move.move(heats, box);
+
+            EXPECT_EQ(heats.row(1).item->text(), QStringLiteral("11")) << "the rows moved";
+            EXPECT_EQ(asked(mark).join(QLatin1Char('|')).toStdString(), edit.told.join(QLatin1Char('|')).toStdString());
+            EXPECT_NE(QApplication::focusWidget(), box) << "no box keeps the focus while it shows another heat";
+            EXPECT_EQ(heats.heatFile().value(2, edit.field).toStdString(), edit.heat2.toStdString());
+            EXPECT_EQ(heats.heatFile().value(12, edit.field).toStdString(), edit.field == HeatField::Num ? "M12" : "");
+            // Left by the operator, the box saves what it shows, for the heat it shows.
+            box->clearFocus();
+            if (edit.field != HeatField::HighCompetitor) {
+                marathon::MarathonHeatFile saved(globals::g_Marathon_Paths.heatFile);
+                ASSERT_TRUE(saved.Load_Marathon_file().ok);
+                EXPECT_EQ(saved.value(2, edit.field).toStdString(), edit.heat2.toStdString());
+                EXPECT_EQ(saved.value(12, HeatField::Num).toStdString(), "M12");
+            }
+            restartWindows();
+            QFile::remove(dir.file(QStringLiteral("StrivelaMarathon_Temp.xml")));
+        }
+    }
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.unexpectedQuestions().isEmpty()) << dialogs.unexpectedQuestions().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MarathonDay, TheArrowsAndTheirKeysTakeTheFocusAndMoveTheRows)
+{
+    Form_Strivela_marathon &heats = activeHeatWindow();
+    auto *upDown = heats.findChild<QWidget *>(QStringLiteral("UpDown1"));
+    QTest::mouseClick(heats.findChild<QToolButton *>(QStringLiteral("UpDown1_down")), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), upDown);
+    EXPECT_EQ(heats.row(1).item->text(), QStringLiteral("11"));
+    QTest::keyClick(upDown, Qt::Key_Down);
+    QTest::keyClick(upDown, Qt::Key_PageDown);
+    EXPECT_EQ(heats.row(1).item->text(), QStringLiteral("31"));
+    QTest::keyClick(upDown, Qt::Key_Up);
+    EXPECT_EQ(heats.row(1).item->text(), QStringLiteral("21"));
+    QTest::keyClick(upDown, Qt::Key_PageUp);
+    QTest::mouseClick(heats.findChild<QToolButton *>(QStringLiteral("UpDown1_up")), Qt::LeftButton);
+    EXPECT_EQ(heats.row(1).item->text(), QStringLiteral("1"));
+}
+
+TEST_F(MarathonDay, AFailingSaveIsReportedOnceWhenTabMovesOn)
+{
+    // The error report window itself, as an operator sees it; each report it shows is logged.
+    error_handler::setReportSink({});
+    const QString log = dir.file(QStringLiteral("dialogs.log"));
+    platform::Dialogs::setLogPath(log);
+    Form_Strivela_marathon &heats = activeHeatWindow();
+    // The heat file now leads into a folder that is gone: every save of it fails.
+    const QString heatFile = globals::g_Marathon_Paths.heatFile;
+    ASSERT_TRUE(QFile::remove(heatFile));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("gone/marathon.xml")), heatFile));
+
+    // A heat name typed and left with Tab: the start-time box it moves to was not edited.
+    QLineEdit *name = heats.row(2).name;
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, QStringLiteral("Class 2b"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    const QString logged = QString::fromUtf8(readAll(log));
+    EXPECT_EQ(logged.count(QStringLiteral("Save_Marathon_File of Form Form_Strivela_marathon")), 1) << logged.toStdString();
+    EXPECT_EQ(heats.heatFile().value(2, HeatField::Name), QStringLiteral("Class 2b")) << "kept for the next save";
+    platform::Dialogs::setLogPath({});
+}
+
+TEST_F(MarathonDay, AnEditLeftForAnotherWindowIsStoredAndABoxMerelyEnteredIsNot)
+{
+    Frm_Strivela_Marathon_settime &setTime = openDay();
+    Form_Strivela_marathon &heats = form<Form_Strivela_marathon>();
+    setTime.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&setTime));
+    const auto activate = [](QWidget &window) {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    };
+    ASSERT_TRUE(activate(heats));
+    // Ctrl + click on heat 2's start, then the set-time window is clicked: the start is stored.
+    now = QDateTime(QDate(2026, 6, 7), QTime(10, 2, 0));
+    QTest::mouseClick(heats.row(2).start, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_TRUE(activate(setTime));
+    EXPECT_EQ(heats.heatFile().value(2, HeatField::Start).toStdString(), "10:02:00");
+
+    // Heat 1's start box only entered: leaving the window writes nothing.
+    ASSERT_TRUE(activate(heats));
+    QTest::mouseClick(heats.row(1).start, Qt::LeftButton);
+    ASSERT_TRUE(QFile::remove(globals::g_Marathon_Paths.heatFile));
+    ASSERT_TRUE(activate(setTime));
+    EXPECT_FALSE(QFileInfo::exists(globals::g_Marathon_Paths.heatFile)) << "saved again";
 }
 
 } // namespace
