@@ -49,15 +49,15 @@ bool Judging::refuseWithoutRecording()
     return true;
 }
 
-bool Judging::refuseWithoutHeader()
+bool refuseHeaderless(cls_VideoFile_handler &file)
 {
-    if (refuseWithoutRecording())
-        return true;
-    if (m_file.Has_XML_header())
+    if (file.Has_XML_header())
         return false;
     platform::dialogs().messageBox(kNoHeader, platform::vbOKOnly);
     return true;
 }
+
+bool Judging::refuseWithoutHeader() { return refuseWithoutRecording() || refuseHeaderless(m_file); }
 
 AttachOutcome Judging::Attach_Time(int16_t lane, int32_t code, bool plus)
 {
@@ -71,6 +71,10 @@ AttachOutcome Judging::Attach_Time(int16_t lane, int32_t code, bool plus)
             if (m_file.Read_only()) {
                 platform::dialogs().messageBox(QStringLiteral("File is read-only!"), platform::vbOKOnly);
                 outcome = AttachOutcome::ReadOnly;
+                return;
+            }
+            if (refuseHeaderless(m_file)) {
+                outcome = AttachOutcome::NoHeader;
                 return;
             }
             // A picture that failed to read has no time of its own: its elapsed time would be the last good one's.
@@ -209,7 +213,7 @@ void Judging::Lbl_delta_time_Click()
 
 bool Judging::Set_Top_Delimiter(double overlayY)
 {
-    if (refuseWithoutRecording())
+    if (refuseWithoutHeader())
         return false;
     return Run_Trapped(QStringLiteral("Picture_large_MouseDown of Form frm_kanot_2"), [&] {
         // A whole number reads back under every locale.

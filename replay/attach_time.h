@@ -27,7 +27,17 @@ struct JudgingWindowOps {
     std::function<ResultsDisplay *()> resultsDisplay;                // the results window; nullptr while not loaded
 };
 
-enum class AttachOutcome { Attached, NoRecording, UnreadFrame, NoFieldTime, NoSuchLane, ReadOnly, Cancelled, Failed };
+enum class AttachOutcome {
+    Attached,
+    NoRecording,
+    NoHeader,
+    UnreadFrame,
+    NoFieldTime,
+    NoSuchLane,
+    ReadOnly,
+    Cancelled,
+    Failed
+};
 
 class Judging {
 public:
@@ -90,6 +100,11 @@ private:
 
 // The program-wide judging, over the replay video file object and the lane model's markers.
 Judging &judge();
+
+// A recording without a header (plain DV, SDV, DV in AVI without its chunk) holds no results,
+// start or settings to change: a command that would write one says so (kNoHeader) and stops.
+// True when refused; a recording that is not open is for the caller to refuse.
+bool refuseHeaderless(cls_VideoFile_handler &file);
 
 // Texts of the operator's messages.
 inline const QString kNoFileOpen = QStringLiteral("No file open!");

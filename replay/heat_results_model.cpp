@@ -103,7 +103,8 @@ void HeatResultsModel::clear(cls_VideoFile_handler &file)
 
 void HeatResultsModel::store(cls_VideoFile_handler &file, const std::array<LaneResult, kLaneCount> &wanted)
 {
-    if (!file.File_open())
+    // A recording without a header has no place for results: what is stored stays as it was.
+    if (!file.File_open() || !file.Has_XML_header())
         return;
     Run_Trapped(QStringLiteral("Update_File_from_Array of Module Module_Strivela"), [&] {
         // A new recording holds its values as "000": the first store writes them all in the

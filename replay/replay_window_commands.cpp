@@ -164,7 +164,7 @@ void Frm_kanot_2::buildWindowCommandMenus()
     add(m_menu_debug, QStringLiteral("item_Goal_HSL"), QStringLiteral("Goal_HSL"), none);
     add(m_menu_debug, QStringLiteral("item_dump_xml_header"), QStringLiteral("Dump_XML_header"), [] {
         Run_Trapped("item_dump_xml_header_Click of Form frm_kanot_2", [] {
-            if (recordingOpen())
+            if (recordingWithHeader()) // else nothing to dump: no empty file told as a dump
                 obj_KX3_Player().Dump_XML_Header({});
         });
     });
@@ -211,7 +211,7 @@ void Frm_kanot_2::buildWindowCommandMenus()
             on ? QStringLiteral("True") : QStringLiteral("False"), [on] {
                 Run_Trapped(on ? "item_rot_true_Click of Form frm_kanot_2" : "item_rot_false_Click of Form frm_kanot_2",
                             [on] {
-                                if (recordingOpen())
+                                if (recordingWithHeader())
                                     obj_KX3_Player().setrotated(on);
                             });
             });

@@ -4,6 +4,7 @@
 
 #include "common/key_helpers.h"
 #include "lanes/lane_model.h"
+#include "replay/attach_time.h"
 #include "videofile/cls_videofile_handler.h"
 #include "videofile/program_video_file.h"
 
@@ -37,7 +38,7 @@ void Frm_kanot_2::Toggle_Rotated()
 void Frm_kanot_2::Toggle_Show_Goalline()
 {
     trapped("Toggle_Show_Goalline of Form frm_kanot_2", [] {
-        if (!recordingOpen())
+        if (!recordingOpen() || judging::refuseHeaderless(obj_KX3_Player()))
             return;
         cls_VideoFile_handler &player = obj_KX3_Player();
         player.setShow_goalline(!player.Show_goalline());

@@ -65,7 +65,8 @@ FileTimingReport analyzeRecording(cls_VideoFile_handler &file, const QString &fr
     r.timingDiff = timingDifferenceText(r.spread);
     r.fileName = file.File_name();
     r.cpuInfo = file.Computer_name() + QLatin1Char(' ') + file.Computer_CPUInfo();
-    r.fileInfo = QString::number(file.KX3_Num_Frames()) + QStringLiteral(" frames, ") + frameSizeText +
+    // The frames analysed, as the open counted them from the file's size: the header's count may be lost.
+    r.fileInfo = QString::number(frames) + QStringLiteral(" frames, ") + frameSizeText +
                  QStringLiteral(" pixels");
     if (r.unreadRecords > 0)
         r.fileInfo += QStringLiteral(", %1 unreadable").arg(r.unreadRecords);

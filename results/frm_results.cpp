@@ -141,6 +141,8 @@ void Frm_results::item_clear_all_results_Click()
             platform::dialogs().messageBox(kReadOnlyMessage, platform::vbOKOnly, globals::g_App_Title);
             return;
         }
+        if (judging::refuseHeaderless(player))
+            return;
         const int answer = platform::dialogs().messageBox(
             QStringLiteral("This will clear all stored results for this heat, are you sure?"),
             platform::vbOKCancel | platform::vbDefaultButton2, QStringLiteral("Clear results"));

@@ -136,6 +136,8 @@ private:
     HeatExportData exportData() const;
     // A read-only recording cannot take a changed correction: said before anything changes.
     bool refuseReadOnly();
+    // Read-only or without a header: the correction cannot be stored (one message, nothing changed).
+    bool refuseUnwritableCorrection();
     Frm_kanot_2 *replayWindow() const;
     bool recordingOpen() const;
 

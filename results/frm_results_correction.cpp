@@ -103,6 +103,11 @@ bool Frm_results::refuseReadOnly()
     return true;
 }
 
+bool Frm_results::refuseUnwritableCorrection()
+{
+    return refuseReadOnly() || judging::refuseHeaderless(obj_KX3_Player());
+}
+
 void Frm_results::Lbl_hms_correction_Click(int box)
 {
     Run_Trapped("Lbl_hms_correction_Click of Form Frm_results", [this, box] {
@@ -117,7 +122,7 @@ void Frm_results::Lbl_hms_correction_Click(int box)
 void Frm_results::resetCorrection()
 {
     Run_Trapped("Lbl_hms_correction_MouseDown of Form Frm_results", [this] {
-        if (!recordingOpen() || refuseReadOnly())
+        if (!recordingOpen() || refuseUnwritableCorrection())
             return;
         Deselect_Correction_Items();
         judging::g_Heat_Correction_Mill = 0;
@@ -133,7 +138,7 @@ void Frm_results::Cmd_time_MouseDown(int index)
     if (m_buttonHeld)
         return;
     Run_Trapped("Cmd_time_MouseDown of Form Frm_results", [this, index] {
-        if (!recordingOpen() || refuseReadOnly())
+        if (!recordingOpen() || refuseUnwritableCorrection())
             return;
         m_buttonHeld = true;
         m_repeatDelay = results::kFirstRepeatDelay;

@@ -48,7 +48,8 @@ QString cls_VideoFile_handler::kx3PropertiesText()
     if (pictureBytes > INT32_MAX)
         throw KxvError(kxv_err::Overflow, QStringLiteral("Overflow"));
     Cls_XML_header &h = header();
-    const int16_t frames = h.G_Frames_no();
+    // A header that lost its count (missing or no number): the frames the open counted in the file.
+    const int16_t frames = videofile::detail::readOr<int16_t>([&] { return h.G_Frames_no(); }, m_Num_RGB_Frames);
 
     // Megabytes to one decimal, a tie to the even digit; whole numbers without decimals.
     const double tenths = double(roundHalfEven(length / 1048576.0 * 10.0));

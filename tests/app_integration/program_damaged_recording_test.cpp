@@ -1,6 +1,6 @@
 // The real executable with a damaged recording named on the command line: one JPEG with a damaged
 // table, and a header without its frame count. Each is told once; every other frame is shown, and
-// the start-up picture still shows.
+// the start-up picture still shows. The file tools take the frames found in the file.
 #include "platform/argument_paths.h"
 #include "tests/app_integration/program_runner.h"
 #include "tests/support/header_damage.h"
@@ -79,4 +79,29 @@ TEST(ProgramDamagedRecording, AHeaderWithoutItsFrameCountOpensWithTheFramesOfThe
     EXPECT_FALSE(run.dialogLog.contains("report\t")) << run.dialogLog.toStdString();
     EXPECT_FALSE(run.dialogLog.contains("Failed to read JPG")) << run.dialogLog.toStdString();
     EXPECT_FALSE(run.dialogLog.contains("UNEXPECTED")) << run.dialogLog.toStdString();
+}
+
+TEST(ProgramDamagedRecording, AHeaderWithoutItsFrameCountShowsItsPropertiesAndTiming)
+{
+    strivela::test::TempDataDir dir;
+    const QString path = dir.file("nocount.kx3");
+    kx3synth::Options recording;
+    recording.frames = 20;
+    ASSERT_EQ(kx3synth::makeRecording(path, recording), QString());
+    ASSERT_NO_FATAL_FAILURE(strivela::test::renameHeaderElement(path, "num_frames"));
+
+    strivela::test::ProgramRunner run(dir.file("data"));
+    strivela::test::ProgramRunOptions options;
+    options.answers = {"Yes", "OK", "OK"};
+    // Each window's own button closes it: a window that is not shown leaves its step unfound.
+    options.steps = "Go!;item_file_properties;Command_OK;item_timing_analyze;Command_HIde_Form;Exit";
+    options.manualCamera = true;
+    options.recording = QFile::encodeName(path);
+    ASSERT_TRUE(run.start(options));
+    ASSERT_TRUE(run.waitForEnd(60000)) << run.errors().toStdString();
+    const QString log = run.dialogLog();
+    EXPECT_EQ(run.exitCode(), 0) << run.errors().toStdString();
+    EXPECT_FALSE(run.errors().contains("operator step not found")) << run.errors().toStdString();
+    EXPECT_FALSE(log.contains("report\t")) << log.toStdString();
+    EXPECT_FALSE(log.contains("UNEXPECTED")) << log.toStdString();
 }

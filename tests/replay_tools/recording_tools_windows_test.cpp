@@ -2,6 +2,7 @@
 // own buttons, on synthetic recordings.
 #include "../replay_window/replay_window_fixture.h"
 
+#include "common/error_handler.h"
 #include "common/progress_window.h"
 #include "replay/attach_time.h"
 #include "replay/form_autotest.h"
@@ -10,6 +11,7 @@
 #include "replay/frm_export.h"
 #include "replay/judging_input.h"
 #include "replay/recording_printouts.h"
+#include "tests/support/header_damage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -287,6 +289,32 @@ TEST_F(RecordingToolsTest, FilePropertiesShowAndPrintTheOpenRecording)
     EXPECT_FALSE(form<Frm_progress>().isVisible());
     QTest::mouseClick(&p.Command_OK(), Qt::LeftButton);
     EXPECT_FALSE(WindowRegistry::instance().isLoaded<Form_properties>());
+}
+
+TEST_F(RecordingToolsTest, AHeaderWithoutItsFrameCountGivesTheFramesFoundInTheFile)
+{
+    kx3synth::Options o;
+    o.frames = 12;
+    const QString path = record(QStringLiteral("Race Heat4_nocount.kx3"), o);
+    ASSERT_NO_FATAL_FAILURE(strivela::test::renameHeaderElement(path, "num_frames"));
+    m_dialogs.answerMessage(platform::vbOK); // the damaged count is told at the open
+    window().Handle_Open_File(path);
+    ASSERT_TRUE(obj_KX3_Player().File_open());
+    int reports = 0;
+    error_handler::setReportSink([&](const QString &, int, const QString &) { ++reports; });
+
+    menuItem("item_file_properties")->trigger();
+    EXPECT_TRUE(form<Form_properties>().isVisible());
+    EXPECT_TRUE(form<Form_properties>().Text_properties().toPlainText().contains("\nFrames : 12\n"))
+        << form<Form_properties>().Text_properties().toPlainText().toStdString();
+    menuItem("item_timing_analyze")->trigger();
+    EXPECT_TRUE(form<Form_KX3_Timing>().isVisible());
+    EXPECT_EQ(form<Form_KX3_Timing>().Label_File_info().text(),
+              "12 frames, " + window().Lbl_Frame_size().text() + " pixels");
+    error_handler::setReportSink({});
+    EXPECT_EQ(reports, 0);
+    WindowRegistry::instance().unload(&form<Form_properties>());
+    WindowRegistry::instance().unload(&form<Form_KX3_Timing>());
 }
 
 TEST_F(RecordingToolsTest, AutotestPlaysAndReportsAFolderOfThreeRecordingsOneDamaged)

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/key_state.h"
+#include "replay/attach_time.h"
 #include "replay/file_commands.h"
 #include "replay/frm_kanot_2.h"
 #include "replay/judging_input.h"
@@ -174,6 +175,17 @@ const std::map<QString, QString> kWriters = {
     {QStringLiteral("item_clear_lane"), {}},
 };
 
+// Commands that would write the header: on a recording without one each says so, once.
+const QStringList kHeaderWriters = {
+    QStringLiteral("item_lanes_visible_false"), QStringLiteral("item_heat_start"),
+    QStringLiteral("itemLocalheatstart"),       QStringLiteral("item_set_heat_id"),
+    QStringLiteral("item_set_event"),           QStringLiteral("item_set_event_name"),
+    QStringLiteral("item_update_event"),        QStringLiteral("item_set_lanenums"),
+    QStringLiteral("item_rot_true"),            QStringLiteral("item_rot_false"),
+    QStringLiteral("item_dump_xml_header"),     QStringLiteral("key_lane_3"),
+    QStringLiteral("f1_click"),                 QStringLiteral("result_disqualified"),
+};
+
 void key(Frm_kanot_2 &w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
     platform::keyState().clear();
@@ -207,6 +219,16 @@ std::vector<Command> commands(Frm_kanot_2 &w)
         list.push_back({QString::fromLatin1(name), [k](Frm_kanot_2 &win) { key(win, k); }, {}, false});
     // A number key attaches the time shown to that lane: a write.
     list.push_back({QStringLiteral("key_lane_3"), [](Frm_kanot_2 &win) { key(win, Qt::Key_3); }, {}, true});
+    // F1 + click sets the top delimiter; the "Result" menu's "Disqualified" attaches its code.
+    list.push_back({QStringLiteral("f1_click"), [](Frm_kanot_2 &win) {
+                        // The right button: a left click goes to the magnifier while "Zoom" is on.
+                        platform::keyState().setKeyDown(Qt::Key_F1, true);
+                        QTest::mouseClick(&win.Picture_large(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+                        platform::keyState().clear();
+                    }, {}, true});
+    list.push_back({QStringLiteral("result_disqualified"), [](Frm_kanot_2 &) {
+                        judging::judge().Attach_Time(3, judging::kDisqualified, false);
+                    }, {}, true});
     list.push_back({QStringLiteral("key_ctrl_right"), [](Frm_kanot_2 &win) {
                         key(win, Qt::Key_Right, Qt::ControlModifier);
                     }, {}, false});
@@ -323,6 +345,7 @@ TEST_P(CommandSweep, EveryCommandLeavesTheProgramAndTheRecordingSound)
         m_reports.clear();
         m_answers.asked.clear();
         const QString path = openFresh(kind, bytes); // opening shows the first field: part of the check
+        const bool headerless = !path.isEmpty() && !obj_KX3_Player().Has_XML_header();
         m_answers.inputAnswer = c.answer;
         c.run(w);
         QCoreApplication::processEvents();
@@ -334,11 +357,17 @@ TEST_P(CommandSweep, EveryCommandLeavesTheProgramAndTheRecordingSound)
         }
         EXPECT_TRUE(m_reports.isEmpty()) << m_reports.join(QLatin1Char('|')).toStdString() << " asked "
                                          << m_answers.asked.join(QLatin1Char('|')).toStdString();
+        if (headerless && kHeaderWriters.contains(c.name)) {
+            EXPECT_EQ(m_answers.asked, QStringList{QStringLiteral("This recording has no header!")});
+        }
         w.Close_File();
         if (path.isEmpty())
             continue;
         // A read-only recording may still be moved within its folder.
-        const bool mayWrite = c.writes && (!kind.readOnly || c.name == QLatin1String("item_rename_file"));
+        // Without a header only moving or deleting the whole file changes it.
+        const bool movesFile = c.name == QLatin1String("item_rename_file") || c.name == QLatin1String("item_Delete_File");
+        const bool mayWrite = c.writes && (!kind.readOnly || c.name == QLatin1String("item_rename_file")) &&
+                              (!headerless || movesFile);
         if (!mayWrite) {
             EXPECT_EQ(readAll(path), bytes) << "the recording changed";
             continue;

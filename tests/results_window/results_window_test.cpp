@@ -37,6 +37,7 @@
 #include "tests/support/header_damage.h"
 #include "tests/support/test_support.h"
 #include "tests/tools/kx3_synth.h"
+#include "tests/videofile/legacy_fixtures.h"
 #include "videofile/cls_videofile_handler.h"
 
 using judging::LaneResult;
@@ -169,7 +170,9 @@ protected:
         QCoreApplication::sendEvent(&widget, &event);
     }
     // Holds a triangle button for heldMs on a clock that moves only while the stepping waits.
-    void holdTriangle(int index, uint32_t heldMs)
+    void holdTriangle(int index, uint32_t heldMs) { EXPECT_TRUE(pressTriangleFor(index, heldMs)); }
+    // The same press; false when the button did not step (so nothing waited for the release).
+    bool pressTriangleFor(int index, uint32_t heldMs)
     {
         platform::ManualClock clock(5000);
         platform::setClock(&clock);
@@ -187,7 +190,7 @@ protected:
         press(button);
         time_text::setSleepSliceHook({});
         platform::setClock(nullptr);
-        EXPECT_TRUE(released);
+        return released;
     }
     QString exported(const QString &name) const { return QDir(m_export).filePath(name); }
 
@@ -529,6 +532,38 @@ TEST_F(ResultsWindowTest, ClearAllResultsAsksFirst)
     file.setFile_name(path);
     file.Open_RGB_File();
     EXPECT_EQ(file.Heat_time(1, 3), 0);
+}
+
+TEST_F(ResultsWindowTest, ARecordingWithoutAHeaderRefusesClearAndCorrectionAndShowsWhatIsStored)
+{
+    const QByteArray dv = legacy_fixtures::makeDv(s_data->path(), 25, 3);
+    ASSERT_EQ(dv.size(), 3 * 144000) << "ffmpeg could not make the DV fixture";
+    const QString path = s_data->file(QStringLiteral("Old Heat.dv"));
+    ASSERT_TRUE(legacy_fixtures::writeFile(path, dv));
+    replayWindow().Handle_Open_File(path);
+    ASSERT_TRUE(obj_KX3_Player().File_open());
+    QStringList reports;
+    error_handler::setReportSink([&](const QString &text, int number, const QString &location) {
+        reports << QStringLiteral("%1 %2 at %3").arg(number).arg(text, location);
+    });
+    const size_t asked = m_dialogs.questions().size();
+    for (int i = 0; i < 3; ++i)
+        m_dialogs.answerMessage(platform::vbOK);
+    results().findChild<QAction *>(QStringLiteral("item_clear_all_results"))->trigger();
+    click(results().Lbl_hms_correction(2)); // seconds
+    EXPECT_FALSE(pressTriangleFor(0, 300)) << "the button stepped";
+    release(results().Cmd_time(0));
+    click(results().Lbl_hms_correction(2), Qt::RightButton);
+    error_handler::setReportSink({});
+
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(m_dialogs.questions().size(), asked + 3);
+    for (size_t i = asked; i < asked + 3; ++i)
+        EXPECT_EQ(m_dialogs.questions()[i].text, QStringLiteral("This recording has no header!"));
+    EXPECT_EQ(judging::g_Heat_Correction_Mill, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(results().Lbl_hms_correction(i).text(), "00");
+    EXPECT_EQ(readAll(path), dv) << "the recording changed";
 }
 
 TEST_F(ResultsWindowTest, SortOnLaneNumberListsLanesInOrderUntilTheNextReload)
