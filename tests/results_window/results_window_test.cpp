@@ -14,14 +14,20 @@
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/main/results_window_link.h"
 #include "common/error_handler.h"
 #include "common/globals.h"
 #include "common/ini_access.h"
 #include "common/kxv_error.h"
+#include "common/picture_box.h"
 #include "common/time_text.h"
+#include "common/window_helpers.h"
 #include "header/cls_xml_header.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -259,6 +265,47 @@ TEST_F(ResultsWindowTest, NoClickJumpsWithoutARecording)
     EXPECT_EQ(row(0), (QStringList{"", "", "", ""}));
     EXPECT_TRUE(results().Lbl_heat().text().isEmpty());
     EXPECT_EQ(results().Lbl_hms(1).text(), "00");
+}
+
+// An opening that stops early has closed the heat shown before: the results window keeps nothing
+// of it and names the program's event.
+TEST_F(ResultsWindowTest, AnOpeningThatStopsEarlyLeavesNothingOfTheClosedHeat)
+{
+    const QString noFrames = s_data->file(QStringLiteral("Heat13 no frames.kx3"));
+    kx3synth::Options empty;
+    empty.frames = 0;
+    ASSERT_EQ(kx3synth::makeRecording(noFrames, empty), QString());
+    const QString programEvent = globals::g_Event_Name;
+    globals::g_Event_Name = QStringLiteral("Sprint day");
+    struct Case {
+        const char *what;
+        QString name; // empty: the open dialog asks
+        std::function<void(platform::ScriptedDialogs &)> answer;
+    };
+    const auto ok = [](platform::ScriptedDialogs &d) { d.addAnswer(QStringLiteral("OK")); };
+    const std::vector<Case> cases{
+        {"missing file", s_data->file(QStringLiteral("gone.kx3")), ok},
+        {"no frames", noFrames, ok},
+        {"cancelled dialog", QString(), [](platform::ScriptedDialogs &d) { d.answerCancel(); }},
+    };
+    for (const Case &c : cases) {
+        openHeat(2000);
+        judgeExampleHeat();
+        ASSERT_EQ(results().lbl_event_name().text(), "Regatta") << c.what;
+        ASSERT_EQ(results().Lbl_heat().text(), "12") << c.what;
+        c.answer(m_dialogs);
+        replayWindow().Handle_Open_File(c.name);
+        EXPECT_FALSE(obj_KX3_Player().File_open()) << c.what;
+        EXPECT_EQ(results().lbl_event_name().text(), "Sprint day") << c.what;
+        EXPECT_EQ(results().lbl_event_name().toolTip(), "Sprint day") << c.what;
+        EXPECT_TRUE(results().Lbl_heat().text().isEmpty()) << c.what;
+        EXPECT_TRUE(results().Lbl_heat().toolTip().isEmpty()) << c.what;
+        EXPECT_EQ(row(0), (QStringList{"", "", "", ""})) << c.what;
+        EXPECT_EQ(results().orig_Start_Local_Time(), 0) << c.what;
+        EXPECT_EQ(judging::g_Heat_Correction_Mill, 0) << c.what;
+        EXPECT_EQ(m_dialogs.answersLeft(), 0) << c.what;
+    }
+    globals::g_Event_Name = programEvent;
 }
 
 TEST_F(ResultsWindowTest, HoldingTheUpButtonWithSecondsChosenStepsAndStoresAtTheRelease)
