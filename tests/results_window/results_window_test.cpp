@@ -561,6 +561,37 @@ TEST_F(ResultsWindowTest, TheXmlFormatWritesTheRaceResultFile)
     QTest::mouseClick(&results().Opt_exp_format(1), Qt::LeftButton);
 }
 
+TEST_F(ResultsWindowTest, TheExportFolderBoxBreaksALongPathOnlyAfterFolderSeparators)
+{
+    const QString folder = s_data->file(QStringLiteral("runs/newuser/export/regatta/day2"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Write_INI(QStringLiteral("Canoe"), QStringLiteral("export_folder"), folder, globals::g_INI_Path);
+    results().Load_Export_Folder();
+    PictureBox &box = results().Pict_export_folder();
+    EXPECT_EQ(box.toolTip(), folder);
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setBold(true);
+    const QStringList lines = Wrap_Path_Lines(font, std::nearbyint(0.9 * box.width()), folder);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.join(QString()), folder);
+    // Each short name stands whole on a line ("newuser/", not "n" and "ewuser/").
+    for (const char *name : {"runs/", "newuser/", "export/", "regatta/", "day2"})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(name); }))
+            << name << " in " << lines.join('|').toStdString();
+    // The box shows those lines, one under the other.
+    PictureBox shown(box.parentWidget());
+    shown.setGeometry(box.geometry());
+    shown.show(); // a hidden widget takes its size at its showing
+    shown.setBackColor(box.backColor());
+    shown.setForeColor(box.foreColor());
+    shown.setBoxFont(font);
+    shown.clear();
+    for (const QString &line : lines)
+        shown.printText(line);
+    EXPECT_EQ(box.image().size(), shown.image().size());
+    EXPECT_EQ(box.image(), shown.image());
+}
+
 TEST_F(ResultsWindowTest, ClearAllResultsAsksFirst)
 {
     const QString path = openHeat();
