@@ -47,6 +47,22 @@ QString Join_Path(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
+QStringList Path_Lines(const QString &path, const std::function<bool(const QString &line)> &fits)
+{
+    QStringList lines{QString()};
+    qsizetype nameStart = 0;
+    for (qsizetype i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && !isSeparator(path[i]))
+            continue;
+        const QString name = path.mid(nameStart, i + 1 - nameStart); // with its separator
+        if (!lines.last().isEmpty() && !fits(lines.last() + name))
+            lines.append(QString());
+        lines.last() += name;
+        nameStart = i + 1;
+    }
+    return lines;
+}
+
 QString File_Suffix(const QString &fileName)
 {
     try {

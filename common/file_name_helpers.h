@@ -1,7 +1,9 @@
 #pragma once
 // Paths and file names. Paths are joined with "/"; the helpers split on both "/" and "\".
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 constexpr int16_t kPathPartFolder = 16;
@@ -14,6 +16,11 @@ QString ParsePath(const QString &path, int16_t partCode, bool dropSeparator = fa
 
 // folder + "/" + name (no doubled separator; an empty folder gives the name).
 QString Join_Path(const QString &folder, const QString &name);
+
+// The path in lines broken only after its folder separators ("/" or "\"): a line takes the next
+// name with its separator while fits() holds for the longer line. A name that fits no line of
+// its own stands alone on its line, unbroken.
+QStringList Path_Lines(const QString &path, const std::function<bool(const QString &line)> &fits);
 
 // The text after the last "." of the name, or empty when there is none.
 QString File_Suffix(const QString &fileName);

@@ -1,6 +1,7 @@
 #include "common/window_helpers.h"
 
 #include "common/error_trap.h"
+#include "common/file_name_helpers.h"
 #include "common/globals.h"
 #include "common/picture_box.h"
 #include "common/text_helpers.h"
@@ -159,17 +160,42 @@ QStringList Wrap_Text_Lines(const QFont &font, double limit, const QString &text
     return lines;
 }
 
-void Wrap_Text(PictureBox &box, const QString &text)
+namespace {
+
+QFont wrapFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"), 8);
     font.setBold(true);
+    return font;
+}
+
+void printWrapped(PictureBox &box, const QString &text,
+                  QStringList (*lines)(const QFont &, double, const QString &))
+{
+    const QFont font = wrapFont();
     box.setBoxFont(font);
     const double limit = std::nearbyint(0.9 * box.width());
     Clear_Picture(box);
-    for (const QString &line : Wrap_Text_Lines(font, limit, text))
+    for (const QString &line : lines(font, limit, text))
         box.printText(line);
     box.update();
 }
+
+} // namespace
+
+void Wrap_Text(PictureBox &box, const QString &text) { printWrapped(box, text, Wrap_Text_Lines); }
+
+QStringList Wrap_Path_Lines(const QFont &font, double limit, const QString &path)
+{
+    const QFontMetricsF metrics(font);
+    const auto fits = [&](const QString &line) { return metrics.horizontalAdvance(line) < limit; };
+    QStringList lines;
+    for (const QString &line : Path_Lines(path, fits))
+        lines += fits(line) ? QStringList{line} : Wrap_Text_Lines(font, limit, line);
+    return lines;
+}
+
+void Wrap_Path(PictureBox &box, const QString &path) { printWrapped(box, path, Wrap_Path_Lines); }
 
 bool IsLoaded(const QString &windowName)
 {

@@ -41,6 +41,11 @@ void Clear_Picture(PictureBox &box);
 void Wrap_Text(PictureBox &box, const QString &text);
 // The lines Wrap_Text prints.
 QStringList Wrap_Text_Lines(const QFont &font, double limit, const QString &text);
+// Wrap_Text for a path: lines break only after folder separators; only a name too wide for a
+// line of its own is broken where it reaches the limit.
+void Wrap_Path(PictureBox &box, const QString &path);
+// The lines Wrap_Path prints.
+QStringList Wrap_Path_Lines(const QFont &font, double limit, const QString &path);
 
 // True when a loaded window has this name (without regard to case).
 bool IsLoaded(const QString &windowName);

@@ -43,8 +43,11 @@ public:
     void Handle_Open_File(const QString &fileName);
     // The last captured recording, when it exists with at least 1048576 bytes.
     void Open_last_File();
+    // Closes the open recording; the results window loses its heat and shows the program's event name.
     void Close_File();
     void Clear_File_Data();
+    // Empties the results window's rows and heat label.
+    void Clear_Results();
     // The recording named on the command line (quotes around it are removed).
     void Start_Association(const QString &commandLine);
     void Update_Recent_Files();
@@ -244,6 +247,7 @@ public:
     void item_use_size_Click();
     void item_take_height_Click();
     void item_handle_mousewheel_Click();
+    void Chk_Show_lanemarks_Click();
     void Chk_invert_goalline_Click();
 
     // ---- the windows and objects above

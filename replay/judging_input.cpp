@@ -193,6 +193,7 @@ public:
 
     void recordingOpened(Frm_kanot_2 &) override { judge().Complete_Result_Array(); }
     void recordingClosed(Frm_kanot_2 &) override { Clear_Result_Table(judge().lanes()); }
+    void clearResults(Frm_kanot_2 &) override { judge().Clear_Results(); }
     void fieldDisplayed(Frm_kanot_2 &) override { judge().Update_Frame_Time(); }
     void setDeltaReference(Frm_kanot_2 &) override { judge().Lbl_delta_time_Click(); }
     bool sliderKeyDown(Frm_kanot_2 &, int vk, Qt::KeyboardModifiers modifiers) override

@@ -27,6 +27,8 @@ public:
     virtual void recordingOpened(Frm_kanot_2 &) {}
     // The recording was closed: clear the tables.
     virtual void recordingClosed(Frm_kanot_2 &) {}
+    // Empty the results window's rows and heat label.
+    virtual void clearResults(Frm_kanot_2 &) {}
     // A field is displayed: update the elapsed and delta times.
     virtual void fieldDisplayed(Frm_kanot_2 &) {}
     // Set the delta reference from the field shown (after opening).

@@ -77,8 +77,7 @@ void Frm_kanot_2::Handle_Open_File(const QString &fileName)
         if (m_zoomOn)
             item_Zoom_Click();
         m_Picture_large->clear();
-        if (m_hooks.clearResults)
-            m_hooks.clearResults();
+        Clear_Results();
         P_Large_refresh();
         m_currentFileName = chooseRecording(fileName);
         if (m_currentFileName.isEmpty())
@@ -265,15 +264,27 @@ void Frm_kanot_2::Close_File()
         }
         m_currentFileName.clear();
         Update_Form_Caption();
+        // The results window keeps nothing of the closed heat: rows, heat label, start times, correction.
+        if (m_hooks.clearHeatData)
+            m_hooks.clearHeatData();
+        if (m_hooks.clearResults)
+            m_hooks.clearResults();
         LaneModel &model = laneModel();
         for (int i = 1; i <= model.lanes.Count(); ++i)
             model.lanes.Item(i).time(0);
         if (m_judging)
             m_judging->recordingClosed(*this);
+        Set_Captions(); // with no recording open: the program's event name
         if (m_hooks.autoDetect.recordingClosed)
             m_hooks.autoDetect.recordingClosed();
         model.Load_Lane_Settings(iniPath(), globals::g_Marathon_Mode);
     });
+}
+
+void Frm_kanot_2::Clear_Results()
+{
+    if (m_judging)
+        m_judging->clearResults(*this);
 }
 
 void Frm_kanot_2::Clear_File_Data()

@@ -66,13 +66,15 @@ void Frm_kanot_2::optionClicked(QCheckBox *box)
 {
     const bool on = box->isChecked();
     if (box == m_Chk_Show_lanemarks) {
-        globals::g_Lanes_Shown = on;
+        Chk_Show_lanemarks_Click();
     } else if (box == m_Chk_Show_Goalline) {
         globals::g_Goalline_Shown = on;
     } else if (box == m_Chk_invert_goalline) {
         Chk_invert_goalline_Click();
     }
 }
+
+void Frm_kanot_2::Chk_Show_lanemarks_Click() { globals::g_Lanes_Shown = m_Chk_Show_lanemarks->isChecked(); }
 
 void Frm_kanot_2::Chk_invert_goalline_Click()
 {

@@ -71,7 +71,7 @@ void Frm_results::Load_Export_Folder()
 {
     Run_Trapped("Load_Export_Folder of Form Frm_results", [this] {
         m_exporter.loadFolder();
-        Wrap_Text(*m_Pict_export_folder, m_exporter.exportFolder());
+        Wrap_Path(*m_Pict_export_folder, m_exporter.exportFolder());
         m_Pict_export_folder->setToolTip(m_exporter.exportFolder());
         Update_capture_folder_Remote();
     });

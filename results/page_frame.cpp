@@ -1,6 +1,7 @@
 #include "results/page_frame.h"
 
 #include "common/error_trap.h"
+#include "common/file_name_helpers.h"
 #include "common/printer_target.h"
 #include "platform/dialogs.h"
 
@@ -62,20 +63,8 @@ int titleFontSize(const QString &text, double areaWidth, double areaHeight)
 QStringList fileNameLines(const QString &fileName)
 {
     constexpr qsizetype kLongest = 60;
-    const QString text = QStringLiteral("File name: ") + fileName;
-    QStringList lines{QString()};
-    qsizetype pieceStart = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool pieceEnds = i == text.size() || text[i] == QLatin1Char('/') || text[i] == QLatin1Char('\\');
-        if (!pieceEnds)
-            continue;
-        const QString piece = text.mid(pieceStart, i + 1 - pieceStart); // with its separator
-        if (!lines.last().isEmpty() && lines.last().size() + piece.size() > kLongest)
-            lines.append(QString());
-        lines.last() += piece;
-        pieceStart = i + 1;
-    }
-    return lines;
+    return Path_Lines(QStringLiteral("File name: ") + fileName,
+                      [](const QString &line) { return line.size() <= kLongest; });
 }
 
 bool Print_Static_Content(PrintSurface &surface, const PageFrameContent &content, PrintState &state)

@@ -41,7 +41,8 @@ void cls_VideoFile_handler::closeKx3Segment()
     using namespace videofile;
     cls_VideoFile_handler &f = *this;
     Trace_Items("*Close_File kx3, m_RGB_frames_appended = ", f.m_RGB_frames_appended);
-    // Every segment counts, however short.
+    // Every segment counts at once, one or two frames too: left uncounted, they would lie beyond the
+    // header's count and be added at a later close to whichever recording the object then holds.
     if (f.m_RGB_frames_appended <= 0)
         return;
     Cls_XML_header &h = f.header();

@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class Keys : public ::testing::Test {
@@ -141,6 +143,29 @@ TEST(WrapText, BreaksWhereALineReachesTheLimit)
     box.resize(200, 100);
     Wrap_Text(box, twice);
     EXPECT_TRUE(box.boxFont().bold());
+}
+
+TEST(WrapPath, BreaksOnlyAfterFolderSeparators)
+{
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setBold(true);
+    const double limit = QFontMetricsF(font).horizontalAdvance(QStringLiteral("/home/strivela/runs/")) + 1;
+    const QString longName = QStringLiteral("a_folder_name_far_too_wide_for_any_line_of_the_box/");
+    const QStringList longNameLines = Wrap_Text_Lines(font, limit, longName);
+    ASSERT_GE(longNameLines.size(), 2);
+    struct Case {
+        QString path;
+        QStringList lines;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("/home/strivela/runs/newuser/export"), {"/home/strivela/runs/", "newuser/export"}},
+        {QStringLiteral("C:\\Res\\2024"), {"C:\\Res\\2024"}},
+        {QStringLiteral("D:\\strivela\\runs\\newuser\\"), {"D:\\strivela\\runs\\", "newuser\\"}},
+        // Only a name wider than a whole line is broken, where it reaches the line's end.
+        {QStringLiteral("/x/") + longName + QStringLiteral("y"), QStringList{"/x/"} + longNameLines + QStringList{"y"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Wrap_Path_Lines(font, limit, c.path), c.lines) << c.path.toStdString();
 }
 
 } // namespace

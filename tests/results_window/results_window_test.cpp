@@ -14,14 +14,20 @@
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/main/results_window_link.h"
 #include "common/error_handler.h"
 #include "common/globals.h"
 #include "common/ini_access.h"
 #include "common/kxv_error.h"
+#include "common/picture_box.h"
 #include "common/time_text.h"
+#include "common/window_helpers.h"
 #include "header/cls_xml_header.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -262,6 +268,47 @@ TEST_F(ResultsWindowTest, NoClickJumpsWithoutARecording)
     EXPECT_EQ(row(0), (QStringList{"", "", "", ""}));
     EXPECT_TRUE(results().Lbl_heat().text().isEmpty());
     EXPECT_EQ(results().Lbl_hms(1).text(), "00");
+}
+
+// An opening that stops early has closed the heat shown before: the results window keeps nothing
+// of it and names the program's event.
+TEST_F(ResultsWindowTest, AnOpeningThatStopsEarlyLeavesNothingOfTheClosedHeat)
+{
+    const QString noFrames = s_data->file(QStringLiteral("Heat13 no frames.kx3"));
+    kx3synth::Options empty;
+    empty.frames = 0;
+    ASSERT_EQ(kx3synth::makeRecording(noFrames, empty), QString());
+    const QString programEvent = globals::g_Event_Name;
+    globals::g_Event_Name = QStringLiteral("Sprint day");
+    struct Case {
+        const char *what;
+        QString name; // empty: the open dialog asks
+        std::function<void(platform::ScriptedDialogs &)> answer;
+    };
+    const auto ok = [](platform::ScriptedDialogs &d) { d.addAnswer(QStringLiteral("OK")); };
+    const std::vector<Case> cases{
+        {"missing file", s_data->file(QStringLiteral("gone.kx3")), ok},
+        {"no frames", noFrames, ok},
+        {"cancelled dialog", QString(), [](platform::ScriptedDialogs &d) { d.answerCancel(); }},
+    };
+    for (const Case &c : cases) {
+        openHeat(2000);
+        judgeExampleHeat();
+        ASSERT_EQ(results().lbl_event_name().text(), "Regatta") << c.what;
+        ASSERT_EQ(results().Lbl_heat().text(), "12") << c.what;
+        c.answer(m_dialogs);
+        replayWindow().Handle_Open_File(c.name);
+        EXPECT_FALSE(obj_KX3_Player().File_open()) << c.what;
+        EXPECT_EQ(results().lbl_event_name().text(), "Sprint day") << c.what;
+        EXPECT_EQ(results().lbl_event_name().toolTip(), "Sprint day") << c.what;
+        EXPECT_TRUE(results().Lbl_heat().text().isEmpty()) << c.what;
+        EXPECT_TRUE(results().Lbl_heat().toolTip().isEmpty()) << c.what;
+        EXPECT_EQ(row(0), (QStringList{"", "", "", ""})) << c.what;
+        EXPECT_EQ(results().orig_Start_Local_Time(), 0) << c.what;
+        EXPECT_EQ(judging::g_Heat_Correction_Mill, 0) << c.what;
+        EXPECT_EQ(m_dialogs.answersLeft(), 0) << c.what;
+    }
+    globals::g_Event_Name = programEvent;
 }
 
 TEST_F(ResultsWindowTest, HoldingTheUpButtonWithSecondsChosenStepsAndStoresAtTheRelease)
@@ -515,6 +562,37 @@ TEST_F(ResultsWindowTest, TheXmlFormatWritesTheRaceResultFile)
     EXPECT_TRUE(xml.contains("<heat_started_at>9:31:00</heat_started_at>")) << xml.toStdString();
     EXPECT_TRUE(results().Frm_export_mess().isVisibleTo(&results()));
     QTest::mouseClick(&results().Opt_exp_format(1), Qt::LeftButton);
+}
+
+TEST_F(ResultsWindowTest, TheExportFolderBoxBreaksALongPathOnlyAfterFolderSeparators)
+{
+    const QString folder = s_data->file(QStringLiteral("runs/newuser/export/regatta/day2"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Write_INI(QStringLiteral("Canoe"), QStringLiteral("export_folder"), folder, globals::g_INI_Path);
+    results().Load_Export_Folder();
+    PictureBox &box = results().Pict_export_folder();
+    EXPECT_EQ(box.toolTip(), folder);
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setBold(true);
+    const QStringList lines = Wrap_Path_Lines(font, std::nearbyint(0.9 * box.width()), folder);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.join(QString()), folder);
+    // Each short name stands whole on a line ("newuser/", not "n" and "ewuser/").
+    for (const char *name : {"runs/", "newuser/", "export/", "regatta/", "day2"})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(name); }))
+            << name << " in " << lines.join('|').toStdString();
+    // The box shows those lines, one under the other.
+    PictureBox shown(box.parentWidget());
+    shown.setGeometry(box.geometry());
+    shown.show(); // a hidden widget takes its size at its showing
+    shown.setBackColor(box.backColor());
+    shown.setForeColor(box.foreColor());
+    shown.setBoxFont(font);
+    shown.clear();
+    for (const QString &line : lines)
+        shown.printText(line);
+    EXPECT_EQ(box.image().size(), shown.image().size());
+    EXPECT_EQ(box.image(), shown.image());
 }
 
 TEST_F(ResultsWindowTest, ClearAllResultsAsksFirst)
