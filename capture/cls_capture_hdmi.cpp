@@ -382,6 +382,7 @@ void cls_Capture_HDMI::set_HDMI_Crop(int16_t width, int16_t height)
     if (m_Capture_Rotate_RGB)
         writable(m_rotated).Create(height, width);
     writable(m_jpeg).assign(size_t(width) * size_t(height) * 3u, 0);
+    m_turnMismatchTold = false;
     Reset_Compression_Counters();
 }
 
@@ -505,9 +506,14 @@ bool cls_Capture_HDMI::Compress_RGB()
 bool cls_Capture_HDMI::checkTurnSizes()
 {
     if (!m_rotated->isValid() || m_crop->SizeImage() != m_rotated->SizeImage()) {
-        ++m_unannounced;
+        frameNotAnnounced(QStringLiteral("the turned picture's size does not match the crop"));
         Stop_On_Capture_Fault();
-        platform::dialogs().messageBox(QStringLiteral("OnRGBEvent Rotate90 size mismatch!"), platform::vbOKOnly);
+        // Told once per crop: every frame of this crop fails alike, and a message per frame
+        // would leave the operator no way to act.
+        if (!m_turnMismatchTold) {
+            m_turnMismatchTold = true;
+            platform::dialogs().messageBox(QStringLiteral("OnRGBEvent Rotate90 size mismatch!"), platform::vbOKOnly);
+        }
         return false;
     }
     return true;

@@ -196,6 +196,7 @@ private:
     std::shared_ptr<cDIBSection> m_rotated;
     std::shared_ptr<std::vector<uint8_t>> m_jpeg; // capacity = crop width x height x 3
     mutable bool m_turnPending = false; // the latest crop is not yet in m_rotated
+    bool m_turnMismatchTold = false;    // the size mismatch was told for this crop
     videofile::DisplayScaler m_liveScaler; // Draw_Cropped_DIB's
     int32_t m_Last_JPG_Compressed_Size = 0;
     int16_t m_Last_used_JPG_quality = 0;

@@ -147,12 +147,13 @@ void Form_select_Video::Do_Enum()
         if (!enumeration.selectSource(n))
             break; // higher numbers are not tried
         const QString name = enumeration.sourceFriendlyName();
+        // Each format's text is read once: a format that cannot be described is reported once.
         for (const ListedFormat& format : Listed_Formats(enumeration.formats())) {
             auto* row = new QTreeWidgetItem(m_list);
             row->setText(0, QString::number(n));
             row->setText(1, name);
             row->setText(2, QString::number(format.number));
-            row->setText(3, Get_Prop(enumeration, int16_t(format.number)));
+            row->setText(3, format.text);
         }
     }
 }

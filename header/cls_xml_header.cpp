@@ -51,15 +51,21 @@ QString Cls_XML_header::XML_string() {
 
 void Cls_XML_header::XML_string(const QString &text) {
     m_Loaded_Text = text;
-    resetSlots();
-    const bool parsed = m_Document.loadText(text);
-    DOM_serialize();
-    Len_XML();
-    m_Has_XML = parsed;
-    if (!parsed && !globals::g_Compiled) {
-        const auto &err = m_Document.parseError();
-        showMessage(QStringLiteral("XML parse failed! reason = ") + err.reason + QStringLiteral(" line = ")
-                    + QString::number(err.linePos) + QStringLiteral(" srctext = ") + err.srcText);
+    try {
+        resetSlots();
+        const bool parsed = m_Document.loadText(text);
+        DOM_serialize();
+        Len_XML();
+        m_Has_XML = parsed;
+        if (!parsed && !globals::g_Compiled) {
+            const auto &err = m_Document.parseError();
+            showMessage(QStringLiteral("XML parse failed! reason = ") + err.reason + QStringLiteral(" line = ")
+                        + QString::number(err.linePos) + QStringLiteral(" srctext = ") + err.srcText);
+        }
+    } catch (const std::exception &e) {
+        if (!globals::g_Compiled)
+            throw;
+        reportTrapped(e, QStringLiteral("XML_string of Class Module Cls_XML_header"));
     }
 }
 

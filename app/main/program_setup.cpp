@@ -635,14 +635,13 @@ void wireCaptureStation()
     links.openInReplay = [](const QString &path) { program_setup::replayWindow().Handle_Open_File(path); };
     links.openLastInReplay = [] { program_setup::replayWindow().Open_last_File(); };
     links.showMarathonWindows = [] { Show_Marathon_Windows(true); };
-    links.previewVisible = [] {
-        const Frm_fullscreen *preview = WindowRegistry::instance().ifLoaded<Frm_fullscreen>();
-        return preview != nullptr && preview->isVisible();
-    };
+    // Every use of the live preview by the station loads it when it is not loaded, the per-frame
+    // look included: after a close the preview's lanes and goal line are the settings file's again.
+    links.previewVisible = [] { return !globals::g_Exiting && form<Frm_fullscreen>().isVisible(); };
     links.showPreview = [] { form<Frm_fullscreen>().Show_Preview(); };
     links.hidePreview = [] {
-        if (Frm_fullscreen *preview = WindowRegistry::instance().ifLoaded<Frm_fullscreen>())
-            preview->Hide_Preview();
+        if (!globals::g_Exiting)
+            form<Frm_fullscreen>().Hide_Preview();
     };
     links.paintPreview = [](const CapturedFrame &frame) {
         Frm_fullscreen *preview = WindowRegistry::instance().ifLoaded<Frm_fullscreen>();

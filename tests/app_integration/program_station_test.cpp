@@ -7,6 +7,7 @@
 #include "tests/app_integration/program_folders.h"
 #include "tests/app_integration/program_runner.h"
 #include "tests/support/test_support.h"
+#include "videofile/cls_videofile_handler.h"
 #include "videofile/kx3_format.h"
 
 #include <QDir>
@@ -171,4 +172,45 @@ TEST_F(ProgramStationTest, AStartedHeatThatCannotBeReloadedIsReportedOnce)
         EXPECT_TRUE(lines[1].contains(QString::fromLatin1(c.report))) << lines[1].toStdString();
         EXPECT_EQ(lines[2] + '\n', kExitQuestion);
     }
+}
+
+TEST_F(ProgramStationTest, LaneMovesDroppedAtThePreviewsCloseQuestionReachNoRecording)
+{
+    ASSERT_TRUE(saveSyntheticCamera());
+    // The lanes an earlier run saved: marker k at (100 k, 200).
+    QString lanes;
+    for (int k = 1; k <= 16; ++k)
+        lanes += QStringLiteral("%1%2").arg(100 * k, 4, 10, QLatin1Char('0')).arg(200, 4, 10, QLatin1Char('0'));
+    ASSERT_TRUE(platform::IniFile::write(ini(), "Canoe", "Lanes", lanes));
+    ASSERT_TRUE(platform::IniFile::write(ini(), "Canoe", "Lane_num", "6"));
+    ProgramRunner run(m_data);
+    ProgramRunOptions options;
+    // The lanes reset on the live preview, then not saved at its close; a heat made afterwards.
+    options.answers = {"OK", "Cancel", "OK"};
+    options.steps = QStringList{"Go!", "Video Capture", "Video preview", "Reset lane positions", "Close Form",
+                                "wait:1000", "Text_Heat_ID=7", kWaitForRate, "New file", "Exit"}
+                        .join(';');
+    ASSERT_TRUE(run.start(options));
+    ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << run.errors().toStdString();
+    EXPECT_EQ(run.exitCode(), 0) << run.errors().toStdString();
+    EXPECT_FALSE(run.errors().contains("operator step not found")) << run.errors().toStdString();
+    EXPECT_EQ(run.dialogLog(),
+              "msgbox\tStrivela Exit\tThis will reset all lane positions, are you sure?\tOK\n"
+              "msgbox\tStrivela Settings\tLanes or goal line has been moved. Save your changes?\tCancel\n" +
+                  kExitQuestion);
+
+    // The recording holds the saved lanes, not the dropped reset.
+    const QString recording = recordingOf("7");
+    ASSERT_FALSE(recording.isEmpty()) << QDir(m_capture).entryList().join('|').toStdString();
+    ASSERT_TRUE(readRecordingsApart());
+    cls_VideoFile_handler file;
+    file.setFile_name(recording);
+    file.Open_RGB_File();
+    ASSERT_TRUE(file.File_open());
+    EXPECT_EQ(file.Lane_count(), 6);
+    for (int16_t lane = 1; lane <= 6; ++lane) {
+        EXPECT_EQ(file.LaneX(lane), 100 * lane) << lane;
+        EXPECT_EQ(file.LaneY(lane), 200) << lane;
+    }
+    file.Close_File();
 }

@@ -185,6 +185,18 @@ TEST_F(CropCompress, TurnedCropWithUnequalPaddedSizesIsRefused)
     EXPECT_TRUE(globals::g_Fault_Flag);
     ASSERT_EQ(dialogs.questions().size(), 1u);
     EXPECT_EQ(dialogs.questions()[0].text, QStringLiteral("OnRGBEvent Rotate90 size mismatch!"));
+
+    // Every later frame of the same crop fails alike: refused and counted, told no more.
+    for (int i = 0; i < 3; ++i)
+        source().push(coordinateFrame());
+    EXPECT_EQ(announced.count(), 0);
+    EXPECT_EQ(camera->Unannounced_Frames(), 4);
+    EXPECT_EQ(dialogs.questions().size(), 1u);
+    // A crop set again is told again.
+    dialogs.answerMessage(platform::vbOK);
+    camera->set_HDMI_Crop(18, 12);
+    source().push(coordinateFrame());
+    EXPECT_EQ(dialogs.questions().size(), 2u);
 }
 
 TEST_F(CropCompress, UnlockedFramesUseTheInitialQualityAndTrackSizes)

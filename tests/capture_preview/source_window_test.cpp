@@ -82,6 +82,17 @@ TEST_F(SourceWindow, EnumerationListsEverySourceWithItsFormats)
     EXPECT_TRUE(text.endsWith(QStringLiteral("2  ") + syntheticName() + QStringLiteral("  2  1920*1080/60\r\n")));
 }
 
+TEST_F(SourceWindow, AFormatWithoutAFrameTimeIsListedEmptyAndReportedOnce)
+{
+    m_provider.entries = {ListedEntry{kHdmi, {formatOf(1920, 1080, 400000), formatOf(1280, 720, 0)}}};
+    QStringList locations;
+    error_handler::setReportSink([&](const QString&, int, const QString& location) { locations << location; });
+    click("Command_enum2");
+    error_handler::setReportSink({});
+    EXPECT_EQ(rows(), (QStringList{"1|USB Capture HDMI|0|1920*1080/25", "1|USB Capture HDMI|1|"}));
+    EXPECT_EQ(locations.join(QLatin1Char('|')).toStdString(), "Process_AMT of Module Module_HDMI_Support");
+}
+
 TEST_F(SourceWindow, ChosenSourceAndFormatAreFoundAgainAfterARestartOfTheCamera)
 {
     auto camera = std::make_unique<cls_Capture_HDMI>();
