@@ -489,6 +489,10 @@ private:
     bool openKxv1(int64_t length);
     bool openAvi(int64_t length);
     bool readAviFrame(int32_t n);
+    // Frame n's chunk as the index in use names it (idx1 first, else OpenDML); n within the index.
+    avi_chunks::FrameChunk aviFrameChunk(int32_t n) const;
+    // True when every frame of the index in use is a whole video chunk of the movie list.
+    bool aviIndexNamesFrames();
     // The open AVI recording's file state; nullptr when the open kind is another.
     videofile::AviFileState *aviFile() const { return m_Recording ? m_Recording->aviFile() : nullptr; }
     // The same, or an empty state that finds nothing.
