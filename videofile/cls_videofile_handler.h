@@ -818,6 +818,10 @@ private:
     std::set<int16_t> m_Reported_Records;
     void tellDamagedRecords();
     void tellDamagedFrameCount(int16_t framesFound);
+    // A copy that stopped short: the header counts more whole records than the file holds.
+    void tellShortRecording(int16_t headerFrames, int16_t framesFound);
+    // Said once a run per recording and kind of damage, in a message box and the event log.
+    void tellOnce(const char *damage, const QString &text);
     bool m_Quiet_Reads = false; // the open's own reads: one summary instead of a report each
     bool isJpegRecording() const;
     void decodeAheadAfter(int16_t shown);
