@@ -147,4 +147,40 @@ bool readOpenDmlIndex(const ReadAt &read, int64_t fileLength, int64_t from, std:
     return true;
 }
 
+FrameChunk videoChunk(const Index &index, size_t i, int64_t moviePos)
+{
+    const IndexEntry &e = index.video[i];
+    int64_t pos = int64_t(e.dwChunkOffset);
+    if (index.shiftedBy4)
+        pos += moviePos + 4;
+    else if (index.relative)
+        pos += moviePos;
+    return {pos, int64_t(e.dwChunkLength)};
+}
+
+FrameChunk openDmlChunk(const OdmlEntry &entry)
+{
+    return {int64_t(entry.offset) - 8, int64_t(entry.size & 0x7FFFFFFF)};
+}
+
+bool chunksAreFrames(const ReadAt &read, int64_t fileLength, int64_t moviePos, const std::vector<FrameChunk> &chunks)
+{
+    uint8_t list[8];
+    if (moviePos < 8 || !read(moviePos - 8, list, 8) || std::memcmp(list, "LIST", 4) != 0)
+        return false;
+    // A damaged list size reaches no further than the file.
+    const int64_t movieEnd = std::min<int64_t>(moviePos + int64_t(uint32_t(le32(list + 4))), fileLength);
+    for (const FrameChunk &c : chunks) {
+        if (c.length <= 0 || c.length > kMaxFrameChunk || c.pos < moviePos + 4 || c.pos + 8 + c.length > movieEnd)
+            return false;
+        uint8_t ch[8];
+        if (!read(c.pos, ch, 8))
+            return false;
+        const bool video = std::memcmp(ch, "00d", 3) == 0 && (ch[3] == 'b' || ch[3] == 'c');
+        if (!(video || std::memcmp(ch, "00__", 4) == 0) || int64_t(uint32_t(le32(ch + 4))) != c.length)
+            return false;
+    }
+    return !chunks.empty();
+}
+
 } // namespace avi_chunks

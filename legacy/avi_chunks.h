@@ -61,4 +61,21 @@ struct OdmlEntry {
 // Searches ten blocks of 10000 bytes from `from` for "ix00" and reads its entries in use.
 bool readOpenDmlIndex(const ReadAt &read, int64_t fileLength, int64_t from, std::vector<OdmlEntry> &out);
 
+// A DV frame is at most 144000 bytes; chunks far larger are no frame of ours.
+constexpr int64_t kMaxFrameChunk = 1024 * 1024;
+
+// Where an index puts a frame: its chunk header and the length of the data behind it.
+struct FrameChunk {
+    int64_t pos = 0;
+    int64_t length = 0;
+};
+// Entry i of the video index, its offset counted as readIdx1 found (moviePos: the "movi" list type).
+FrameChunk videoChunk(const Index &index, size_t i, int64_t moviePos);
+// An OpenDML entry points at the data; the top bit of its size marks a key frame.
+FrameChunk openDmlChunk(const OdmlEntry &entry);
+
+// True when every chunk lies inside the movie list ("movi" at moviePos, within the file), has a
+// frame's length, and begins with the chunk header of a video chunk of that length.
+bool chunksAreFrames(const ReadAt &read, int64_t fileLength, int64_t moviePos, const std::vector<FrameChunk> &chunks);
+
 } // namespace avi_chunks

@@ -62,7 +62,11 @@ void HeatResultsModel::load(cls_VideoFile_handler &file)
     copyIntoPlaces(m_records, m_places);
     m_startCorrection = hasResults ? file.Heat_Start_Correction(1) : 0;
     sortPlaces();
-    m_heatId = hasResults ? file.Heat_ID(1) : QString();
+    // An older recording that carries the program's header has its heat too, as the replay window shows it.
+    if (hasResults)
+        m_heatId = file.Heat_ID(1);
+    else
+        m_heatId = file.Has_XML_header() ? Read_Or<QString>([&] { return file.Heat_ID(1); }, QString()) : QString();
 }
 
 LaneResult HeatResultsModel::recordOf(const Attachment &a)

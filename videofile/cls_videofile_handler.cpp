@@ -543,6 +543,8 @@ void cls_VideoFile_handler::Open_RGB_File()
         }
         if (countDamaged)
             tellDamagedFrameCount(int16_t(complete));
+        else if (sizeUsable && complete < headerFrames)
+            tellShortRecording(headerFrames, int16_t(complete));
         line = 70;
         try {
             m_JPEG_Quality = cInt16(h.RGB_JPEG_Quality());
@@ -582,19 +584,31 @@ void cls_VideoFile_handler::Open_RGB_File()
     }
 }
 
-void cls_VideoFile_handler::tellDamagedFrameCount(int16_t framesFound)
+void cls_VideoFile_handler::tellOnce(const char *damage, const QString &text)
 {
     // Named once a run per recording: the capture station opens it again for every segment.
-    static QSet<QString> named;
-    if (named.contains(m_File_Name))
+    static QSet<QString> told;
+    const QString key = QLatin1String(damage) + QLatin1Char('\n') + m_File_Name;
+    if (told.contains(key))
         return;
-    named.insert(m_File_Name);
-    const QString text = QStringLiteral("The frame count in the header of ") + m_File_Name +
-                         QStringLiteral(" is damaged; the ") + QString::number(framesFound) +
-                         QStringLiteral(" frames found in the file are shown.");
+    told.insert(key);
     Trace_Items(text);
     Write_Event_Log(text);
     message(text);
+}
+
+void cls_VideoFile_handler::tellDamagedFrameCount(int16_t framesFound)
+{
+    tellOnce("count", QStringLiteral("The frame count in the header of ") + m_File_Name + QStringLiteral(" is damaged; the ") +
+                       QString::number(framesFound) + QStringLiteral(" frames found in the file are shown."));
+}
+
+void cls_VideoFile_handler::tellShortRecording(int16_t headerFrames, int16_t framesFound)
+{
+    tellOnce("short", QStringLiteral("The header of ") + m_File_Name + QStringLiteral(" counts ") +
+                       QString::number(headerFrames) + QStringLiteral(" frames, but the file holds only ") +
+                       QString::number(framesFound) + QStringLiteral(" whole frames; the ") +
+                       QString::number(framesFound) + QStringLiteral(" frames are shown."));
 }
 
 void cls_VideoFile_handler::tellDamagedRecords()

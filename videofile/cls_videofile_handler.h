@@ -489,6 +489,10 @@ private:
     bool openKxv1(int64_t length);
     bool openAvi(int64_t length);
     bool readAviFrame(int32_t n);
+    // Frame n's chunk as the index in use names it (idx1 first, else OpenDML); n within the index.
+    avi_chunks::FrameChunk aviFrameChunk(int32_t n) const;
+    // True when every frame of the index in use is a whole video chunk of the movie list.
+    bool aviIndexNamesFrames();
     // The open AVI recording's file state; nullptr when the open kind is another.
     videofile::AviFileState *aviFile() const { return m_Recording ? m_Recording->aviFile() : nullptr; }
     // The same, or an empty state that finds nothing.
@@ -814,6 +818,10 @@ private:
     std::set<int16_t> m_Reported_Records;
     void tellDamagedRecords();
     void tellDamagedFrameCount(int16_t framesFound);
+    // A copy that stopped short: the header counts more whole records than the file holds.
+    void tellShortRecording(int16_t headerFrames, int16_t framesFound);
+    // Said once a run per recording and kind of damage, in a message box and the event log.
+    void tellOnce(const char *damage, const QString &text);
     bool m_Quiet_Reads = false; // the open's own reads: one summary instead of a report each
     bool isJpegRecording() const;
     void decodeAheadAfter(int16_t shown);

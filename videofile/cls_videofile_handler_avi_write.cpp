@@ -10,8 +10,7 @@
 #include "platform/cp1252.h"
 
 namespace {
-// A DV frame is at most 144000 bytes; chunks far larger are no frame of ours.
-constexpr int64_t kMaxFrameChunk = 1024 * 1024;
+constexpr int64_t kMaxFrameChunk = avi_chunks::kMaxFrameChunk;
 
 bool isDvCodec(const QString &codec)
 {
@@ -146,14 +145,14 @@ bool cls_VideoFile_handler::openAvi(int64_t length)
     int64_t frames = 0;
     // Without an idx1 chunk its position would be 0, the RIFF header itself.
     const bool hasIdx1 = avi->positions.idx1 > 0 || avi->info.IndexOffset() > 0;
-    // An index is used only when it leads to the first frame; one pointing outside the file is no use.
+    // An index is used only when every frame it names is a whole video chunk of the movie list.
     L.frameSize = legacy::kPalFrameBytes;
-    if (hasIdx1 && Get_AVI_indexes(m_File_Name) && readAviFrame(1))
+    if (hasIdx1 && Get_AVI_indexes(m_File_Name) && aviIndexNamesFrames())
         frames = int64_t(avi->index.video.size());
     else
         avi->index = {};
     if (frames <= 0) {
-        if (Read_OpenDML_Index() && readAviFrame(1))
+        if (Read_OpenDML_Index() && aviIndexNamesFrames())
             frames = int64_t(avi->openDml.size());
         else
             avi->openDml.clear();
@@ -190,6 +189,28 @@ bool cls_VideoFile_handler::openAvi(int64_t length)
     return true;
 }
 
+avi_chunks::FrameChunk cls_VideoFile_handler::aviFrameChunk(int32_t n) const
+{
+    const videofile::AviFileState &avi = aviOrNone();
+    if (!avi.index.video.empty())
+        return avi_chunks::videoChunk(avi.index, size_t(n - 1), avi.info.MovieOffset());
+    return avi_chunks::openDmlChunk(avi.openDml[size_t(n - 1)]);
+}
+
+bool cls_VideoFile_handler::aviIndexNamesFrames()
+{
+    const videofile::AviFileState &avi = aviOrNone();
+    const size_t count = !avi.index.video.empty() ? avi.index.video.size() : avi.openDml.size();
+    // Only the frames that can be shown are looked at.
+    const int32_t shown = int32_t(std::min<size_t>(count, size_t(legacy::kMaxFrames)));
+    std::vector<avi_chunks::FrameChunk> chunks;
+    chunks.reserve(size_t(shown));
+    for (int32_t n = 1; n <= shown; ++n)
+        chunks.push_back(aviFrameChunk(n));
+    return avi_chunks::chunksAreFrames([this](int64_t o, void *d, int64_t k) { return m_file.readAt(o, d, k); },
+                                       m_file.size(), avi.info.MovieOffset(), chunks);
+}
+
 bool cls_VideoFile_handler::readAviFrame(int32_t n)
 {
     videofile::LegacyState &L = m_Legacy;
@@ -197,24 +218,14 @@ bool cls_VideoFile_handler::readAviFrame(int32_t n)
     if (m_File_Name.isEmpty())
         return false;
     const int64_t movie = avi.info.MovieOffset();
-    int64_t pos = 0, len = 0;
-    if (!avi.index.video.empty()) {
+    if (!avi.index.video.empty())
         n = std::min<int32_t>(n, int32_t(avi.index.video.size()));
-        const avi_chunks::IndexEntry &e = avi.index.video[size_t(n - 1)];
-        pos = int64_t(e.dwChunkOffset);
-        if (avi.index.shiftedBy4)
-            pos += movie + 4;
-        else if (avi.index.relative)
-            pos += movie;
-        len = e.dwChunkLength;
-    } else if (!avi.openDml.empty()) {
+    else if (!avi.openDml.empty())
         n = std::min<int32_t>(n, int32_t(avi.openDml.size()));
-        const avi_chunks::OdmlEntry &e = avi.openDml[size_t(n - 1)];
-        pos = int64_t(e.offset) - 8; // the standard index points at the data
-        len = e.size & 0x7FFFFFFF;   // the top bit marks a key frame
-    } else {
+    else
         return false;
-    }
+    const avi_chunks::FrameChunk chunk = aviFrameChunk(n);
+    const int64_t pos = chunk.pos, len = chunk.length;
     // The chunk must lie wholly in the file and be of a frame's size.
     if (len <= 0 || len > kMaxFrameChunk || pos < 0 || pos + 8 + len > m_file.size())
         return false;

@@ -1,6 +1,7 @@
 // The real executable with a damaged recording named on the command line: one JPEG with a damaged
 // table, and a header without its frame count. Each is told once; every other frame is shown, and
 // the start-up picture still shows. The file tools take the frames found in the file.
+#include "common/globals.h"
 #include "platform/argument_paths.h"
 #include "tests/app_integration/program_runner.h"
 #include "tests/support/header_damage.h"
@@ -104,4 +105,35 @@ TEST(ProgramDamagedRecording, AHeaderWithoutItsFrameCountShowsItsPropertiesAndTi
     EXPECT_FALSE(run.errors().contains("operator step not found")) << run.errors().toStdString();
     EXPECT_FALSE(log.contains("report\t")) << log.toStdString();
     EXPECT_FALSE(log.contains("UNEXPECTED")) << log.toStdString();
+}
+
+TEST(ProgramDamagedRecording, ACopyCutInsideItsRecordsIsToldOnceAndItsWholeFramesShow)
+{
+    strivela::test::TempDataDir dir;
+    const QString path = dir.file("cut.kx3");
+    kx3synth::Options options;
+    options.frames = 20;
+    ASSERT_EQ(kx3synth::makeRecording(path, options), QString());
+    // The copy stopped half-way through record 13.
+    const int record = options.bufferSize + 58;
+    const QByteArray cut = strivela::test::readAll(path).left(32016 + 12 * record + record / 2);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(cut), cut.size());
+    }
+
+    const ProgramOutcome run = openInProgram(dir, path, {"Yes", "OK", "OK", "OK"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains("operator step not found")) << run.errors.toStdString();
+    const QString text = QStringLiteral("The header of ") + path +
+                         QStringLiteral(" counts 20 frames, but the file holds only 12 whole frames; the 12 frames are shown.");
+    EXPECT_EQ(count(run.dialogLog, QStringLiteral("\t") + text + QStringLiteral("\tOK\n")), 1) << run.dialogLog.toStdString();
+    EXPECT_FALSE(run.dialogLog.contains("report\t")) << run.dialogLog.toStdString();
+    EXPECT_FALSE(run.dialogLog.contains("Failed to read JPG")) << run.dialogLog.toStdString();
+    EXPECT_FALSE(run.dialogLog.contains("UNEXPECTED")) << run.dialogLog.toStdString();
+    const QString events = QString::fromLatin1(strivela::test::readAll(dir.file("data/" + globals::kEventLogFileName)));
+    EXPECT_EQ(count(events, text), 1) << events.toStdString();
+    // Opening wrote nothing into the file.
+    EXPECT_EQ(strivela::test::readAll(path), cut);
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -131,4 +132,36 @@ TEST(ProgramRun, AHeaderWithoutItsUpdateDateIsReportedOnceForOneChange)
     EXPECT_FALSE(log.contains("UNEXPECTED")) << log.toStdString();
     EXPECT_EQ(reportsIn(log), 1) << log.toStdString();
     EXPECT_TRUE(log.contains("error description: 91, Object variable or With block variable not set")) << log.toStdString();
+}
+
+TEST(ProgramRun, AnAviIndexRightForTheFirstFrameOnlyIsNotUsedAndEveryFrameShows)
+{
+    strivela::test::TempDataDir dir;
+    const QByteArray dv = legacy_fixtures::makeDv(dir.path(), 25, 3);
+    ASSERT_EQ(dv.size(), 3 * kPalFrameBytes) << "ffmpeg could not make the DV fixture";
+    QByteArray avi = legacy_fixtures::wrapInAvi(dir.path(), dv);
+    ASSERT_FALSE(avi.isEmpty()) << "ffmpeg could not make the AVI fixture";
+    // The index's entries for frames 2 and 3 point past the file's end; the movie list holds them whole.
+    const qsizetype entries = avi.lastIndexOf("idx1") + 8;
+    for (int k : {1, 2})
+        qToLittleEndian<qint32>(int32_t(avi.size() + 1000), avi.data() + entries + 16 * k + 8);
+    const QString path = dir.file(QStringLiteral("film.avi"));
+    ASSERT_TRUE(legacy_fixtures::writeFile(path, avi));
+
+    strivela::test::ProgramRunner run(dir.file(QStringLiteral("data")));
+    strivela::test::ProgramRunOptions options;
+    options.answers = {"Yes", "OK", "OK"};
+    options.steps = "Go!;key:Slider_play=End;key:Slider_play=Home;Exit";
+    options.manualCamera = true;
+    options.recording = QFile::encodeName(path);
+    ASSERT_TRUE(run.start(options));
+    ASSERT_TRUE(run.waitForEnd(60000)) << run.errors().toStdString();
+    const QString log = run.dialogLog();
+    EXPECT_EQ(run.exitCode(), 0) << run.errors().toStdString();
+    EXPECT_FALSE(run.errors().contains("operator step not found")) << run.errors().toStdString();
+    EXPECT_FALSE(log.contains("UNEXPECTED")) << log.toStdString();
+    EXPECT_EQ(reportsIn(log), 0) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("\tThe AVI file has no usable index; the 3 whole frames of its movie list are shown.\tOK\n")), 1)
+        << log.toStdString();
+    EXPECT_EQ(strivela::test::readAll(path), avi);
 }

@@ -79,3 +79,42 @@ TEST(HeaderFrameCount, MissingOrNoNumberCountsTheFramesFromTheFileAndTellsOnce)
         platform::setDialogs(nullptr);
     }
 }
+
+TEST(HeaderFrameCount, ARecordingCutInsideItsRecordsShowsItsWholeFramesAndTellsOnce)
+{
+    platform::ScriptedDialogs dialogs;
+    platform::setDialogs(&dialogs);
+    strivela::test::TempDataDir dir;
+    globals::g_Data_Folder = dir.path(); // the event log goes there
+    const QString path = dir.file(QStringLiteral("cut.kx3"));
+    kx3synth::Options options;
+    options.width = 64;
+    options.height = 48;
+    options.frames = 7;
+    ASSERT_EQ(kx3synth::makeRecording(path, options), QString());
+    const int64_t record = options.bufferSize + kx3::kRecordOverhead;
+    const QByteArray cut = strivela::test::readAll(path).left(kx3::kHeaderBlockSize + 4 * record + 100);
+    ASSERT_TRUE(QFile::resize(path, cut.size()));
+    dialogs.answerMessage(platform::vbOK);
+    for (int open = 0; open < 2; ++open) {
+        cls_VideoFile_handler f;
+        f.setFile_name(path);
+        f.Open_RGB_File();
+        ASSERT_TRUE(f.File_open());
+        EXPECT_EQ(f.num_Frames(), 4);
+        EXPECT_EQ(f.Num_Header_RGB_frames(), 7);
+        f.Read_RGB_sample(4, true);
+        EXPECT_TRUE(f.Sample_valid());
+        f.Close_File();
+    }
+    QStringList texts;
+    for (const auto &q : dialogs.questions())
+        texts << q.text;
+    const QString text = QStringLiteral("The header of ") + path +
+                         QStringLiteral(" counts 7 frames, but the file holds only 4 whole frames; the 4 frames are shown.");
+    EXPECT_EQ(texts, QStringList{text}) << texts.join(QLatin1Char('|')).toStdString();
+    const QString log = QString::fromLatin1(strivela::test::readAll(dir.file(globals::kEventLogFileName)));
+    EXPECT_EQ(log.count(text), 1);
+    EXPECT_EQ(strivela::test::readAll(path), cut); // nothing written at open or close
+    platform::setDialogs(nullptr);
+}

@@ -201,52 +201,81 @@ TEST_F(LegacyAvi, AppendsThatWouldDamageTheFileAreRefused)
 
 TEST_F(LegacyAvi, DamagedFilesAreRefusedOrReadWithoutHarm)
 {
-    auto patched = [&](qsizetype at, const QByteArray &bytes) {
-        QByteArray b = avi;
+    auto patched = [&](const QByteArray &from, qsizetype at, const QByteArray &bytes) {
+        QByteArray b = from;
         b.replace(at, bytes.size(), bytes);
         return b;
     };
-    auto patched32 = [&](qsizetype at, int32_t v) {
+    auto le = [](int32_t v) {
         QByteArray b(4, '\0');
         qToLittleEndian<qint32>(v, b.data());
-        return patched(at, b);
+        return b;
     };
+    auto patched32 = [&](qsizetype at, int32_t v) { return patched(avi, at, le(v)); };
     const qsizetype idx1 = avi.lastIndexOf("idx1");
+    const qsizetype movie = avi.indexOf("movi");
+    // Frame k's chunk header, as the fixture's index counts it from the movie list.
+    auto chunkOf = [&](int k) { return movie + le32(avi, indexEntry(k) + 8); };
+    // The fixture without idx1, with an OpenDML index in the header's padding: one entry per frame,
+    // each pointing at a chunk's data.
+    auto withOpenDml = [&](const std::vector<qsizetype> &chunks) {
+        QByteArray ix = QByteArray("ix00") + le(int32_t(24 + 8 * chunks.size())) + QByteArray::fromHex("02000001") +
+                        le(int32_t(chunks.size())) + "00dc" + QByteArray(12, '\0');
+        for (const qsizetype c : chunks)
+            ix += le(int32_t(c + 8)) + le(144000);
+        return patched(avi.left(idx1), avi.indexOf("JUNK") + 8, ix);
+    };
+    const qsizetype pastEnd = avi.size() + 1000 - movie;
     struct Case {
         const char *name;
         QByteArray bytes;
         bool opens;
         int frames;
-        std::vector<int> unreadable; // frames whose chunk cannot be read
+        bool movieListRead; // the index could not be used: the movie list was read and that was said
     };
     const Case cases[] = {
-        {"riff.avi", patched(0, "RIFX"), false, 0, {}},
-        {"mjpg.avi", patched(avi.indexOf("vidsdvsd") + 4, "MJPG"), false, 0, {}},
+        {"riff.avi", patched(avi, 0, "RIFX"), false, 0, false},
+        {"mjpg.avi", patched(avi, avi.indexOf("vidsdvsd") + 4, "MJPG"), false, 0, false},
         // Without an index the whole frames of the movie list are shown.
-        {"noindex.avi", avi.left(idx1), true, 3, {}},
-        {"cut.avi", avi.left(idx1 - 1000), true, 2, {}},
-        {"movisize.avi", patched32(avi.indexOf("movi") - 4, 0x7FFFFFF0), true, 3, {}},
-        {"hugeindex.avi", patched32(idx1 + 4, int32_t(0xFFFFFFF0)), true, 3, {}},
-        {"length.avi", patched32(indexEntry(2) + 12, 0x7FFFFFFF), true, 3, {2}},
-        {"negative.avi", patched32(indexEntry(2) + 12, -8), true, 3, {2}},
-        {"offset.avi", patched32(indexEntry(3) + 8, 0x7FFFFFF0), true, 3, {3}},
-        // An index whose first frame lies outside the file: the movie list is read instead.
-        {"firstgone.avi", patched32(indexEntry(1) + 8, -100000), true, 3, {}},
+        {"noindex.avi", avi.left(idx1), true, 3, true},
+        {"cut.avi", avi.left(idx1 - 1000), true, 2, true},
+        {"movisize.avi", patched32(movie - 4, 0x7FFFFFF0), true, 3, true},
+        {"hugeindex.avi", patched32(idx1 + 4, int32_t(0xFFFFFFF0)), true, 3, false},
+        // An index that is wrong for one frame is not used for any.
+        {"length.avi", patched32(indexEntry(2) + 12, 0x7FFFFFFF), true, 3, true},
+        {"negative.avi", patched32(indexEntry(2) + 12, -8), true, 3, true},
+        {"shortlength.avi", patched32(indexEntry(2) + 12, 143999), true, 3, true},
+        {"offset.avi", patched32(indexEntry(3) + 8, 0x7FFFFFF0), true, 3, true},
+        {"firstgone.avi", patched32(indexEntry(1) + 8, -100000), true, 3, true},
+        {"latergone.avi", patched(patched32(indexEntry(2) + 8, int32_t(pastEnd)), indexEntry(3) + 8, le(int32_t(pastEnd))),
+         true, 3, true},
+        {"laterempty.avi", patched(patched32(indexEntry(2) + 12, 0), indexEntry(3) + 12, le(0)), true, 3, true},
+        {"intodata.avi", patched32(indexEntry(2) + 8, le32(avi, indexEntry(2) + 8) + 1000), true, 3, true},
+        // An OpenDML index is used when it names every frame, and only then.
+        {"opendml.avi", withOpenDml({chunkOf(1), chunkOf(2), chunkOf(3)}), true, 3, false},
+        {"opendmlinto.avi", withOpenDml({chunkOf(1), chunkOf(1) + 1000, chunkOf(3)}), true, 3, true},
     };
+    const QString movieListRead =
+        QStringLiteral("The AVI file has no usable index; the %1 whole frames of its movie list are shown.");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.answerMessage(platform::vbOK);
         dialogs.answerMessage(platform::vbOK);
+        const qsizetype asked = messages().size();
         cls_VideoFile_handler f;
         EXPECT_EQ(f.Open_File(put(QString::fromLatin1(c.name), c.bytes)), c.opens);
         EXPECT_EQ(f.num_Frames(), c.frames);
+        EXPECT_EQ(messages().mid(asked).count(movieListRead.arg(c.frames)), c.movieListRead ? 1 : 0)
+            << messages().mid(asked).join(QLatin1Char('|')).toStdString();
+        // Every frame shown is the frame stored there.
         for (int n = 1; n <= c.frames; ++n) {
-            const bool bad = std::find(c.unreadable.begin(), c.unreadable.end(), n) != c.unreadable.end();
-            EXPECT_EQ(f.Read_Frame(n), !bad) << n;
-            if (!bad) {
-                EXPECT_EQ(bytesAt(f.Frame_address(), 144000), plain.mid(144000 * (n - 1), 144000)) << n;
+            if (!f.Read_Frame(n)) {
+                ADD_FAILURE() << "frame " << n << " cannot be read";
+                continue;
             }
-            f.Prepare_Field(2 * n); // a frame that cannot be read shows the corrupted-frame picture
+            EXPECT_EQ(f.Frame_size(), 144000) << n;
+            EXPECT_EQ(bytesAt(f.Frame_address(), 144000), plain.mid(144000 * (n - 1), 144000)) << n;
+            EXPECT_TRUE(f.Prepare_Field(2 * n)) << n;
         }
     }
 }
