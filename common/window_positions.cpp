@@ -108,8 +108,10 @@ QRect availableAreaAt(const QWidget &window, const QPoint &framePos)
 
 // Keeps a window's frame where it was placed. On X11 a window manager frames a window only once it
 // is shown, and may then put the frame above the place asked for (the window where the frame was
-// meant to be): the first move, resize or paint that sees the frame puts it in its place. The frame's
-// margins are asked of the window system each time: the widget's own copy can lag behind.
+// meant to be); a resize sent before the window system has told of a move can undo the move. So
+// the first paint that sees the frame, and the next few moves and resizes the window system tells
+// of, put the frame in its place. The frame's margins and the window's place are asked of the
+// window system each time: the widget's own copies can lag behind.
 class FramePlacement : public QObject {
 public:
     explicit FramePlacement(QWidget &window) : QObject(&window), m_window(window) { window.installEventFilter(this); }
@@ -124,8 +126,7 @@ public:
 
     void place(const QPoint &framePos)
     {
-        m_target = framePos;
-        m_pending = true;
+        aimAt(framePos);
         if (!m_window.testAttribute(Qt::WA_WState_Created)) {
             // Not made yet: the window system takes the position as the frame's.
             m_window.move(ontoArea(QRect(framePos, m_window.size()), availableAreaAt(m_window, framePos)));
@@ -133,7 +134,7 @@ public:
         }
         const QMargins margins = frameMargins();
         if (m_window.isVisible() && isFrame(margins))
-            settle(margins);
+            check(margins);
         else
             moveFrame(ontoArea(QRect(framePos, m_window.size()), availableAreaAt(m_window, framePos)), QMargins());
     }
@@ -143,22 +144,30 @@ protected:
     {
         if (watched != &m_window)
             return false;
+        const QMargins margins = frameMargins();
         switch (event->type()) {
         case QEvent::Hide:
             // Shown again, the frame comes back where the operator left it.
-            if (const QMargins margins = frameMargins(); isFrame(margins)) {
-                m_target = m_window.geometry().topLeft() - QPoint(margins.left(), margins.top());
-                m_pending = true;
-            }
+            if (isFrame(margins))
+                aimAt(placed().topLeft() - QPoint(margins.left(), margins.top()));
             break;
-        case QEvent::Resize:
-            if (const QMargins margins = frameMargins(); !m_pending && m_window.isVisible() && isFrame(margins))
-                keepOnArea(static_cast<QResizeEvent *>(event)->oldSize(), margins);
-            [[fallthrough]];
-        case QEvent::Move:
         case QEvent::Paint:
-            if (const QMargins margins = frameMargins(); m_pending && m_window.isVisible() && isFrame(margins))
-                settle(margins);
+            if (m_checksLeft == kChecks && m_window.isVisible() && isFrame(margins))
+                check(margins);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (!event->spontaneous()) {
+                // Moved by the program itself, not through here: there is where its frame goes.
+                if (event->type() == QEvent::Move && m_checksLeft > 0 && !m_moving && m_window.isVisible())
+                    m_target = isFrame(margins) ? placed().topLeft() - QPoint(margins.left(), margins.top())
+                                                : m_window.pos();
+                break;
+            }
+            if (m_checksLeft > 0 && m_window.isVisible() && isFrame(margins))
+                check(margins);
+            else if (event->type() == QEvent::Resize && m_window.isVisible() && isFrame(margins))
+                keepOnArea(static_cast<QResizeEvent *>(event)->oldSize(), margins);
             break;
         default:
             break;
@@ -167,10 +176,25 @@ protected:
     }
 
 private:
+    static constexpr int kChecks = 6;
+
+    void aimAt(const QPoint &framePos)
+    {
+        m_target = framePos;
+        m_checksLeft = kChecks;
+    }
+
     QMargins frameMargins() const
     {
         const QWindow *handle = m_window.windowHandle();
         return handle ? handle->frameMargins() : QMargins();
+    }
+
+    // The window's place as the window system has it.
+    QRect placed() const
+    {
+        const QWindow *handle = m_window.windowHandle();
+        return handle ? handle->geometry() : m_window.geometry();
     }
 
     // Margins of a frame round the window (none while the window manager has not framed it).
@@ -186,22 +210,26 @@ private:
 
     void moveFrame(const QPoint &to, const QMargins &margins)
     {
+        m_moving = true;
         m_window.setGeometry(QRect(to + QPoint(margins.left(), margins.top()), m_window.size()));
+        m_moving = false;
     }
 
-    void settle(const QMargins &margins)
+    void check(const QMargins &margins)
     {
-        m_pending = false;
-        const QRect frame = m_window.geometry().marginsAdded(margins);
+        --m_checksLeft;
+        const QRect frame = placed().marginsAdded(margins);
         const QPoint to = ontoArea(QRect(m_target, frame.size()), availableAreaAt(m_window, m_target));
-        if (freeToMove() && to != frame.topLeft())
+        if (!freeToMove())
+            m_checksLeft = 0;
+        else if (to != frame.topLeft())
             moveFrame(to, margins);
     }
 
     // A window that grew past the area's edges while it lay on it is moved back in.
     void keepOnArea(const QSize &oldSize, const QMargins &margins)
     {
-        const QRect frame = m_window.geometry().marginsAdded(margins);
+        const QRect frame = placed().marginsAdded(margins);
         const QRect area = availableAreaAt(m_window, frame.topLeft());
         const QRect before(frame.topLeft(), frame.size() - m_window.size() + oldSize);
         if (!oldSize.isValid() || !freeToMove() || !area.contains(before) || area.contains(frame))
@@ -211,7 +239,8 @@ private:
 
     QWidget &m_window;
     QPoint m_target;
-    bool m_pending = false;
+    int m_checksLeft = 0;
+    bool m_moving = false;
 };
 
 } // namespace

@@ -178,10 +178,15 @@ protected:
         return frames;
     }
 
-    // The whole frame on the screen, with a title bar above the window.
+    // The whole frame on the screen (one taller or wider than the screen from its top or left
+    // edge), with a title bar above the window.
     void expectOnScreen(const QString &caption, const Framed &framed) const
     {
-        EXPECT_TRUE(m_screen.contains(framed.frame)) << caption.toStdString() << ": frame at "
+        const QRect &f = framed.frame;
+        const bool onScreen = f.left() >= m_screen.left() && f.top() >= m_screen.top() &&
+                              (f.right() <= m_screen.right() || f.width() > m_screen.width()) &&
+                              (f.bottom() <= m_screen.bottom() || f.height() > m_screen.height());
+        EXPECT_TRUE(onScreen) << caption.toStdString() << ": frame at "
                                                     << framed.frame.x() << ',' << framed.frame.y() << " size "
                                                     << framed.frame.width() << 'x' << framed.frame.height();
         EXPECT_GT(framed.client.top(), framed.frame.top()) << caption.toStdString() << ": no title bar";
