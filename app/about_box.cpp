@@ -11,6 +11,7 @@
 #include "common/time_text.h"
 #include "common/twips.h"
 #include "common/window_helpers.h"
+#include "common/window_positions.h"
 #include "app/initialization.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -267,7 +268,7 @@ void frmAbout::Load_Company_Picture(const QString &resourceName)
     m_Picture_company->setPixmap(QPixmap(QStringLiteral(":/about/") + resourceName));
 }
 
-void frmAbout::Set_Position(int left, int top) { move(left, top); }
+void frmAbout::Set_Position(int left, int top) { window_positions::placeWindow(*this, {left, top}); }
 
 void frmAbout::Label_userapp_Click()
 {

@@ -186,7 +186,7 @@ void Form_HDMI_marathon_Startup::formLoad()
         setWindowTitle(caption + QLatin1Char(' ') + globals::g_Version);
         int32_t left = 0, top = 0, width = 0, height = 0;
         Get_Form_Pos(kFormName, left, top, width, height, false);
-        move(twips::toPixels(left), twips::toPixels(top));
+        window_positions::placeWindow(*this, {twips::toPixels(left), twips::toPixels(top)});
         m_menuDebug->menuAction()->setVisible(false);
     });
 }

@@ -10,6 +10,7 @@
 #include "common/picture_box.h"
 #include "common/replay_globals.h"
 #include "common/trace.h"
+#include "common/window_positions.h"
 #include "capture/live_preview_steps.h"
 #include "lanes/lane_drawing.h"
 #include "platform/dialogs.h"
@@ -46,7 +47,7 @@ void Frm_fullscreen::formLoad()
     trapped("Form_Load of Form Frm_fullscreen", [this] {
         LaneModel& model = laneModel();
         const QString ini = globals::g_INI_Path;
-        move(0, 0);
+        window_positions::placeWindow(*this, {0, 0});
         m_picture->move(0, 0);
         if (globals::g_Marathon_Mode)
             m_laneOptions->setVisible(false);
@@ -139,7 +140,7 @@ void Frm_fullscreen::Show_Preview()
 {
     show();
     Set_Preview_Size();
-    move(x(), 0);
+    window_positions::placeWindow(*this, {x(), 0});
     {
         const QSignalBlocker block(m_fullPreview);
         m_fullPreview->setChecked(true);

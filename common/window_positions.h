@@ -1,7 +1,11 @@
 #pragma once
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstdint>
+
+class QWidget;
 
 // Window positions in section "windowpos" of the settings file: one key per window (its name),
 // "left,top,width,height" in twips. All four are 32-bit, so windows on a second monitor or wide
@@ -35,5 +39,16 @@ bool applyEntry(const QString &entry, FormPos &pos, bool multiMonitor, const QSi
 bool mayStore(int32_t left, int32_t top, int monitorCount);
 // The primary screen's size in twips (0,0 without a screen).
 QSize primaryScreenTwips();
+
+// The top-left corner that puts the frame on the area: where it is when it fits there, else moved
+// in; a frame larger than the area starts at the area's top-left corner, so its title bar shows.
+// An empty area leaves the frame where it is.
+QPoint ontoArea(const QRect &frame, const QRect &area);
+// Places the window's frame (title bar included) with its top-left corner at framePos (pixels),
+// moved onto the available area of the screen there (the primary screen when no screen is there).
+// Every window is placed through here. The frame's size is known only once the window manager has
+// framed the window: until then the window waits at framePos and takes its place again when it is
+// framed, as it does each time it is shown again (where it was when it was hidden).
+void placeWindow(QWidget &window, const QPoint &framePos);
 
 } // namespace window_positions

@@ -284,7 +284,7 @@ void Form_Strivela_marathon::formLoad()
     }
     int32_t left = x() * twips::PerPixel, top = y() * twips::PerPixel, w = 0, h = 0;
     if (Get_Form_Pos(kFormName, left, top, w, h, false))
-        move(twips::toPixels(left), twips::toPixels(top));
+        window_positions::placeWindow(*this, {twips::toPixels(left), twips::toPixels(top)});
     m_Shape_circle->setVisible(!globals::g_Compiled);
     m_file.setPath(globals::g_Marathon_Paths.heatFile);
     Check_Marathon_Folder();

@@ -1,5 +1,6 @@
 #include "marathon/frm_dualentry.h"
 
+#include "common/window_positions.h"
 #include "platform/dialogs.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void frm_dualentry::setVisible(bool visible)
         const QSize outer = size().grownBy(frame);
         const QScreen *screen = owner->screen();
         const QRect area = screen ? screen->availableGeometry() : ownerFrame;
-        move(placeClearOf(ownerFrame, outer, area));
+        window_positions::placeWindow(*this, placeClearOf(ownerFrame, outer, area));
     }
     QDialog::setVisible(visible);
 }

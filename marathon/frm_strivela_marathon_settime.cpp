@@ -106,7 +106,7 @@ void Frm_Strivela_Marathon_settime::formLoad()
     m_olderXml = marathon::OlderMarathonXml(QDir(globals::g_Data_Folder).filePath(QStringLiteral("marathon_results.xml")));
     int32_t left = x() * twips::PerPixel, top = y() * twips::PerPixel, w = 0, h = 0;
     if (Get_Form_Pos(kFormName, left, top, w, h, false))
-        move(twips::toPixels(left), twips::toPixels(top));
+        window_positions::placeWindow(*this, {twips::toPixels(left), twips::toPixels(top)});
 
     const auto &l = marathon::links();
     const marathon::MarathonResultFile::OpenOutcome open = m_results.Check_For_Existing_Result_File(

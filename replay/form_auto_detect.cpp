@@ -341,7 +341,7 @@ void Form_Auto_detect::formLoad()
 {
     int32_t left = 0, top = 0, width = 0, height = 0;
     Get_Form_Pos(kFormName, left, top, width, height, globals::g_Monitor_Count > 1);
-    move(twips::toPixels(left), twips::toPixels(top));
+    window_positions::placeWindow(*this, {twips::toPixels(left), twips::toPixels(top)});
     Load_labels();
     Load_Trigger_levels();
     Draw_HSL_Circle();

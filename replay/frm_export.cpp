@@ -62,7 +62,7 @@ void Frm_export::formLoad()
 {
     int32_t left = 0, top = 0, width = 0, height = 0;
     Get_Form_Pos(kFormName, left, top, width, height, false);
-    move(twips::toPixels(left), twips::toPixels(top));
+    window_positions::placeWindow(*this, {twips::toPixels(left), twips::toPixels(top)});
 }
 
 bool Frm_export::formQueryUnload()

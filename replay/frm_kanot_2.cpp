@@ -129,7 +129,7 @@ void Frm_kanot_2::formLoad()
         Trace_Items("*after Load Form_RPV_preview");
         int32_t left = x(), top = y(), width = 0, height = 0;
         if (Get_Form_Pos(kFormName, left, top, width, height, false))
-            move(twips::toPixels(left), twips::toPixels(top));
+            window_positions::placeWindow(*this, {twips::toPixels(left), twips::toPixels(top)});
         Get_stored_length();
         // A first run has no goal line in its settings: new heats get this one.
         laneModel().settingsGoalLine = GoalLine{100, 100, 505, 100};

@@ -14,6 +14,7 @@
 #include "common/trace_activation.h"
 #include "common/twips.h"
 #include "common/window_helpers.h"
+#include "common/window_positions.h"
 #include "platform/dialogs.h"
 #include "videofile/program_video_file.h"
 #include "videofile/cls_videofile_handler.h"
@@ -296,7 +297,7 @@ void Frm_kanot_2::item_take_height_Click()
     const int bottom = monitor.y() + monitor.height();
     message(QString::number(monitor.y()) + QLatin1Char(',') + QString::number(bottom) + QLatin1Char(',') +
             QString::number(bottom - monitor.y()));
-    move(monitor.x(), monitor.y());
+    window_positions::placeWindow(*this, monitor.topLeft());
     resize(width(), std::max(1, monitor.height() - (frame.height() - height())));
 }
 

@@ -174,7 +174,7 @@ void Frm_kanot_2::fitToScreen()
     if (height() > outer)
         resize(width(), std::max(1, outer));
     if (const QScreen *s = screen(); s && frameGeometry().bottom() > s->availableGeometry().bottom())
-        move(x(), s->availableGeometry().top());
+        window_positions::placeWindow(*this, {x(), s->availableGeometry().top()});
 }
 
 void Frm_kanot_2::restoreLastFormSize()
@@ -188,7 +188,7 @@ void Frm_kanot_2::restoreLastFormSize()
             v[size_t(i)] = int(std::floor(parts[i].trimmed().toDouble(&ok)));
         if (!ok)
             throw KxvError(kxv_err::TypeMismatch, QStringLiteral("Type mismatch"));
-        move(twips::toPixels(v[1]), twips::toPixels(v[0]));
+        window_positions::placeWindow(*this, {twips::toPixels(v[1]), twips::toPixels(v[0])});
         m_layingOut = true;
         resize(width(), twips::toPixels(v[2]));
         m_layingOut = false;

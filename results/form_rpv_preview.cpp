@@ -2,6 +2,7 @@
 
 #include "common/globals.h"
 #include "common/twips.h"
+#include "common/window_positions.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -49,7 +50,7 @@ QSize Form_RPV_preview::windowSizeTwips(int32_t pageWidth, int32_t pageHeight, i
 
 void Form_RPV_preview::Form_Load()
 {
-    move(0, 0);
+    window_positions::placeWindow(*this, {0, 0});
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int bottomPixels = screen ? screen->availableGeometry().bottom() + 1 : twips::toPixels(globals::g_Page_Height);
     const QSize outer = windowSizeTwips(globals::g_Page_Width, globals::g_Page_Height, twips::fromPixels(bottomPixels));

@@ -79,7 +79,7 @@ void Frm_results::formLoad()
             printing::printHooks().checkPrinter();
         setWindowTitle(QStringLiteral("Strivela Results"));
         const Frm_kanot_2 *replay = replayWindow();
-        move(replay ? replay->frameGeometry().right() + 1 : 0, 0);
+        window_positions::placeWindow(*this, {replay ? replay->frameGeometry().right() + 1 : 0, 0});
         resize(twips::toPixels(4435), height());
         Create_Result_Objects();
         Clear_Results();
@@ -166,7 +166,7 @@ void Frm_results::item_sort_on_lanes_Click()
 void Frm_results::item_test_position_Click()
 {
     if (const Frm_kanot_2 *replay = replayWindow())
-        move(replay->frameGeometry().right() + 1, y());
+        window_positions::placeWindow(*this, {replay->frameGeometry().right() + 1, y()});
 }
 
 void Frm_results::Dock_Results(const QWidget &replay, bool docked)
@@ -181,5 +181,5 @@ void Frm_results::Dock_Results(const QWidget &replay, bool docked)
         return;
     show();
     if (docked)
-        move(replay.frameGeometry().right() + 1, replay.frameGeometry().top());
+        window_positions::placeWindow(*this, {replay.frameGeometry().right() + 1, replay.frameGeometry().top()});
 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev qt6-base-dev libpugixml-dev libturbojpeg0-dev
           libv4l-dev libgpiod-dev libavcodec-dev ffmpeg libgtest-dev googletest libbenchmark-dev
-          fonts-liberation libgl1-mesa-dev poppler-utils libjpeg-turbo-progs xvfb xauth x11-utils)
+          fonts-liberation libgl1-mesa-dev poppler-utils libjpeg-turbo-progs xvfb xauth x11-utils openbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

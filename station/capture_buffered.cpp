@@ -8,6 +8,7 @@
 #include "common/progress_window.h"
 #include "common/trace.h"
 #include "common/twips.h"
+#include "common/window_positions.h"
 #include "common/window_registry.h"
 #include "header/cls_xml_header.h"
 #include "station/capture_station.h"
@@ -24,7 +25,8 @@ namespace {
 void showAppendProgress(Frm_progress &progress)
 {
     if (const QWidget *owner = QApplication::activeWindow(); owner && owner != &progress)
-        progress.move(owner->frameGeometry().topLeft() + QPoint(twips::toPixels(500), twips::toPixels(500)));
+        window_positions::placeWindow(progress, owner->frameGeometry().topLeft() +
+                                                    QPoint(twips::toPixels(500), twips::toPixels(500)));
     progress.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     progress.Set_Caption(QStringLiteral("Appending frames"));
     progress.Set_Percent(0);

@@ -435,7 +435,7 @@ try {
         return;
     int32_t l = twips::fromPixels(x()), t = twips::fromPixels(y()), w = 0, h = 0;
     if (Get_Form_Pos(kFormName, l, t, w, h, globals::g_Monitor_Count > 1))
-        move(twips::toPixels(l), twips::toPixels(t));
+        window_positions::placeWindow(*this, {twips::toPixels(l), twips::toPixels(t)});
     m_station.Load_capture_folder();
     m_Lbl_capture_folder->setText(m_station.captureFolder());
     globals::g_Lanes_Shown = true;

@@ -38,6 +38,27 @@ TEST(WindowPositions, RestoreRulesTable)
     }
 }
 
+TEST(WindowPositions, FramesComeOntoTheArea)
+{
+    const QRect area(0, 0, 1920, 1040); // a screen of 1920 x 1080 less a panel
+    const struct {
+        QRect frame;
+        QPoint expected;
+    } cases[] = {
+        {{200, 100, 800, 600}, {200, 100}},      // fits where it is
+        {{3000, 2000, 800, 600}, {1120, 440}},   // stored on a larger screen
+        {{1800, 1000, 800, 600}, {1120, 440}},   // hangs off the right and bottom edges
+        {{-1, -20, 800, 600}, {0, 0}},           // title bar above the screen
+        {{-500, 300, 800, 600}, {0, 300}},
+        {{100, 100, 2500, 1200}, {0, 0}},        // larger than the area: its title bar shows
+        {{1919, 1039, 1, 1}, {1919, 1039}},      // its last pixel
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ontoArea(c.frame, area), c.expected) << c.frame.x() << ',' << c.frame.y();
+    EXPECT_EQ(ontoArea(QRect(-1, -20, 800, 600), QRect()), QPoint(-1, -20)); // no screen: as it is
+    EXPECT_EQ(ontoArea(QRect(1000, -20, 800, 600), QRect(1920, 0, 1280, 1024)), QPoint(1920, 0)); // a second screen
+}
+
 class WindowPositionsFile : public ::testing::Test {
 protected:
     void SetUp() override
