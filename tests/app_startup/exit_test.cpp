@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 const QString kQuestion = "Strivela Exit | Exiting Strivela_HDMI, are you sure? | ";
@@ -173,4 +174,22 @@ TEST_F(ExitTest, AStepThatFailsAfterOkIsReportedAndTheProgramStillEnds)
     EXPECT_EQ(locations, QStringList{"Strivela_exit of Module Module_canoe"});
     EXPECT_EQ(WindowRegistry::instance().count(), 0);
     EXPECT_FALSE(startup.isVisible());
+}
+
+TEST_F(ExitTest, ExitChosenAgainWhileShuttingDownIsIgnored)
+{
+    auto &startup = runningProgram();
+    // A second Exit arrives while the first one lets events run between its steps.
+    bool again = false;
+    QTimer::singleShot(0, [&] {
+        again = true;
+        Strivela_exit();
+    });
+    m_dialogs.addAnswer("OK");
+    m_dialogs.addAnswer("OK");
+    startup.exitAction()->trigger();
+    EXPECT_TRUE(again);
+    EXPECT_EQ(askedTexts(), QStringList{kQuestion + "OK"});
+    EXPECT_EQ(exitLines(), m_expectedLines);
+    EXPECT_EQ(WindowRegistry::instance().count(), 0);
 }
