@@ -161,7 +161,7 @@ QStringList Wrap_Text_Lines(const QFont &font, double limit, const QString &text
 
 void Wrap_Text(PictureBox &box, const QString &text)
 {
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    QFont font(QStringLiteral("Ms Sans Serif"), 8);
     font.setBold(true);
     box.setBoxFont(font);
     const double limit = std::nearbyint(0.9 * box.width());
