@@ -9,10 +9,12 @@
 #include "common/ini_access.h"
 #include "app/crop_settings.h"
 #include "app/initialization.h"
+#include "app/startup_window.h"
 #include "platform/dialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -156,10 +158,18 @@ void Form_Strivela_settings::buildControls()
         if (appHooks().displaySettings)
             appHooks().displaySettings();
         hide();
+        Form_HDMI_marathon_Startup::Show_If_No_Window_Shown(this);
     });
     buttons->addWidget(source);
     buttons->addWidget(close);
     root->addLayout(buttons);
+}
+
+void Form_Strivela_settings::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        Form_HDMI_marathon_Startup::Show_If_No_Window_Shown(this);
 }
 
 bool Form_Strivela_settings::eventFilter(QObject *watched, QEvent *event)

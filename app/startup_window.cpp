@@ -219,6 +219,19 @@ void Form_HDMI_marathon_Startup::formUnload()
     });
 }
 
+void Form_HDMI_marathon_Startup::Show_If_No_Window_Shown(const QWidget *leaving)
+{
+    auto &registry = WindowRegistry::instance();
+    if (!globals::g_Initialised || globals::g_Exiting || shutdown::programEnded())
+        return;
+    for (QWidget *w : registry.windows())
+        if (w != leaving && w->isVisible())
+            return;
+    auto &startup = form<Form_HDMI_marathon_Startup>();
+    startup.show();
+    startup.activateWindow();
+}
+
 bool Form_HDMI_marathon_Startup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != this || event->type() != QEvent::Close || globals::g_Exiting || shutdown::programEnded())
