@@ -10,7 +10,6 @@
 #include "common/ini_access.h"
 #include "app/crop_settings.h"
 #include "app/initialization.h"
-#include "app/startup_window.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 
@@ -160,7 +159,8 @@ void Form_Strivela_settings::buildControls()
         if (appHooks().displaySettings)
             appHooks().displaySettings();
         hide();
-        Form_HDMI_marathon_Startup::Show_If_No_Window_Shown(this);
+        if (appHooks().showIfNoWindowShown)
+            appHooks().showIfNoWindowShown(this);
     });
     buttons->addWidget(source);
     buttons->addWidget(close);
@@ -170,8 +170,8 @@ void Form_Strivela_settings::buildControls()
 void Form_Strivela_settings::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
-    if (event->isAccepted())
-        Form_HDMI_marathon_Startup::Show_If_No_Window_Shown(this);
+    if (event->isAccepted() && appHooks().showIfNoWindowShown)
+        appHooks().showIfNoWindowShown(this);
 }
 
 bool Form_Strivela_settings::eventFilter(QObject *watched, QEvent *event)
