@@ -86,6 +86,8 @@ struct AppHooks {
     std::function<QString()> captureBuildText{};
     // "Close" of the settings window: the start-up window shows the settings again.
     std::function<void()> displaySettings{};
+    // A window leaves the screen: the start-up window comes back when no other window is shown.
+    std::function<void(const QWidget *leaving)> showIfNoWindowShown{};
     // Loads the saved settings through the settings window (a step of the initialisation).
     std::function<void()> loadSettings{};
     // The initial quality read at start-up selects one of these; empty captions = no such window.

@@ -1,6 +1,7 @@
 #include "app/settings_window.h"
 
 #include "app/app_hooks.h"
+#include "app/app_resources.h"
 #include "app/capture_station_link.h"
 #include "common/conversions.h"
 #include "common/error_handler.h"
@@ -9,10 +10,12 @@
 #include "common/ini_access.h"
 #include "app/crop_settings.h"
 #include "app/initialization.h"
+#include "platform/cp1252.h"
 #include "platform/dialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -156,10 +159,19 @@ void Form_Strivela_settings::buildControls()
         if (appHooks().displaySettings)
             appHooks().displaySettings();
         hide();
+        if (appHooks().showIfNoWindowShown)
+            appHooks().showIfNoWindowShown(this);
     });
     buttons->addWidget(source);
     buttons->addWidget(close);
     root->addLayout(buttons);
+}
+
+void Form_Strivela_settings::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && appHooks().showIfNoWindowShown)
+        appHooks().showIfNoWindowShown(this);
 }
 
 bool Form_Strivela_settings::eventFilter(QObject *watched, QEvent *event)
@@ -301,31 +313,10 @@ void Form_Strivela_settings::Text_video_delay_LostFocus()
 
 QString Form_Strivela_settings::qualityHelpText()
 {
-    return QStringLiteral("Strivela uses video compression (JPEG) to keep data volumes resaonable.\r\n"
-                          "For the codec used, it is possible to specify the desired quality, \r\n"
-                          "expressed as a number.\r\n"
-                          "80 gives a compression of about 90% with good image quality.\r\n"
-                          "This is the compression quality used as default by Strivela.\r\n"
-                          "If you want to experiment you can choose another quality.\r\n"
-                          "A higher number gives better image quality but bigger files.\r\n"
-                          "A lower quality gives of course the opposite results.\r\n"
-                          "\r\n"
-                          "\r\n");
+    return platform::fromCp1252(Load_Custom_Resource(QStringLiteral("JPGQ")));
 }
 
 QString Form_Strivela_settings::cropHelpText()
 {
-    return QStringLiteral(
-        "The HD cameras used for Strivela has an image size of 1920*1080 pixels.\r\n"
-        "This full image size is too much for Strivela to handle.\r\n"
-        "Therefore, the image received from the camera is \"cropped\" to a size that can be handled by Strivela.\r\n"
-        "Strivela must be able to perform video compression on the chosen image size in real-time.\r\n"
-        "You can choose between a number of pre-set sizes.\r\n"
-        "If you choose a crop size with a height that is larger than 1080, this implies that the video camera\r\n"
-        "must be mounted rotated 90 degrees with the fold-out display pointing downwards!\r\n"
-        "\r\n"
-        "It is assumed that croppings with a vertical (\"portrait\") orientation are used for sprint operating.\r\n"
-        "Horizontal (\"landscape\") orientation is intended for Marathon operation.\r\n"
-        "\r\n"
-        "\r\n");
+    return platform::fromCp1252(Load_Custom_Resource(QStringLiteral("VCROP")));
 }

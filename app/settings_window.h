@@ -54,6 +54,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closed from its title bar: unloaded; the start-up window comes back when nothing else is shown.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();

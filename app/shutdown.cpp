@@ -150,6 +150,12 @@ void Strivela_exit()
             shutdown::endNow(0);
             return;
         }
+        // A shutdown already going ahead (Exit chosen again, a repeated Ctrl+X while windows
+        // unload) is neither asked nor logged twice.
+        if (globals::g_Exiting) {
+            Trace_Line(QStringLiteral("*Strivela_exit, already exiting"));
+            return;
+        }
         line = 20;
         Activate_Trace();
         line = 30;

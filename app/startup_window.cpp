@@ -3,6 +3,7 @@
 #include "app/app_hooks.h"
 #include "app/app_resources.h"
 #include "common/error_handler.h"
+#include "common/error_trap.h"
 #include "common/globals.h"
 #include "common/key_helpers.h"
 #include "common/kxv_error.h"
@@ -28,6 +29,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <cmath>
 
@@ -53,10 +55,10 @@ template <typename Fn> void trapped(const QString &location, Fn fn)
 {
     try {
         fn();
-    } catch (const KxvError &e) {
+    } catch (const std::exception &e) {
         if (!globals::g_Compiled)
             throw;
-        KXV_Error_Handler(e, 10, location);
+        Report_Trapped_Error(e, 10, location);
     }
 }
 } // namespace
@@ -217,6 +219,19 @@ void Form_HDMI_marathon_Startup::formUnload()
     });
 }
 
+void Form_HDMI_marathon_Startup::Show_If_No_Window_Shown(const QWidget *leaving)
+{
+    auto &registry = WindowRegistry::instance();
+    if (!globals::g_Initialised || globals::g_Exiting || shutdown::programEnded())
+        return;
+    for (QWidget *w : registry.windows())
+        if (w != leaving && w->isVisible())
+            return;
+    auto &startup = form<Form_HDMI_marathon_Startup>();
+    startup.show();
+    startup.activateWindow();
+}
+
 bool Form_HDMI_marathon_Startup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != this || event->type() != QEvent::Close || globals::g_Exiting || shutdown::programEnded())
@@ -255,6 +270,8 @@ void Form_HDMI_marathon_Startup::stretchBitmapOnto(PictureBox &box)
 void Form_HDMI_marathon_Startup::Show_Startup_Pic()
 {
     m_animating = true;
+    // Cleared however the routine ends, or no later activation would show the panel.
+    const auto animated = qScopeGuard([this] { m_animating = false; });
     trapped(QStringLiteral("Show_Startup_Pic of Sub Form_HDMI_marathon_Startup"), [this] {
         m_dib.Create(900, 600);
         m_Picture1->setGeometry(0, m_menuBar->height(), width(), height() - m_menuBar->height());
@@ -276,7 +293,6 @@ void Form_HDMI_marathon_Startup::Show_Startup_Pic()
         }
         Display_Settings();
     });
-    m_animating = false;
 }
 
 void Form_HDMI_marathon_Startup::ZOOM_IN_PIC()

@@ -48,6 +48,9 @@ public:
 
     // Whether activations play the zoom and fade (off for quick runs: STRIVELA_NO_START_ANIMATION).
     static void setAnimate(bool on);
+    // When a window leaves the screen and the running program would show no window of its own,
+    // the start-up window comes back (loaded again if it was closed), so there is a way to leave.
+    static void Show_If_No_Window_Shown(const QWidget *leaving);
 
     PictureBox *picture1() const { return m_Picture1; }
     QGroupBox *panel() const { return m_Frame_save_params; }

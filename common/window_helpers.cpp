@@ -164,7 +164,7 @@ namespace {
 
 QFont wrapFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    QFont font(QStringLiteral("Ms Sans Serif"), 8);
     font.setBold(true);
     return font;
 }

@@ -507,6 +507,7 @@ void wireShell()
                 if (auto *startup = WindowRegistry::instance().ifLoaded<Form_HDMI_marathon_Startup>())
                     startup->Display_Settings();
             },
+        .showIfNoWindowShown = [](const QWidget *leaving) { Form_HDMI_marathon_Startup::Show_If_No_Window_Shown(leaving); },
         .loadSettings = [] { form<Form_Strivela_settings>().Load_Strivela_Settings(); },
         .qualityOptions = Form_Strivela_Full_Startup::qualityOptions(),
         .controlBoxLibraryVersion = [] { return std::optional<QString>(platform::controlBoxLibraryVersion()); },

@@ -8,12 +8,19 @@
 #include "common/window_registry.h"
 #include "app/app_hooks.h"
 #include "app/shutdown.h"
+#include "app/settings_window.h"
 #include "app/startup_window.h"
 #include "platform/ini_file.h"
 #include "platform/key_state.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 const QString kQuestion = "Strivela Exit | Exiting Strivela_HDMI, are you sure? | ";
@@ -173,4 +180,52 @@ TEST_F(ExitTest, AStepThatFailsAfterOkIsReportedAndTheProgramStillEnds)
     EXPECT_EQ(locations, QStringList{"Strivela_exit of Module Module_canoe"});
     EXPECT_EQ(WindowRegistry::instance().count(), 0);
     EXPECT_FALSE(startup.isVisible());
+}
+
+TEST_F(ExitTest, ExitChosenAgainWhileShuttingDownIsIgnored)
+{
+    auto &startup = runningProgram();
+    // A second Exit arrives while the first one lets events run between its steps.
+    bool again = false;
+    QTimer::singleShot(0, [&] {
+        again = true;
+        Strivela_exit();
+    });
+    m_dialogs.addAnswer("OK");
+    m_dialogs.addAnswer("OK");
+    startup.exitAction()->trigger();
+    EXPECT_TRUE(again);
+    EXPECT_EQ(askedTexts(), QStringList{kQuestion + "OK"});
+    EXPECT_EQ(exitLines(), m_expectedLines);
+    EXPECT_EQ(WindowRegistry::instance().count(), 0);
+}
+
+TEST_F(ExitTest, StartWindowClosedBehindTheSettingsWindowComesBackWhenSettingsClose)
+{
+    for (const bool titleBar : {false, true}) {
+        SCOPED_TRACE(titleBar ? "settings closed from the title bar" : "settings closed with Close");
+        TearDown();
+        QFile::remove(iniPath());
+        SetUp();
+        auto &startup = runningProgram();
+        QTest::mouseClick(startup.changeParamsButton(), Qt::LeftButton);
+        QPointer<Form_Strivela_settings> settings = WindowRegistry::instance().ifLoaded<Form_Strivela_settings>();
+        ASSERT_TRUE(settings && settings->isVisible());
+        startup.close(); // from its title bar, while the settings window is shown
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(WindowRegistry::instance().isLoaded<Form_HDMI_marathon_Startup>());
+        if (titleBar)
+            settings->close();
+        else
+            QTest::mouseClick(settings->findChild<QPushButton *>("Command_close"), Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        // The program never runs on without a window to leave it through.
+        auto *shown = WindowRegistry::instance().ifLoaded<Form_HDMI_marathon_Startup>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_TRUE(shown->panel()->isVisible());
+        EXPECT_TRUE(settings.isNull() || !settings->isVisible());
+    }
 }

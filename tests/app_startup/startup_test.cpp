@@ -2,6 +2,7 @@
 #include "tests/app_startup/startup_fixture.h"
 #include "tests/support/app_hooks_change.h"
 
+#include "common/error_handler.h"
 #include "common/globals.h"
 #include "common/ini_access.h"
 #include "common/window_registry.h"
@@ -233,4 +234,22 @@ TEST_F(StartupTest, QualityThatMatchesNoOptionKeepsTheDefault)
     EXPECT_TRUE(globals::g_Initialised);
     EXPECT_EQ(globals::g_Initial_Quality, 80);
     EXPECT_EQ(platform::IniFile::read(iniPath(), "settings", "initial_q").value_or(""), "75");
+}
+
+TEST_F(StartupTest, AnyErrorInTheStartPictureIsReportedAtItsTrapAndTheNextRunShowsThePanel)
+{
+    writeIni({});
+    auto &startup = showStartup();
+    QStringList locations;
+    error_handler::setReportSink([&](const QString &, int, const QString &location) { locations << location; });
+    // An error that is no run-time error of the program's own kind, in the panel's last step.
+    appHooksToChange().captureStation.foundFriendly = []() -> bool { throw std::out_of_range("source list"); };
+    startup.Show_Startup_Pic();
+    EXPECT_EQ(locations, QStringList{"Show_Startup_Pic of Sub Form_HDMI_marathon_Startup"});
+    EXPECT_FALSE(startup.panel()->isVisible());
+
+    appHooksToChange().captureStation.foundFriendly = [] { return true; };
+    startup.Show_Startup_Pic();
+    error_handler::setReportSink({});
+    EXPECT_TRUE(startup.panel()->isVisible());
 }
