@@ -260,6 +260,10 @@ bool cls_VideoFile_handler::Has_DV_Header() const
 
 QString cls_VideoFile_handler::Timestamp_formatted() const
 {
+    // A KXV file's frame time stamp: no reader of this program sets one.
+    constexpr int32_t olderFrameTimestamp = 0;
+    if (Is_Kind(videofile::RecordingKind::Kxv1))
+        return Display_Mill_Time(olderFrameTimestamp, false);
     if (!Is_Kind(videofile::RecordingKind::Kx3))
         return {};
     return Display_Mill_Time(m_Record.sample.captureMill, false);

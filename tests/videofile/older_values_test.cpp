@@ -1,6 +1,7 @@
 // Older-format values of the video file object: player and base times, AVI frames written
 // back, property lines, DV time-code texts, .sdv selections, header access and the benchmarks.
 #include "common/kxv_error.h"
+#include "common/time_text.h"
 #include "header/cls_xml_header.h"
 #include "legacy/dv_timecode.h"
 #include "tests/videofile/legacy_file_test.h"
@@ -27,6 +28,26 @@ protected:
 };
 
 } // namespace
+
+// The time-stamp text: a KXV file shows its frame time stamp (none is set, so 0);
+// an AVI or DV file has no text.
+TEST_F(OlderValues, TimestampTextOfAKxvFileIsItsFrameStampAndEmptyElsewhere)
+{
+    const std::vector<QByteArray> frames{plain.mid(0, 144000), plain.mid(144000, 144000), plain.mid(288000, 144000)};
+    const struct { QString name; QByteArray bytes; QString text; } cases[] = {
+        {QStringLiteral("heat.kx1"), makeKxv1(frames, 1, 3), Display_Mill_Time(0, false)},
+        {QStringLiteral("heat.kx2"), makeKxv1(frames, 1, 3), Display_Mill_Time(0, false)},
+        {QStringLiteral("film.avi"), wrapInAvi(dir.path(), plain), QString()},
+        {QStringLiteral("film.dv"), plain, QString()},
+    };
+    for (const auto &c : cases) {
+        cls_VideoFile_handler f;
+        ASSERT_TRUE(f.Open_File(put(c.name, c.bytes))) << c.name.toStdString();
+        ASSERT_TRUE(f.Read_Frame(1, 1)) << c.name.toStdString();
+        EXPECT_EQ(f.Timestamp_formatted(), c.text) << c.name.toStdString();
+        f.Close_File();
+    }
+}
 
 TEST_F(OlderValues, PlayerTimesCountFromTheBaseTimeUntilTheFileCloses)
 {
