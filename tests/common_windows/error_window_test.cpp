@@ -227,6 +227,8 @@ TEST_F(ErrorWindowTest, SendMailOpensAnEncodedLink)
     const QByteArray link = catcher.urls[0].toEncoded();
     EXPECT_TRUE(link.contains("a%26b%20%23c")) << link.constData();
     EXPECT_TRUE(link.contains("error%20description%3A%205%2C%20a%26b%0D%0A")) << link.constData();
+    EXPECT_TRUE(link.contains("?Subject=%20")) << link.constData();
+    EXPECT_TRUE(link.contains("%20error&Body=")) << link.constData();
     EXPECT_EQ(link.count('&'), 1) << link.constData(); // only between subject and body
     EXPECT_FALSE(link.contains('#')) << link.constData();
 }
