@@ -318,3 +318,15 @@ TEST_F(ErrorWindowTest, CopyFormPutsThePictureOfTheWindowOnTheClipboard)
 } // namespace
 
 #include "error_window_test.moc"
+
+TEST_F(ErrorWindowTest, AnErrorRightAfterTheCloseBoxIsShownInANewWindow)
+{
+    KXV_Error_Handler("first", 1, 1, "X of Module Y");
+    window()->close(); // the close box: the window unloads once events run
+    KXV_Error_Handler("second", 2, 2, "X of Module Y");
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(window()->textArray()[1], "error description: 2, second");
+}
