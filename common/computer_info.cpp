@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <functional>
+#include <sched.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -131,6 +132,12 @@ CpuFacts readCpu(const QString &root, const QString &machineIn)
                 ++cpu.processorCount;
             else if (key == QLatin1String("cpu MHz") && cpuinfoMHz == 0)
                 cpuinfoMHz = valueAfterColon(line).toDouble();
+            else if (key == QLatin1String("cpu family") && cpu.family == 0)
+                cpu.family = valueAfterColon(line).toInt();
+            else if (key == QLatin1String("model") && cpu.model == 0)
+                cpu.model = valueAfterColon(line).toInt();
+            else if (key == QLatin1String("stepping") && cpu.stepping == 0)
+                cpu.stepping = valueAfterColon(line).toInt();
             else if (key == QLatin1String("flags") && !longMode)
                 longMode = valueAfterColon(line).split(QLatin1Char(' '), Qt::SkipEmptyParts).contains("lm");
         }
@@ -143,6 +150,15 @@ CpuFacts readCpu(const QString &root, const QString &machineIn)
         cpu.speedMHz = static_cast<int32_t>(roundRatioHalfEven(static_cast<uint64_t>(*khz), 1000));
     else if (cpuinfoMHz > 0)
         cpu.speedMHz = static_cast<int32_t>(cpuinfoMHz + 0.5);
+
+    if (machine == QLatin1String("x86_64") || machine == QLatin1String("amd64"))
+        cpu.architecture = 9;
+    else if (machine == QLatin1String("aarch64"))
+        cpu.architecture = 12;
+    else if (machine.startsWith(QLatin1String("arm")))
+        cpu.architecture = 5;
+    const QString minimum = firstLine(root, QStringLiteral("proc/sys/vm/mmap_min_addr"));
+    cpu.minimumAddress = minimum.isEmpty() ? 65536 : minimum.toInt();
 
     if (isX86(machine))
         cpu.dataWidth = longMode ? 64 : 32;
@@ -257,6 +273,32 @@ QString physicalMemoryText(const MemoryFacts &m)
 Class_CPUInfo::Class_CPUInfo(const QString &root, const QString &machine)
     : m_cpu(readCpu(root, machine)), m_pageSize(int32_t(std::max<long>(0, sysconf(_SC_PAGESIZE))))
 {
+}
+
+int32_t Class_CPUInfo::MaximumApplicationAddress() const
+{
+    // The top of a 32-bit program's space, less the 64 KB guard below it; a 64-bit space does not
+    // fit the 32-bit property.
+    return INT32_MAX - 65536;
+}
+
+int32_t Class_CPUInfo::Reserved() const
+{
+    const uint32_t revision = uint32_t(m_cpu.model & 0xFF) << 8 | uint32_t(m_cpu.stepping & 0xFF);
+    return int32_t(revision << 16 | uint32_t(m_cpu.family & 0xFFFF));
+}
+
+int32_t Class_CPUInfo::ActiveProcessorMask() const
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return 0;
+    uint32_t mask = 0;
+    for (int i = 0; i < 32; ++i)
+        if (CPU_ISSET(i, &set))
+            mask |= 1u << i;
+    return int32_t(mask);
 }
 
 Class_Memstatus_2::Class_Memstatus_2(const QString &root) : m_memory(readMemory(root)) {}

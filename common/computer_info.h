@@ -14,6 +14,11 @@ struct CpuFacts {
     int32_t processorCount = 0;  // logical processors
     int32_t speedMHz = 0;        // nominal speed; 0 when unknown
     int32_t dataWidth = 0;       // 64 or 32; 0 when unknown
+    int32_t architecture = 0;    // the system-information architecture number (9 x86-64, 0 x86, 5 ARM, 12 ARM64)
+    int32_t family = 0;          // processor level: the family of the first processor
+    int32_t model = 0;
+    int32_t stepping = 0;
+    int32_t minimumAddress = 0;  // lowest address a program may map
 };
 
 struct MemoryFacts {
@@ -52,6 +57,17 @@ public:
     int32_t ProcessorType() const { return m_cpu.processorType; }
     int32_t NumberOrfProcessors() const { return m_cpu.processorCount; }
     int32_t PageSize() const { return m_pageSize; }
+    // The rest of the system-information record; the program reads none of them.
+    int32_t MaximumApplicationAddress() const;
+    int32_t MinimumApplicationAddress() const { return m_cpu.minimumAddress; }
+    // Architecture number in the low word, the reserved word 0.
+    int32_t OemID() const { return m_cpu.architecture; }
+    // Processor level (family) in the low word, revision (model * 256 + stepping) in the high word.
+    int32_t Reserved() const;
+    // The granularity of the memory a program maps: one page.
+    int32_t AllocationGranularity() const { return m_pageSize; }
+    // Processors 0 to 31 this program may run on, one bit each.
+    int32_t ActiveProcessorMask() const;
     // Nominal speed in MHz; 0 when unknown.
     int32_t GetCPUSpeed() const { return m_cpu.speedMHz; }
     const CpuFacts &facts() const { return m_cpu; }

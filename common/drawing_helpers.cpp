@@ -39,42 +39,72 @@ QBrush makeBrush(int32_t colour, int32_t hatch, int32_t style)
     return QBrush(drawing::fromStoredColour(colour));
 }
 
-template <class Draw>
-int32_t withPenAndBrush(QPainter &painter, const QPen &pen, const QBrush &brush, Draw draw)
-{
-    if (!painter.isActive())
-        return 0;
-    painter.save();
-    painter.setPen(pen);
-    painter.setBrush(brush);
-    draw();
-    painter.restore();
-    return 1;
-}
-
 } // namespace
 
 namespace modAPIDraw {
 
+QBrush Select_New_Brush(QPainter &painter, int32_t colour, int32_t hatch, int32_t style, QBrush &previous)
+{
+    previous = painter.brush();
+    const QBrush brush = makeBrush(colour, hatch, style);
+    painter.setBrush(brush);
+    return brush;
+}
+
+QPen Select_New_Pen(QPainter &painter, int32_t style, int32_t width, int32_t colour, QPen &previous)
+{
+    previous = painter.pen();
+    const QPen pen = makePen(style, width, colour);
+    painter.setPen(pen);
+    return pen;
+}
+
+// The new pen or brush is a value: putting the previous one back is all there is to release.
+void Restore_Delete_Object(QPainter &painter, const QBrush &, const QBrush &previous) { painter.setBrush(previous); }
+void Restore_Delete_Object(QPainter &painter, const QPen &, const QPen &previous) { painter.setPen(previous); }
+
 int32_t Draw_Pen_Line(QPainter &painter, QPoint from, QPoint to, int32_t penStyle, int32_t penWidth, int32_t penColour)
 {
-    return withPenAndBrush(painter, makePen(penStyle, penWidth, penColour), Qt::NoBrush,
-                           [&] { painter.drawLine(from, to); });
+    if (!painter.isActive())
+        return 0;
+    QPen previous;
+    const QPen pen = Select_New_Pen(painter, penStyle, penWidth, penColour, previous);
+    painter.drawLine(from, to);
+    Restore_Delete_Object(painter, pen, previous);
+    return 1;
 }
+
+namespace {
+template <class Draw>
+int32_t drawFilled(QPainter &painter, int32_t brushColour, int32_t brushHatch, int32_t brushStyle, int32_t penStyle,
+                   int32_t penWidth, int32_t penColour, Draw draw)
+{
+    if (!painter.isActive())
+        return 0;
+    QBrush previousBrush;
+    const QBrush brush = Select_New_Brush(painter, brushColour, brushHatch, brushStyle, previousBrush);
+    QPen previousPen;
+    const QPen pen = Select_New_Pen(painter, penStyle, penWidth, penColour, previousPen);
+    draw();
+    Restore_Delete_Object(painter, pen, previousPen);
+    Restore_Delete_Object(painter, brush, previousBrush);
+    return 1;
+}
+} // namespace
 
 int32_t Draw_Filled_Ellipse(QPainter &painter, QPoint corner1, QPoint corner2, int32_t brushColour, int32_t brushHatch,
                             int32_t brushStyle, int32_t penStyle, int32_t penWidth, int32_t penColour)
 {
-    return withPenAndBrush(painter, makePen(penStyle, penWidth, penColour), makeBrush(brushColour, brushHatch, brushStyle),
-                           [&] { painter.drawEllipse(QRect(corner1, corner2).normalized()); });
+    return drawFilled(painter, brushColour, brushHatch, brushStyle, penStyle, penWidth, penColour,
+                      [&] { painter.drawEllipse(QRect(corner1, corner2).normalized()); });
 }
 
 int32_t Draw_Filled_Rectangle(QPainter &painter, QPoint corner1, QPoint corner2, int32_t brushColour,
                               int32_t brushHatch, int32_t brushStyle, int32_t penStyle, int32_t penWidth,
                               int32_t penColour)
 {
-    return withPenAndBrush(painter, makePen(penStyle, penWidth, penColour), makeBrush(brushColour, brushHatch, brushStyle),
-                           [&] { painter.drawRect(QRect(corner1, corner2).normalized()); });
+    return drawFilled(painter, brushColour, brushHatch, brushStyle, penStyle, penWidth, penColour,
+                      [&] { painter.drawRect(QRect(corner1, corner2).normalized()); });
 }
 
 } // namespace modAPIDraw

@@ -1,5 +1,7 @@
 #pragma once
+#include <QBrush>
 #include <QColor>
+#include <QPen>
 #include <QPoint>
 #include <QString>
 #include <cstdint>
@@ -14,8 +16,15 @@ namespace drawing {
 QColor fromStoredColour(int32_t bgr);
 } // namespace drawing
 
-// 1 when drawn, 0 when the painter cannot draw.
 namespace modAPIDraw {
+// A new brush (style 0 solid, 1 none, 2 hatched) or pen put into the painter; previous receives
+// the one it replaces. Restore_Delete_Object puts the previous one back.
+QBrush Select_New_Brush(QPainter &painter, int32_t colour, int32_t hatch, int32_t style, QBrush &previous);
+QPen Select_New_Pen(QPainter &painter, int32_t style, int32_t width, int32_t colour, QPen &previous);
+void Restore_Delete_Object(QPainter &painter, const QBrush &newObject, const QBrush &previous);
+void Restore_Delete_Object(QPainter &painter, const QPen &newObject, const QPen &previous);
+
+// 1 when drawn, 0 when the painter cannot draw.
 int32_t Draw_Pen_Line(QPainter &painter, QPoint from, QPoint to, int32_t penStyle, int32_t penWidth,
                       int32_t penColour);
 int32_t Draw_Filled_Ellipse(QPainter &painter, QPoint corner1, QPoint corner2, int32_t brushColour,
@@ -28,6 +37,9 @@ int32_t Draw_Filled_Rectangle(QPainter &painter, QPoint corner1, QPoint corner2,
 using modAPIDraw::Draw_Filled_Ellipse;
 using modAPIDraw::Draw_Filled_Rectangle;
 using modAPIDraw::Draw_Pen_Line;
+using modAPIDraw::Restore_Delete_Object;
+using modAPIDraw::Select_New_Brush;
+using modAPIDraw::Select_New_Pen;
 
 // The largest Arial size (110 down to 8, steps of 2) at which the text fits inside the box; 8
 // when none fits. The box keeps the font of the size returned.

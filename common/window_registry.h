@@ -33,8 +33,15 @@ public:
         static_assert(std::is_base_of_v<QWidget, W> && std::is_base_of_v<FormLifecycle, W>,
                       "a registered window is a QWidget with a FormLifecycle");
         const std::type_index key(typeid(W));
-        if (auto it = m_entries.find(key); it != m_entries.end() && it->second.widget)
-            return *static_cast<W *>(it->second.widget.data());
+        if (auto it = m_entries.find(key); it != m_entries.end() && it->second.widget) {
+            if (!it->second.unloading)
+                return *static_cast<W *>(it->second.widget.data());
+            // Its close box was used and its unload is still to run: that window is on its way
+            // out, so it ends now and a new one is loaded.
+            finishUnload(it->second.widget);
+            if (auto again = m_entries.find(key); again != m_entries.end() && again->second.widget)
+                return *static_cast<W *>(again->second.widget.data());
+        }
         W *w = new W();
         add(key, w, w);
         return *w;

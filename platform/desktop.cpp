@@ -65,8 +65,8 @@ bool openFolder(const QString &path, QString *error)
 QUrl mailtoUrl(const QString &address, const QString &subject, const QString &body)
 {
     QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address, "@");
-    encoded += "?subject=" + QUrl::toPercentEncoding(subject);
-    encoded += "&body=" + QUrl::toPercentEncoding(body);
+    encoded += "?Subject=" + QUrl::toPercentEncoding(subject);
+    encoded += "&Body=" + QUrl::toPercentEncoding(body);
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/conversions.h"
 #include "common/error_handler.h"
+#include "common/error_report_window.h"
 #include "common/event_log.h"
 #include "common/file_folder_helpers.h"
 #include "common/file_name_helpers.h"
@@ -127,6 +128,8 @@ void Frm_kanot_2::formLoad()
         Trace_Items("*after Printers_Num");
         Trace_Items("*before Load Form_RPV_preview");
         Trace_Items("*after Load Form_RPV_preview");
+        // Loads the error report window, hidden, early in every run.
+        form<KXV_error_form>().KXV_Error_Initialize();
         int32_t left = x(), top = y(), width = 0, height = 0;
         if (Get_Form_Pos(kFormName, left, top, width, height, false))
             window_positions::placeWindow(*this, {twips::toPixels(left), twips::toPixels(top)});

@@ -149,6 +149,12 @@ TEST(ComputerInfo, InformationClassesGiveTheFactsOfOneReading)
     EXPECT_EQ(cpu.NumberOrfProcessors(), 4);
     EXPECT_EQ(cpu.GetCPUSpeed(), 3400);
     EXPECT_GT(cpu.PageSize(), 0);
+    EXPECT_EQ(cpu.OemID(), 9);                                  // x86-64
+    EXPECT_EQ(cpu.Reserved(), int32_t(0x9E0A0006u));           // family 6, model 158, stepping 10
+    EXPECT_EQ(cpu.MinimumApplicationAddress(), 65536);          // no mmap_min_addr in the fixture
+    EXPECT_EQ(cpu.MaximumApplicationAddress(), 0x7FFEFFFF);
+    EXPECT_EQ(cpu.AllocationGranularity(), cpu.PageSize());
+    EXPECT_NE(cpu.ActiveProcessorMask() & 0xFFFF, 0);           // this program runs on some processor
 
     const Class_Memstatus_2 memory(root);
     ASSERT_TRUE(memory.valid());

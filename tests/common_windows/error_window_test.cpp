@@ -227,6 +227,8 @@ TEST_F(ErrorWindowTest, SendMailOpensAnEncodedLink)
     const QByteArray link = catcher.urls[0].toEncoded();
     EXPECT_TRUE(link.contains("a%26b%20%23c")) << link.constData();
     EXPECT_TRUE(link.contains("error%20description%3A%205%2C%20a%26b%0D%0A")) << link.constData();
+    EXPECT_TRUE(link.contains("?Subject=%20")) << link.constData();
+    EXPECT_TRUE(link.contains("%20error&Body=")) << link.constData();
     EXPECT_EQ(link.count('&'), 1) << link.constData(); // only between subject and body
     EXPECT_FALSE(link.contains('#')) << link.constData();
 }
@@ -316,3 +318,15 @@ TEST_F(ErrorWindowTest, CopyFormPutsThePictureOfTheWindowOnTheClipboard)
 } // namespace
 
 #include "error_window_test.moc"
+
+TEST_F(ErrorWindowTest, AnErrorRightAfterTheCloseBoxIsShownInANewWindow)
+{
+    KXV_Error_Handler("first", 1, 1, "X of Module Y");
+    window()->close(); // the close box: the window unloads once events run
+    KXV_Error_Handler("second", 2, 2, "X of Module Y");
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(window()->textArray()[1], "error description: 2, second");
+}

@@ -46,9 +46,25 @@ TEST(DrawingHelpers, TemporaryPenAndStoredColours)
     image.fill(Qt::white);
     QPainter painter(&image);
     const QPen before = painter.pen();
+    const QBrush beforeBrush = painter.brush();
     EXPECT_EQ(Draw_Pen_Line(painter, QPoint(0, 10), QPoint(19, 10), 0, 1, 0x0000FF), 1); // stored red
     EXPECT_EQ(Draw_Filled_Rectangle(painter, QPoint(12, 12), QPoint(2, 2), 0xFF0000, 0, 0, 5, 1, 0), 1);
     EXPECT_EQ(painter.pen(), before); // selected back out
+    EXPECT_EQ(painter.brush(), beforeBrush);
+    QBrush previousBrush;
+    const QBrush hatched = Select_New_Brush(painter, 0x00FF00, 4, 2, previousBrush);
+    EXPECT_EQ(hatched.style(), Qt::CrossPattern);
+    EXPECT_EQ(hatched.color(), QColor(0, 255, 0));
+    EXPECT_EQ(painter.brush(), hatched);
+    QPen previousPen;
+    const QPen dotted = Select_New_Pen(painter, 2, 3, 0x0000FF, previousPen);
+    EXPECT_EQ(painter.pen(), dotted);
+    EXPECT_EQ(dotted.style(), Qt::DotLine);
+    EXPECT_EQ(dotted.width(), 3);
+    Restore_Delete_Object(painter, dotted, previousPen);
+    Restore_Delete_Object(painter, hatched, previousBrush);
+    EXPECT_EQ(painter.pen(), before);
+    EXPECT_EQ(painter.brush(), beforeBrush);
     painter.end();
     EXPECT_EQ(image.pixelColor(5, 10), QColor(0, 0, 255));  // inside the rectangle: stored blue
     EXPECT_EQ(image.pixelColor(16, 10), QColor(255, 0, 0)); // the line

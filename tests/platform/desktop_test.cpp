@@ -35,8 +35,8 @@ TEST(Desktop, MailtoLinkIsPercentEncoded)
 {
     const QUrl url = platform::mailtoUrl("support@example.org", "Strivela_HDMI, Full v. error",
                                          "Line 1\r\nLine 2 & cc=x@y?bcc=z");
-    EXPECT_EQ(url.toEncoded(), QByteArray("mailto:support@example.org?subject=Strivela_HDMI%2C%20Full%20v.%20error"
-                                          "&body=Line%201%0D%0ALine%202%20%26%20cc%3Dx%40y%3Fbcc%3Dz"));
+    EXPECT_EQ(url.toEncoded(), QByteArray("mailto:support@example.org?Subject=Strivela_HDMI%2C%20Full%20v.%20error"
+                                          "&Body=Line%201%0D%0ALine%202%20%26%20cc%3Dx%40y%3Fbcc%3Dz"));
     EXPECT_EQ(url.scheme(), "mailto");
 }
 

@@ -2,6 +2,7 @@
 // file name is no text, driven as the operator meets them.
 #include "replay_window_fixture.h"
 
+#include "common/error_report_window.h"
 #include "common/ini_access.h"
 #include "common/time_text.h"
 #include "platform/argument_paths.h"
@@ -74,6 +75,17 @@ TEST_F(ReplayWindowTest, LoadingPresetsTheGoalLineOfAFirstRunAndEndsAnyDrag)
         EXPECT_EQ(judging::g_Dragged_Lane.lane, -1);
     }
     globals::g_INI_Path = savedIni;
+}
+
+TEST_F(ReplayWindowTest, LoadingLoadsTheErrorReportWindowHiddenWithItsFixedTexts)
+{
+    WindowRegistry::instance().unload<KXV_error_form>();
+    window().formLoad();
+    KXV_error_form *report = WindowRegistry::instance().ifLoaded<KXV_error_form>();
+    ASSERT_NE(report, nullptr);
+    EXPECT_FALSE(report->isVisible());
+    EXPECT_EQ(report->windowTitle(), globals::g_Program_ID + QStringLiteral(" error"));
+    EXPECT_EQ(report->findChild<QLabel *>(QStringLiteral("Label1"))->text(), globals::g_Program_ID + QStringLiteral(" error report"));
 }
 
 TEST_F(ReplayWindowTest, ReleasingTheMouseOverThePictureEndsTheDrag)
