@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -246,6 +247,12 @@ bool isIntegerValue(const QVariant &v)
 
 QString rootText(int32_t root) { return QString::number(root); }
 
+// Every error of the class names the program and the class as its source.
+KxvError registryError(int number, const QString &description)
+{
+    return KxvError(number, description, QCoreApplication::applicationName() + QStringLiteral(".cRegistry"));
+}
+
 } // namespace
 
 void cRegistry::setMachine(const QString &sMachine)
@@ -267,7 +274,7 @@ bool cRegistry::CreateKey()
     Store store;
     store.create(m_ClassKey, m_SectionKey);
     if (!store.save())
-        throw KxvError(kErrFailed, QStringLiteral("Failed to create registry Key: '") + m_SectionKey);
+        throw registryError(kErrFailed, QStringLiteral("Failed to create registry Key: '") + m_SectionKey);
     return true;
 }
 
@@ -277,10 +284,10 @@ bool cRegistry::DeleteKey()
     const QString text = QStringLiteral("Failed to delete registry Key: '") + rootText(m_ClassKey) +
                          QStringLiteral("',Section: '") + m_SectionKey;
     if (!store.find(m_ClassKey, m_SectionKey) || !store.subkeys(m_ClassKey, m_SectionKey).isEmpty())
-        throw KxvError(kErrFailed, text);
+        throw registryError(kErrFailed, text);
     store.keys.erase(keyId(m_ClassKey, m_SectionKey));
     if (!store.save())
-        throw KxvError(kErrFailed, text);
+        throw registryError(kErrFailed, text);
     return true;
 }
 
@@ -289,13 +296,13 @@ bool cRegistry::DeleteValue()
     Store store;
     StoredKey *key = store.find(m_ClassKey, m_SectionKey);
     if (!key)
-        throw KxvError(kErrFailed, QStringLiteral("Failed to open key '") + rootText(m_ClassKey) +
+        throw registryError(kErrFailed, QStringLiteral("Failed to open key '") + rootText(m_ClassKey) +
                                        QStringLiteral("',Section: '") + m_SectionKey +
                                        QStringLiteral("' for delete access"));
     const QString text = QStringLiteral("Failed to delete registry Key: '") + rootText(m_ClassKey) +
                          QStringLiteral("',Section: '") + m_SectionKey + QStringLiteral("',Key: '") + m_ValueKey;
     if (key->values.erase(m_ValueKey.toLower()) == 0 || !store.save())
-        throw KxvError(kErrFailed, text);
+        throw registryError(kErrFailed, text);
     return true;
 }
 
@@ -340,7 +347,7 @@ QString cRegistry::failedToSetText(const QVariant &value) const
 void cRegistry::setValue(const QVariant &vValue)
 {
     if (!m_Machine.isEmpty())
-        throw KxvError(kErrFailed, failedToSetText(vValue) + QStringLiteral(" (another computer's registry is not reached)"));
+        throw registryError(kErrFailed, failedToSetText(vValue) + QStringLiteral(" (another computer's registry is not reached)"));
     Store store;
     StoredKey &key = store.create(m_ClassKey, m_SectionKey);
     StoredValue value{m_ValueKey, m_ValueType, {}};
@@ -354,22 +361,22 @@ void cRegistry::setValue(const QVariant &vValue)
     }
     case REG_BINARY:
         if (vValue.typeId() != QMetaType::QByteArray)
-            throw KxvError(kErrFailed, QString());
+            throw registryError(kErrFailed, QString());
         value.data = vValue.toByteArray();
         break;
     case REG_DWORD:
     case REG_DWORD_BIG_ENDIAN:
         if (!isIntegerValue(vValue)) // a number with decimals or a text is refused, not dropped
-            throw KxvError(kErrWrite, failedToSetText(vValue));
+            throw registryError(kErrWrite, failedToSetText(vValue));
         value.type = REG_DWORD;
         value.data = dwordBytes(uint32_t(vValue.toInt()));
         break;
     default:
-        throw KxvError(kErrWrite, failedToSetText(vValue));
+        throw registryError(kErrWrite, failedToSetText(vValue));
     }
     key.values[m_ValueKey.toLower()] = value;
     if (!store.save())
-        throw KxvError(kErrWrite, failedToSetText(vValue));
+        throw registryError(kErrWrite, failedToSetText(vValue));
 }
 
 bool cRegistry::EnumerateValues(QStringList &sKeyNames, int32_t &iKeyCount) const
@@ -451,12 +458,12 @@ bool cRegistry::CreateEXEAssociation(const QString &sExePath, const QString &sCl
 void cRegistry::CreateAdditionalEXEAssociations(const QString &sClassName, const QVariant &vItems)
 {
     if (vItems.typeId() != QMetaType::QStringList || vItems.toStringList().size() % 3 != 0)
-        throw KxvError(kErrParameterList, QStringLiteral(
+        throw registryError(kErrParameterList, QStringLiteral(
             "Invalid parameter list passed to CreateAdditionalEXEAssociations - expected Name/Text/Command"));
     const QStringList items = vItems.toStringList();
     m_SectionKey = sClassName;
     if (!KeyExists())
-        throw KxvError(kErrClassMissing,
+        throw registryError(kErrClassMissing,
                        QStringLiteral("Error - attempt to create additional associations before class defined."));
     for (qsizetype i = 0; i + 2 < items.size(); i += 3) {
         try {

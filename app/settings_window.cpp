@@ -29,6 +29,7 @@
 namespace {
 
 const QString kSetMyCropLocation = QStringLiteral("Set_My_Crop of Sub Form_Strivela_settings");
+const QString kOptionCropClickLocation = QStringLiteral("Option_crop_Click of Form Form_Strivela_settings");
 const QStringList kModeCaptions = {QStringLiteral("Sprint"), QStringLiteral("Marathon")};
 const QStringList kQualityCaptions = {QStringLiteral("70"), QStringLiteral("80"), QStringLiteral("85"),
                                       QStringLiteral("90")};
@@ -186,8 +187,8 @@ void Form_Strivela_settings::Load_Strivela_Settings()
     QString custom = Read_INI(QStringLiteral("settings"), QStringLiteral("customcrop"), ini(),
                               crop_settings::kDefaultCustomCrop);
     if (!crop_settings::parseCropText(custom)) {
-        Write_Event_Log(QStringLiteral("Setting customcrop = \"%1\" is no crop size; %2 used")
-                            .arg(custom, crop_settings::kDefaultCustomCrop));
+        logUnusableSetting(QStringLiteral("Setting customcrop = \"%1\" is no crop size; %2 used")
+                               .arg(custom, crop_settings::kDefaultCustomCrop));
         custom = crop_settings::kDefaultCustomCrop;
     }
     m_customCrop = custom;
@@ -197,9 +198,9 @@ void Form_Strivela_settings::Load_Strivela_Settings()
                                        QString::number(crop_settings::kDefaultIndex));
     std::optional<int> index = crop_settings::parseCropIndex(indexText);
     if (!index) {
-        Write_Event_Log(QStringLiteral("Setting cropsizeindex = \"%1\" is not 0 to 7; %2 used")
-                            .arg(indexText)
-                            .arg(crop_settings::kDefaultIndex));
+        logUnusableSetting(QStringLiteral("Setting cropsizeindex = \"%1\" is not 0 to 7; %2 used")
+                               .arg(indexText)
+                               .arg(crop_settings::kDefaultIndex));
         index = crop_settings::kDefaultIndex;
     }
     m_Crop_Index = int16_t(*index);
@@ -217,6 +218,15 @@ void Form_Strivela_settings::Load_Strivela_Settings()
 
     m_videoDelay->setText(Read_INI(QStringLiteral("settings"), QStringLiteral("videodelay"), ini(),
                                    QStringLiteral("200")));
+}
+
+void Form_Strivela_settings::logUnusableSetting(const QString &line)
+{
+    // Every load reads the settings again (start-up runs it twice): each value is told once.
+    if (m_toldUnusable.contains(line))
+        return;
+    m_toldUnusable.insert(line);
+    Write_Event_Log(line);
 }
 
 void Form_Strivela_settings::selectCrop(int index)
@@ -244,14 +254,24 @@ QString Form_Strivela_settings::Get_Saved_Settings() const
 
 void Form_Strivela_settings::Option_crop_Click(int index)
 {
-    if (index < 0 || index >= int(m_cropOptions.size()))
-        return;
-    selectCrop(index);
-    m_Crop_Index = int16_t(index);
-    if (Write_INI(QStringLiteral("Settings"), QStringLiteral("cropsizeindex"), QString::number(index), ini()) == 0)
-        Write_Event_Log(QStringLiteral("cropsizeindex could not be saved"));
-    Set_My_Crop(cropCaption(index)); // reports its own failure
-    Set_Capture_Rotated(false);
+    int line = 10;
+    try {
+        if (index < 0 || index >= int(m_cropOptions.size()))
+            return;
+        selectCrop(index);
+        m_Crop_Index = int16_t(index);
+        line = 20;
+        if (Write_INI(QStringLiteral("Settings"), QStringLiteral("cropsizeindex"), QString::number(index), ini()) == 0)
+            Write_Event_Log(QStringLiteral("cropsizeindex could not be saved"));
+        line = 30;
+        Set_My_Crop(cropCaption(index)); // reports its own failure
+        line = 40;
+        Set_Capture_Rotated(false);
+    } catch (const KxvError &e) {
+        if (!globals::g_Compiled)
+            throw;
+        KXV_Error_Handler(e, line, kOptionCropClickLocation);
+    }
 }
 
 bool Form_Strivela_settings::Set_My_Crop(const QString &cropText)
@@ -263,15 +283,24 @@ bool Form_Strivela_settings::Set_My_Crop(const QString &cropText)
                           2, kSetMyCropLocation);
         return false;
     }
-    const crop_settings::AppliedCrop applied = crop_settings::applyCrop(*crop);
-    m_rotatedLabel->setVisible(applied.rotated);
-    globals::g_Rotated_Camera = applied.rotated;
-    globals::g_Capture_Crop = applied.captureCrop;
-    globals::g_Image_Size = applied.imageSize;
-    capture_station_link::Set_Capture_Rotate(applied.rotated);
-    capture_station_link::Set_Display_Crop(applied.imageSize.width, applied.imageSize.height);
-    capture_station_link::Set_OBJ_Capture_Crop();
-    return true;
+    int line = 30;
+    try {
+        const crop_settings::AppliedCrop applied = crop_settings::applyCrop(*crop);
+        m_rotatedLabel->setVisible(applied.rotated);
+        globals::g_Rotated_Camera = applied.rotated;
+        globals::g_Capture_Crop = applied.captureCrop;
+        globals::g_Image_Size = applied.imageSize;
+        line = 40;
+        capture_station_link::Set_Capture_Rotate(applied.rotated);
+        capture_station_link::Set_Display_Crop(applied.imageSize.width, applied.imageSize.height);
+        capture_station_link::Set_OBJ_Capture_Crop();
+        return true;
+    } catch (const KxvError &e) {
+        if (!globals::g_Compiled)
+            throw;
+        KXV_Error_Handler(e, line, kSetMyCropLocation);
+        return false;
+    }
 }
 
 void Form_Strivela_settings::Set_Capture_Rotated(bool flag) { capture_station_link::Set_Capture_Rotate(flag); }

@@ -4,6 +4,7 @@
 // sets its program-wide crop, picture size, rotation and mode. Every choice is saved at once.
 #include "common/window_registry.h"
 
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -28,7 +29,8 @@ public:
     // "Cropping: <crop>[ (Needs rotated camera!)]\r\nOperating mode = <mode>\r\n".
     QString Get_Saved_Settings() const;
     // Applies a crop text "W*H": program-wide crop, picture size and rotation, then the capture
-    // station and live preview. A text of another form goes to the error handler; false then.
+    // station and live preview. A text of another form, or a failing step, goes to the error
+    // handler; false then.
     bool Set_My_Crop(const QString &cropText);
     void Set_Capture_Rotated(bool flag);
     void Create_obj_Capture() {}
@@ -61,10 +63,13 @@ private:
     void buildControls();
     QString cropCaption(int index) const;
     void selectCrop(int index);
+    // An event-log line on a saved value the load cannot use, written once per window.
+    void logUnusableSetting(const QString &line);
 
     int16_t m_Crop_Index = 2;
     QString m_Operating_Mode;
     QString m_customCrop; // the custom crop option's size, shown as its caption
+    QSet<QString> m_toldUnusable; // event-log lines already written on unusable saved values
     std::array<QRadioButton *, 8> m_cropOptions{};
     std::array<QRadioButton *, 2> m_modeOptions{};
     std::array<QRadioButton *, 4> m_qualityOptions{};

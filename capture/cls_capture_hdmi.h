@@ -43,6 +43,10 @@ public:
     void setMinInterval(const QString& v) { m_MinInterval = v; }
     bool SourcePropFound() const { return m_SourcePropFound; }
     void setSourcePropFound(bool v) { m_SourcePropFound = v; }
+    // The failure of selecting the saved source that was last reported (empty: none), so the
+    // same saved choice failing again at the next activation is not reported again.
+    QString ToldSourceFailure() const { return m_ToldSourceFailure; }
+    void setToldSourceFailure(const QString& v) { m_ToldSourceFailure = v; }
     QString Current_FriendlyName() const;
     QString Current_PropertyString() const;
 
@@ -159,6 +163,7 @@ private:
     QString m_ID_string;
     QString m_MaxInterval, m_MinInterval;
     bool m_SourcePropFound = false;
+    QString m_ToldSourceFailure;
     int32_t m_MaxFrames = 0;
     bool m_Post_linear = false;
     bool m_Do_log_time = false;

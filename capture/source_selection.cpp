@@ -135,12 +135,21 @@ bool Set_Source_from_Saved(cls_Capture_HDMI& camera, bool limitTo25fps)
             capture_globals::g_Current_PropertyString = Format_Text(library.runningFormat());
             Trace_Line(QStringLiteral("*Sourcenum = %1 Property = %2").arg(n).arg(capture_globals::g_Current_PropertyString));
             camera.setSourcePropFound(true);
+            camera.setToldSourceFailure({});
             found = true;
             break;
         }
     } catch (const KxvError& e) {
-        KXV_Error_Handler(e, line, QStringLiteral("Set_Source_from_Saved of Function cls_Capture_HDMI"),
-                          QStringLiteral("%1/%2/%3").arg(n).arg(nameAtN, saved));
+        // The same saved choice failing the same way again (each activation tries it) is told once.
+        const QString failure = QStringLiteral("%1|%2|%3|%4").arg(saved, globals::m_saved_Video_prop_num)
+                                    .arg(e.number()).arg(e.description());
+        if (failure == camera.ToldSourceFailure()) {
+            Trace_Line(QStringLiteral("*Set_Source_from_Saved: failed again, reported already"));
+        } else {
+            camera.setToldSourceFailure(failure);
+            KXV_Error_Handler(e, line, QStringLiteral("Set_Source_from_Saved of Function cls_Capture_HDMI"),
+                              QStringLiteral("%1/%2/%3").arg(n).arg(nameAtN, saved));
+        }
         camera.setSourcePropFound(false);
         return false;
     }

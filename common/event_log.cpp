@@ -6,9 +6,9 @@
 #include "common/time_text.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/raw_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 // The event log module's own helpers.
@@ -53,15 +53,19 @@ void Write_Event_Log(const QString &text)
         reportLogError(file, QStringLiteral("Path not found"), kPathNotFound);
         return;
     }
-    QFile log(file);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    RawFile log;
+    if (!log.open(file, RawFile::Mode::ReadWriteCreate)) {
         reportLogError(file, QStringLiteral("Path/File access error"), kPathFileAccessError);
         return;
     }
     const QByteArray line = platform::toCp1252(General_Now_Text() + text) + QByteArrayLiteral("\r\n");
-    if (log.write(line) != line.size() || !log.flush()) {
-        reportLogError(file, QStringLiteral("Path/File access error"), kPathFileAccessError);
+    const int64_t end = log.size();
+    if (end < 0 || !log.writeAt(end, line.constData(), line.size())) {
+        // The part of the line that was written is taken back: the log keeps whole lines.
+        if (end >= 0)
+            log.truncate(end);
         log.close();
+        reportLogError(file, QStringLiteral("Path/File access error"), kPathFileAccessError);
         return;
     }
     log.close();

@@ -4,7 +4,8 @@
 #include <QString>
 
 // Appends one event line; the file is opened and closed on every call, so the
-// line is on disk when it returns. A failure shows "Log error..." and loses the event.
+// line is on disk when it returns. A failure shows "Log error..." and loses the event; a line
+// written in part (a full disk) is taken back, so the log holds whole lines only.
 void Write_Event_Log(const QString &text);
 
 namespace event_log {

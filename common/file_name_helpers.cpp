@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <new>
+
 namespace {
 qsizetype lastSeparator(const QString &path)
 {
@@ -24,18 +26,26 @@ bool isSeparator(QChar c)
 
 QString ParsePath(const QString &path, int16_t partCode, bool dropSeparator)
 {
-    if (path.isEmpty())
+    try {
+        if (path.isEmpty())
+            return {};
+        const qsizetype sep = lastSeparator(path);
+        QString folder;
+        if (sep >= 0)
+            folder = path.left(dropSeparator ? sep : sep + 1);
+        const QString fileName = path.mid(sep + 1);
+        if (partCode == kPathPartFolder)
+            return folder;
+        if (partCode == kPathPartFileName)
+            return fileName;
+        return path;
+    } catch (const std::exception &e) {
+        const auto *kxv = dynamic_cast<const KxvError *>(&e);
+        const QString number = QString::number(kxv ? kxv->number() : dynamic_cast<const std::bad_alloc *>(&e) ? 7 : 0);
+        platform::dialogs().messageBox(number + QLatin1Char(' ') + number + QStringLiteral(" *Error in ParsePath"),
+                                       platform::vbOKOnly);
         return {};
-    const qsizetype sep = lastSeparator(path);
-    QString folder;
-    if (sep >= 0)
-        folder = path.left(dropSeparator ? sep : sep + 1);
-    const QString fileName = path.mid(sep + 1);
-    if (partCode == kPathPartFolder)
-        return folder;
-    if (partCode == kPathPartFileName)
-        return fileName;
-    return path;
+    }
 }
 
 QString Join_Path(const QString &folder, const QString &name)

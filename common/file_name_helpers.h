@@ -11,7 +11,8 @@ constexpr int16_t kPathPartFileName = 0;
 
 // Part code 16: the folder up to and including the last separator (without it when
 // dropSeparator); part code 0: the file name after it; any other code: the whole path.
-// A path without a separator is a bare file name (its folder is empty).
+// A path without a separator is a bare file name (its folder is empty). A failure shows the error
+// number twice and " *Error in ParsePath", and gives an empty text.
 QString ParsePath(const QString &path, int16_t partCode, bool dropSeparator = false);
 
 // folder + "/" + name (no doubled separator; an empty folder gives the name).

@@ -398,8 +398,10 @@ bool Form_capture_multi_file::captureButtonEvent(QEvent *event)
     const auto type = event->type();
     bool down = false;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
-        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
-            return false;
+        // Any mouse button records while held; the segment ends when the last one held is let go.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (type == QEvent::MouseButtonRelease && mouse->buttons() != Qt::NoButton)
+            return true;
         down = type == QEvent::MouseButtonPress;
     } else if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -2,7 +2,7 @@
 
 #include "station/capture_station.h"
 #include "platform/dialogs.h"
-#include "videofile/raw_file.h"
+#include "platform/raw_file.h"
 
 #include <QApplication>
 

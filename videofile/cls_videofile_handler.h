@@ -7,7 +7,7 @@
 #include "videofile/kx3_format.h"
 #include "videofile/legacy_state.h"
 #include "videofile/avi_file_state.h"
-#include "videofile/raw_file.h"
+#include "platform/raw_file.h"
 #include "videofile/recording.h"
 #include "videofile/sample_record.h"
 #include "videofile/shown_picture.h"

@@ -71,6 +71,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace program_setup {
 
@@ -294,11 +295,12 @@ bool keyStep(const QString &name, const QString &keys)
     return true;
 }
 
-void sendMouse(QWidget &widget, QEvent::Type type, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void sendMouse(QWidget &widget, QEvent::Type type, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               Qt::MouseButton button = Qt::LeftButton)
 {
     const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
-    QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, modifiers);
+    QMouseEvent event(type, at, widget.mapToGlobal(at), button,
+                      type == QEvent::MouseButtonPress ? button : Qt::NoButton, modifiers);
     QCoreApplication::sendEvent(&widget, &event);
 }
 
@@ -357,16 +359,28 @@ bool rowStep(const QString &name, int row)
     return true;
 }
 
-// "hold:Name=ms": the mouse button held down on the named button for ms milliseconds.
-bool holdStep(const QString &name, int ms, const QStringList &rest)
+// "hold:Name=ms" or "hold:Name=ms,Right": the mouse button (Left, the default, Right or Middle)
+// held down on the named button for ms milliseconds.
+bool holdStep(const QString &name, const QString &how, const QStringList &rest)
 {
+    const QStringList parts = how.split(QLatin1Char(','));
+    bool isNumber = false;
+    const int ms = parts.first().trimmed().toInt(&isNumber);
+    const QString which = parts.size() > 1 ? parts.at(1).trimmed().toLower() : QStringLiteral("left");
+    const std::optional<Qt::MouseButton> mouseButton =
+        which == QLatin1String("left")     ? std::optional(Qt::LeftButton)
+        : which == QLatin1String("right")  ? std::optional(Qt::RightButton)
+        : which == QLatin1String("middle") ? std::optional(Qt::MiddleButton)
+                                           : std::nullopt;
+    if (!isNumber || ms < 0 || parts.size() > 2 || !mouseButton)
+        return false;
     QAbstractButton *button = findStepButton(name);
     if (!button)
         return false;
-    sendMouse(*button, QEvent::MouseButtonPress);
-    QTimer::singleShot(ms, qApp, [b = QPointer<QAbstractButton>(button), rest] {
+    sendMouse(*button, QEvent::MouseButtonPress, Qt::NoModifier, *mouseButton);
+    QTimer::singleShot(ms, qApp, [b = QPointer<QAbstractButton>(button), rest, mouseButton] {
         if (b)
-            sendMouse(*b, QEvent::MouseButtonRelease);
+            sendMouse(*b, QEvent::MouseButtonRelease, Qt::NoModifier, *mouseButton);
         runNextStep(rest);
     });
     return true;
@@ -448,7 +462,7 @@ void runNextStep(QStringList steps, int delayMs)
         } else if (step.startsWith(QLatin1String("hold:"))) {
             const QString what = step.mid(5);
             const qsizetype eq = what.lastIndexOf(QLatin1Char('='));
-            if (eq > 0 && holdStep(what.left(eq), what.mid(eq + 1).toInt(), steps))
+            if (eq > 0 && holdStep(what.left(eq), what.mid(eq + 1), steps))
                 return; // the next step follows the release
             found = false;
         } else if (step.startsWith(QLatin1String("click:"))) {

@@ -1,6 +1,7 @@
 // The real executable, offscreen, with scripted answers and operator steps.
 #include "common/globals.h"
 #include "platform/argument_paths.h"
+#include "platform/ini_file.h"
 #include "tests/app_integration/program_runner.h"
 #include "tests/support/test_support.h"
 #include "tests/tools/kx3_synth.h"
@@ -55,6 +56,26 @@ TEST(ProgramRun, FirstStartGoVideoCaptureAndExit)
     const QString ini = QString::fromLatin1(strivela::test::readAll(data + "/" + globals::kIniFileName));
     EXPECT_TRUE(ini.contains("Form_HDMI_marathon_Startup=")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("Frm_kanot_2=")) << ini.toStdString();
+}
+
+TEST(ProgramRun, AnUnusableCustomCropIsToldOnceAStart)
+{
+    // The start-up loads the settings twice (initialisation, start-up window), Close on the settings
+    // window a third time: the event log tells of the saved value once.
+    for (const char *custom : {"0*0", "-5*7", "99999999*1", "junk"}) {
+        SCOPED_TRACE(custom);
+        strivela::test::TempDataDir dir;
+        const QString data = dir.file("data");
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_TRUE(platform::IniFile::write(QDir(data).filePath(globals::kIniFileName), "settings", "customcrop",
+                                             QString::fromLatin1(custom)));
+        const ProgramResult run = runProgram(data, {"OK"}, "Command_Change_Params;Command_close;Go!;Exit");
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains("operator step not found")) << run.errors.toStdString();
+        const QString log = QString::fromLatin1(strivela::test::readAll(data + "/" + globals::kEventLogFileName));
+        const QString told = QStringLiteral("Setting customcrop = \"%1\" is no crop size; 440*1080 used").arg(custom);
+        EXPECT_EQ(log.count(told), 1) << log.toStdString();
+    }
 }
 
 TEST(ProgramRun, ARecordingNamedByBytesThatAreNoTextOpensAndIsJudged)

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -133,6 +134,52 @@ TEST_F(ProgramStationTest, CapturePressedWhileTheReplayIsShownIsRefusedAtOnceAnd
     EXPECT_EQ(QFileInfo(heat8.first()).size(), kx3::kHeaderBlockSize);
 }
 
+TEST_F(ProgramStationTest, CaptureHeldWithTheRightOrTheMiddleMouseButtonRecordsTheHeat)
+{
+    ASSERT_TRUE(saveSyntheticCamera());
+    ProgramRunner run(m_data);
+    ProgramRunOptions options;
+    options.answers = {"OK", "OK", "OK"};
+    options.steps = QStringList{"Go!", "Video Capture", "Text_Heat_ID_0=7", kWaitForRate, "New file", "Start",
+                                "hold:Capture=1500,Right", "Finish", "Text_Heat_ID_0=8", "New file", "Start",
+                                "hold:Capture=1500,Middle", "Finish", "Exit"}.join(';');
+    ASSERT_TRUE(run.start(options));
+    ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << run.errors().toStdString();
+
+    EXPECT_EQ(run.exitCode(), 0) << run.errors().toStdString();
+    EXPECT_FALSE(run.errors().contains("operator step not found")) << run.errors().toStdString();
+    EXPECT_EQ(run.dialogLog(), kExitQuestion); // no "No frame was captured for this heat!"
+    for (const char *id : {"7", "8"}) {
+        const QStringList recordings = recordingsOf(QString::fromLatin1(id));
+        ASSERT_EQ(recordings.size(), 1) << id;
+        EXPECT_GT(QFileInfo(recordings.first()).size(), kx3::kHeaderBlockSize) << id;
+    }
+}
+
+TEST_F(ProgramStationTest, ASavedFormatThatIsNoNumberIsReportedOnceWhateverTheActivations)
+{
+    // Marathon mode: the marathon heat window stays beside the capture window, and the operator
+    // goes to it and back.
+    ASSERT_TRUE(saveSyntheticCamera());
+    ASSERT_TRUE(platform::IniFile::write(ini(), "capturesettings", "videoproperty", "abc"));
+    ASSERT_TRUE(platform::IniFile::write(ini(), "settings", "operatingmode", "Marathon"));
+    ProgramRunner run(m_data);
+    ProgramRunOptions options;
+    options.answers = {"OK", "OK", "OK", "OK", "OK"};
+    options.steps = QStringList{"Go!", "Video Capture", "wait:2500", "click:Text_heat_2", "click:Text_Heat_ID_0",
+                                "wait:2500", "click:Text_heat_2", "click:Text_Heat_ID_0", "Exit"}.join(';');
+    ASSERT_TRUE(run.start(options));
+    ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << run.errors().toStdString();
+
+    EXPECT_EQ(run.exitCode(), 0) << run.errors().toStdString();
+    EXPECT_FALSE(run.errors().contains("operator step not found")) << run.errors().toStdString();
+    const QStringList reports = run.dialogLog().split('\n').filter(QRegularExpression("^report\t"));
+    ASSERT_EQ(reports.size(), 1) << run.dialogLog().toStdString();
+    EXPECT_TRUE(reports.first().contains("13, Type mismatch")) << reports.first().toStdString();
+    EXPECT_TRUE(reports.first().contains("Set_Source_from_Saved of Function cls_Capture_HDMI"))
+        << reports.first().toStdString();
+}
+
 TEST_F(ProgramStationTest, AStartedHeatThatCannotBeReloadedIsReportedOnce)
 {
     struct Case {
@@ -188,7 +235,7 @@ TEST_F(ProgramStationTest, LaneMovesDroppedAtThePreviewsCloseQuestionReachNoReco
     // The lanes reset on the live preview, then not saved at its close; a heat made afterwards.
     options.answers = {"OK", "Cancel", "OK"};
     options.steps = QStringList{"Go!", "Video Capture", "Video preview", "Reset lane positions", "Close Form",
-                                "wait:1000", "Text_Heat_ID=7", kWaitForRate, "New file", "Exit"}
+                                "wait:1000", "Text_Heat_ID_0=7", kWaitForRate, "New file", "Exit"}
                         .join(';');
     ASSERT_TRUE(run.start(options));
     ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << run.errors().toStdString();

@@ -2,8 +2,12 @@
 #include "app/registry_access.h"
 #include "tests/app_settings/app_settings_support.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcessEnvironment>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -113,6 +117,36 @@ TEST_F(Registry, RefusedWritesRaiseTheirErrors)
     QString text;
     EXPECT_EQ(errorOf([&] { at("Gone", "v").DeleteValue(); }, &text), kErrFailed);
     EXPECT_EQ(text, QString("Failed to open key '%1',Section: 'Gone' for delete access").arg(HKEY_CURRENT_USER));
+}
+
+TEST_F(Registry, EveryRaisedErrorNamesTheProgramAndTheClassAsItsSource)
+{
+    at("Parent\\Child", {}).CreateKey();
+    auto remote = at("S", "v", REG_SZ);
+    remote.setMachine("otherpc");
+    const std::pair<const char *, std::function<void()>> raisers[] = {
+        {"delete key with a subkey", [&] { at("Parent", {}).DeleteKey(); }},
+        {"delete missing key", [&] { at("Gone", {}).DeleteKey(); }},
+        {"delete value of missing key", [&] { at("Gone", "v").DeleteValue(); }},
+        {"delete missing value", [&] { at("Parent", "v").DeleteValue(); }},
+        {"write to another computer", [&] { remote.setValue(QStringLiteral("x")); }},
+        {"binary from text", [&] { at("S", "v", REG_BINARY).setValue(QStringLiteral("x")); }},
+        {"number with decimals", [&] { at("S", "v", REG_DWORD).setValue(2.5); }},
+        {"no value type", [&] { at("S", "v", 0).setValue(QStringLiteral("x")); }},
+        {"verb list of four", [&] { cRegistry().CreateAdditionalEXEAssociations("kx3_ext", QStringList{"a", "b", "c", "d"}); }},
+        {"verbs before the class", [&] { cRegistry().CreateAdditionalEXEAssociations("kx3_ext", QStringList{"a", "b", "c"}); }},
+    };
+    const QString expected = QCoreApplication::applicationName() + QStringLiteral(".cRegistry");
+    ASSERT_FALSE(QCoreApplication::applicationName().isEmpty());
+    for (const auto &[name, raise] : raisers) {
+        QString source = QStringLiteral("nothing raised");
+        try {
+            raise();
+        } catch (const KxvError &e) {
+            source = e.source();
+        }
+        EXPECT_EQ(source, expected) << name;
+    }
 }
 
 TEST_F(Registry, KeysAreCreatedAndDeleted)

@@ -1,6 +1,8 @@
 #include "app/app_hooks.h"
 #include "app/capture_station_link.h"
+#include "common/error_handler.h"
 #include "common/globals.h"
+#include "common/kxv_error.h"
 #include "common/window_registry.h"
 #include "app/settings_window.h"
 #include "capture/cls_capture_hdmi.h"
@@ -115,6 +117,39 @@ TEST_F(SettingsWindow, ClickingACropOptionSavesAndAppliesIt)
     EXPECT_EQ(globals::g_Capture_Crop, (SizeWH{756, 332}));
     EXPECT_FALSE(globals::g_Rotated_Camera);
     EXPECT_EQ(window().Get_Saved_Settings(), "Cropping: 756*332\r\nOperating mode = Sprint\r\n");
+}
+
+TEST_F(SettingsWindow, ACropChoiceReportsItsOwnErrorsAndSetMyCropItsOwn)
+{
+    window().Load_Strivela_Settings();
+    // The capture station refuses one rotation flag: turned from Set_My_Crop, cleared from the click.
+    struct Case {
+        const char *name;
+        bool refused; // the flag the station refuses
+        const char *location;
+    } cases[] = {
+        {"cleared by the crop choice", false, "Option_crop_Click of Form Form_Strivela_settings"},
+        {"turned by the crop", true, "Set_My_Crop of Sub Form_Strivela_settings"},
+    };
+    const bool compiled = globals::g_Compiled;
+    globals::g_Compiled = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        click(option("crop", 0));
+        appHooksToChange().setCaptureRotate = [&](bool rotate) {
+            if (rotate == c.refused)
+                throw KxvError(91, QStringLiteral("Object variable not set"));
+        };
+        QStringList locations;
+        error_handler::setReportSink(
+            [&](const QString &, int, const QString &location) { locations << location; });
+        click(option("crop", 3)); // 400*1400: a turned camera
+        error_handler::setReportSink({});
+        appHooksToChange().setCaptureRotate = {};
+        EXPECT_EQ(locations, QStringList(QString::fromLatin1(c.location)));
+        EXPECT_EQ(iniValue("settings", "cropsizeindex"), "3");
+    }
+    globals::g_Compiled = compiled;
 }
 
 TEST_F(SettingsWindow, CustomCropIsAcceptedOnlyAsWholeWidthTimesHeight)

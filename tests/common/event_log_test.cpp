@@ -2,6 +2,7 @@
 #include "common/globals.h"
 #include "common/time_text.h"
 #include "platform/dialogs.h"
+#include "platform/raw_file.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -87,6 +88,26 @@ TEST_F(EventLog, UnwritableLogFileShowsLogErrorOnceAndNeverCrashes)
     ASSERT_EQ(m_dialogs.questions().size(), 1u);
     EXPECT_EQ(m_dialogs.questions()[0].text, QStringLiteral("Log errorPath/File access error 75"));
     EXPECT_EQ(m_dialogs.questions()[0].caption, QStringLiteral("Strivela HDMI"));
+}
+
+TEST_F(EventLog, ALineTheFullDiskCutsShortIsTakenBackAndToldOnce)
+{
+    const QString log = m_dir.file("Strivela_eventlog.txt");
+    Write_Event_Log(QStringLiteral("first"));
+    const QByteArray first = strivela::test::readAll(log);
+    ASSERT_FALSE(first.isEmpty());
+    // The disk is full a few bytes into the next line.
+    RawFile::setSpaceLimit([&](const QString &path) { return path == log ? int64_t(first.size()) + 5 : -1; });
+    m_dialogs.answerMessage(platform::vbOK);
+    Write_Event_Log(QStringLiteral("second"));
+    Write_Event_Log(QStringLiteral("third"));
+    EXPECT_EQ(strivela::test::readAll(log), first);
+    RawFile::setSpaceLimit({});
+    ASSERT_EQ(m_dialogs.questions().size(), 1u);
+    EXPECT_EQ(m_dialogs.questions()[0].text, QStringLiteral("Log errorPath/File access error 75"));
+
+    Write_Event_Log(QStringLiteral("fourth")); // room again: whole lines go on
+    EXPECT_EQ(strivela::test::readAll(log), first + QByteArrayLiteral("07.03.26 14:05:09fourth\r\n"));
 }
 
 } // namespace

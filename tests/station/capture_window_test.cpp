@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 
+#include <vector>
+
 using namespace station;
 
 TEST_F(CaptureWindowTest, LoadShowsThreePanelsWithPanelAActive)
@@ -266,6 +268,48 @@ TEST_F(CaptureWindowTest, ASegmentLastsFromPressToReleaseWhereverThePointerGoes)
     f.setFile_name(form->station().panel(0).recordingPath());
     f.Open_RGB_File();
     EXPECT_EQ(f.KX3_Num_fields(), 12);
+    f.Close_File();
+}
+
+TEST_F(CaptureWindowTest, EveryMouseButtonRecordsWhileHeldUntilTheLastOneIsLetGo)
+{
+    QTest::keyClicks(pc(0).heatId, QStringLiteral("6"));
+    QTest::mouseClick(pc(0).newFile, Qt::LeftButton);
+    QTest::mouseClick(pc(0).start, Qt::LeftButton);
+    QPushButton &capture = form->Command_Capture();
+    // Each hold: the buttons pressed in turn, then let go in turn; frames arrive after every step.
+    const struct {
+        const char *name;
+        std::vector<Qt::MouseButton> buttons;
+    } holds[] = {
+        {"left", {Qt::LeftButton}},
+        {"right", {Qt::RightButton}},
+        {"middle", {Qt::MiddleButton}},
+        {"left, then right too", {Qt::LeftButton, Qt::RightButton}},
+        {"right, then middle too", {Qt::RightButton, Qt::MiddleButton}},
+    };
+    int32_t recorded = 0;
+    for (const auto &hold : holds) {
+        SCOPED_TRACE(hold.name);
+        for (Qt::MouseButton b : hold.buttons) {
+            QTest::mousePress(&capture, b);
+            EXPECT_TRUE(form->station().capturing());
+            frames(3);
+            recorded += 3;
+        }
+        for (size_t i = 0; i < hold.buttons.size(); ++i) {
+            QTest::mouseRelease(&capture, hold.buttons[i]);
+            const bool lastLetGo = i + 1 == hold.buttons.size();
+            EXPECT_EQ(form->station().capturing(), !lastLetGo);
+            frames(3);
+            if (!lastLetGo)
+                recorded += 3;
+        }
+    }
+    cls_VideoFile_handler f;
+    f.setFile_name(form->station().panel(0).recordingPath());
+    f.Open_RGB_File();
+    EXPECT_EQ(f.KX3_Num_fields(), recorded);
     f.Close_File();
 }
 

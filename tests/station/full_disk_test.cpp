@@ -2,7 +2,7 @@
 // cannot hold: one report or message, nothing lost, nothing half made left behind.
 #include "common/error_handler.h"
 #include "videofile/kx3_format.h"
-#include "videofile/raw_file.h"
+#include "platform/raw_file.h"
 #include "tests/station/station_fixture.h"
 #include "tests/support/header_frames.h"
 

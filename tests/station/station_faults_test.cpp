@@ -5,7 +5,7 @@
 #include "common/kxv_error.h"
 #include "station/active_heats.h"
 #include "videofile/kx3_format.h"
-#include "videofile/raw_file.h"
+#include "platform/raw_file.h"
 #include "tests/station/station_fixture.h"
 #include "tests/support/header_damage.h"
 #include "tests/support/header_frames.h"

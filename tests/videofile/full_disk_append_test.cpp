@@ -7,7 +7,7 @@
 #include "tests/support/test_support.h"
 #include "videofile/cls_videofile_handler.h"
 #include "videofile/kx3_format.h"
-#include "videofile/raw_file.h"
+#include "platform/raw_file.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "videofile/raw_file.h"
+#include "platform/raw_file.h"
 
 #include <QFile>
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <initializer_list>
 
-// A recording opened for raw byte access at explicit 64-bit offsets (0-based);
+// A file (a recording, the event log) opened for raw byte access at explicit 64-bit offsets (0-based);
 // every read or write is one system call at its offset.
 class RawFile {
 public:
