@@ -29,6 +29,12 @@ void AutoDetection::Setup_Lanes_Auto_Detect()
     }
 }
 
+void AutoDetection::Forget_Lanes()
+{
+    m_Auto_Lane_Count = 0;
+    m_Auto_Lanes.clear();
+}
+
 void AutoDetection::Test_Auto_Lanes(bool All_Lanes)
 {
     if (m_Auto_Lane_Count == 0)

@@ -89,6 +89,8 @@ public:
     // Obj_Line from the open recording's goal line.
     void Initialize_Obj_Line();
     void Setup_Lanes_Auto_Detect();
+    // No lanes prepared: the next test sets up the bands of the recording then open.
+    void Forget_Lanes();
     void Test_Auto_Lanes(bool All_Lanes);
     void Auto_Detect(bool Continue);
     void Calculate_Goal_HSL();

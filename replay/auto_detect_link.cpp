@@ -135,6 +135,7 @@ void joinHooks(Frm_kanot_2 &window)
     };
     hooks.testAutoLanes = [](bool allLanes) { autoDetection().Test_Auto_Lanes(allLanes); };
     hooks.testPixelForTrigger = [](uint32_t colour, int, int) { settingsWindow().Test_pixel_for_Trigger(colour, true); };
+    hooks.openingRecording = [] { autoDetection().Forget_Lanes(); };
     hooks.recordingOpened = [] { autoDetection().Initialize_Obj_Line(); };
     hooks.recordingClosed = [] {
         if (Form_Auto_detect *form = loadedSettings(); form && form->isVisible())

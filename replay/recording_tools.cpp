@@ -79,6 +79,9 @@ timing::SliderReplay sliderReplayOf(Frm_kanot_2 &w)
     r.timestampTime = [] { return judging::judge().elapsed().Get_Elapsed_Rounded_mill(); };
     r.elapsedTime = [] { return judging::judge().elapsed().elapsedTime(); };
     r.message = [](const QString &text) { platform::dialogs().messageBox(text, platform::vbOKOnly); };
+    r.askGoOn = [](const QString &text) {
+        return platform::dialogs().messageBox(text, platform::vbOKCancel) != platform::vbCancel;
+    };
     return r;
 }
 

@@ -97,12 +97,16 @@ void Frm_kanot_2::Play_File()
         const uint32_t start = platform::timeGetTime();
         const int32_t lastFrame = player.num_Frames();
         const int32_t millPerFrame = player.mill_per_Frame();
+        const QString playing = player.File_name();
         showElapsedTime(QString(9, QLatin1Char(' ')));
         const int32_t first = m_item_play_from_current->isChecked()
                                   ? std::max(1, replay::playStartFrame(sliderValue(), m_fieldMode))
                                   : 1;
         int32_t played = 0;
         for (int32_t f = first; f <= lastFrame; ++f) {
+            // A command run between two frames may have closed the recording or opened another.
+            if (!player.File_open() || player.File_name() != playing)
+                break;
             ++played;
             player.Read_RGB_sample(int16_t(f), true);
             player.Draw_Current_RGB_frame(*m_Picture_large);

@@ -84,6 +84,7 @@ struct ReplayHooks {
         std::function<void(bool allLanes)> testAutoLanes; // Test_Auto_Lanes
         // Test_pixel_for_Trigger with show on: the colour (0x00BBGGRR) of recording pixel (x, y).
         std::function<void(uint32_t colour, int x, int y)> testPixelForTrigger;
+        std::function<void()> openingRecording; // no lanes prepared: the next test sets up the new ones
         std::function<void()> recordingOpened; // Initialize_Obj_Line
         std::function<void()> recordingClosed; // Clear_labels while the window is visible
         // "Debug": "Test auto lanes", "Setup_auto" (also "Test Auto for frame" checked), "Test_line".

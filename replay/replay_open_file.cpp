@@ -73,6 +73,8 @@ void Frm_kanot_2::Handle_Open_File(const QString &fileName)
     trapped("item_open_Click of Form frm_kanot_2", [&] {
         cls_VideoFile_handler &player = obj_KX3_Player();
         m_fieldMode = true;
+        if (m_hooks.autoDetect.openingRecording)
+            m_hooks.autoDetect.openingRecording();
         Close_File();
         if (m_zoomOn)
             item_Zoom_Click();

@@ -26,7 +26,8 @@ int32_t Timing_Increment_analyze(const SliderReplay &r)
         const int64_t now = r.elapsedTime();
         if (now - reference != 20) {
             ++errors;
-            r.message(kTimingIncrementError);
+            if (!r.askGoOn(kTimingIncrementError))
+                return errors;
         }
         reference = now;
     }

@@ -16,6 +16,8 @@ struct SliderReplay {
     std::function<int32_t()> timestampTime;     // Get_Elapsed_Rounded_mill of the field shown
     std::function<int32_t()> elapsedTime;       // the displayed field's elapsed time
     std::function<void(const QString &)> message;
+    // Shows the text with OK and Cancel; false when the operator stops there.
+    std::function<bool(const QString &)> askGoOn;
 };
 
 inline const QString kTimingMismatch = QStringLiteral("Timing mis-match!");
@@ -25,7 +27,9 @@ inline const QString kTimingIncrementError = QStringLiteral("Timing increment er
 // the message. Returns that position, or 0 when all agreed.
 int32_t Timing_Method_Analyze(const SliderReplay &replay);
 // From Min + 1 to Max: one message per step whose elapsed time is not 20 ms after the one before
-// (the first step compares with the field displayed when the check starts). Returns the count.
+// (the first step compares with the field displayed when the check starts). Cancel at a message
+// ends the check at that position, so a recording that fails at every step cannot flood the
+// operator with boxes. Returns the count of failing steps shown.
 int32_t Timing_Increment_analyze(const SliderReplay &replay);
 
 } // namespace timing

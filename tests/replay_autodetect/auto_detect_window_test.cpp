@@ -210,6 +210,27 @@ TEST_F(AutoDetectWindowTest, BoatOfTheTriggerHueStopsTheRunAndGetsItsTime)
     EXPECT_FALSE(settings().isVisible());
 }
 
+TEST_F(AutoDetectWindowTest, TestAutoForFrameSetsUpTheBandsOfEachRecordingAnew)
+{
+    const QString first = boatRecording(QStringLiteral("bands_first.kx3"), QColor(230, 230, 0));
+    const QString second = boatRecording(QStringLiteral("bands_second.kx3"), QColor(230, 230, 0));
+    QAction *forFrame = window().findChild<QAction *>(QStringLiteral("item_auto_for_frame"));
+    window().Handle_Open_File(first);
+    setBox(QStringLiteral("Check_set_times_auto"), false);
+    forFrame->trigger(); // checked: every shown field is tested
+    window().setSliderValue(29);
+    ASSERT_TRUE(autoDetection().m_Auto_Hit); // lane 3 found in the first heat, no time set
+    // The next heat's boat in lane 3 is found and timed: nothing of the first heat's bands is kept.
+    window().Handle_Open_File(second);
+    setBox(QStringLiteral("Check_set_times_auto"), true);
+    window().setSliderValue(29);
+    forFrame->trigger();
+    setBox(QStringLiteral("Check_set_times_auto"), false);
+    window().Close_File();
+    EXPECT_EQ(storedGoalField(second, 3), 29);
+    EXPECT_EQ(storedGoalField(first, 3), 0);
+}
+
 TEST_F(AutoDetectWindowTest, ProgressiveRecordingIsScannedToItsLastShownField)
 {
     // 25 progressive frames per second are shown as two fields each: the run covers them all.

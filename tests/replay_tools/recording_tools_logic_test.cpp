@@ -73,6 +73,7 @@ struct FakeReplay {
     std::map<int32_t, int32_t> frameCount, timestamp, elapsed;
     QStringList messages;
     QList<int32_t> visited;
+    int goOnAnswers = 1000; // OK to this many increment messages, then Cancel
     timing::SliderReplay hooks()
     {
         timing::SliderReplay r;
@@ -83,6 +84,10 @@ struct FakeReplay {
         r.timestampTime = [this] { return timestamp[shown]; };
         r.elapsedTime = [this] { return elapsed[shown]; };
         r.message = [this](const QString &m) { messages << m; };
+        r.askGoOn = [this](const QString &m) {
+            messages << m;
+            return goOnAnswers-- > 0;
+        };
         return r;
     }
 };
@@ -118,6 +123,17 @@ TEST(TimingChecks, IncrementAnalyzeReportsEveryStepNotTwentyMs)
     EXPECT_EQ(timing::Timing_Increment_analyze(r.hooks()), 2);
     EXPECT_EQ(r.visited, (QList<int32_t>{2, 3, 4, 5}));
     EXPECT_EQ(r.messages, QStringList(2, "Timing increment error!"));
+
+    // Cancel at the first message ends the check there: a recording failing at every step asks once.
+    FakeReplay c;
+    c.min = 1;
+    c.max = 100;
+    for (int32_t p = 1; p <= 100; ++p)
+        c.elapsed[p] = 40 * p;
+    c.goOnAnswers = 0;
+    EXPECT_EQ(timing::Timing_Increment_analyze(c.hooks()), 1);
+    EXPECT_EQ(c.visited, QList<int32_t>{2});
+    EXPECT_EQ(c.messages, QStringList{"Timing increment error!"});
 }
 
 TEST(FrameExport, FileNamesOfPositions)

@@ -195,6 +195,14 @@ TEST_F(RecordingToolsTest, TimingChecksOnTheReplayFindTheGaps)
     ASSERT_EQ(m_dialogs.questions().size(), 4u);
     EXPECT_EQ(m_dialogs.questions()[3].text, "Timing increment error!");
     EXPECT_EQ(window().sliderValue(), 20);
+
+    // Cancel at the first failing step stops the check on that field (the first field of frame 5).
+    window().setSliderValue(1);
+    m_dialogs.addAnswer(QStringLiteral("msgbox:Cancel"));
+    menuItem("item_timing_increment_analyze")->trigger();
+    ASSERT_EQ(m_dialogs.questions().size(), 5u);
+    EXPECT_TRUE(m_dialogs.unexpectedQuestions().isEmpty()) << m_dialogs.unexpectedQuestions().join('\n').toStdString();
+    EXPECT_EQ(window().sliderValue(), 9);
 }
 
 TEST_F(RecordingToolsTest, ExportWritesTheMarkedFramesAsJpegFilesAndAsksBeforeReplacing)
