@@ -28,7 +28,7 @@ void AutoCaptureLoop::run(LoopCounts counts)
         m_station.Command_newFile_Click(0);
         Write_Event_Log(QStringLiteral("Created Heat ") + m_station.panel(0).heatId);
         m_hooks.wait(1000);
-        m_station.Handle_Start_Event(0, false);
+        m_station.Command_start_Click(0);
         Write_Event_Log(QStringLiteral("Started Heat ") + m_station.panel(0).heatId);
         m_hooks.wait(1000);
         for (int j = 1; j <= S; ++j) {

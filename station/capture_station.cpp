@@ -146,6 +146,8 @@ try {
     Trace_Line(QStringLiteral("*Form_capture_multi_file Start_Camera, begin"));
     if (!m_camera)
         Set_OBJ_Capture_Crop();
+    if (!globals::g_Compiled)
+        m_camera->SaveGraf();
     m_events.cameraRestarting(m_camera->HDMI_events());
     Start_Capture();
     globals::g_Capturing = true;

@@ -76,6 +76,8 @@ public:
     // ---- heat lifecycle
     void Command_newFile_Click(int index);
     void Handle_Start_Event(int index, bool remote);
+    // The Start button (and Auto_Start, the capture test loop): a local start, traced as the button's.
+    void Command_start_Click(int index);
     // Asks the operator first; only the start link's own abort (fromLink) goes ahead without asking.
     void Handle_Abort(int index, bool fromLink = false);
     // ctrl: open the finished recording in the replay window; alt: empty the panel afterwards.
@@ -89,7 +91,7 @@ public:
     bool Reset_JPG_maxsize(const QString &path, int32_t size);
     void Delete_Heat_ini_entries();
     void Auto_New() { Command_newFile_Click(0); }
-    void Auto_Start() { Handle_Start_Event(0, false); }
+    void Auto_Start() { Command_start_Click(0); }
     void Auto_finish() { Command_Finish_Click(0); }
 
     // ---- capture segments

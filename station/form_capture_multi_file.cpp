@@ -256,10 +256,7 @@ void Form_capture_multi_file::buildPanel(int index)
 
     connect(pc.heatId, &QLineEdit::textChanged, this, [this, index](const QString &t) { m_station.setHeatId(index, t); });
     connect(pc.newFile, &QPushButton::clicked, this, [this, index] { m_station.Command_newFile_Click(index); });
-    connect(pc.start, &QPushButton::clicked, this, [this, index] {
-        Trace_Items("****Command_start_Click Index = ", index);
-        m_station.Handle_Start_Event(index, false);
-    });
+    connect(pc.start, &QPushButton::clicked, this, [this, index] { m_station.Command_start_Click(index); });
     connect(pc.abort, &QPushButton::clicked, this, [this, index] {
         Trace_Items("Command_abort_Click Index = ", index);
         m_station.Handle_Abort(index);

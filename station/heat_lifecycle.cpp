@@ -319,6 +319,12 @@ void CaptureStation::startHeat(int index, bool remote, bool &entryWritten)
     ++globals::g_Started_Heats_Count;
 }
 
+void CaptureStation::Command_start_Click(int index)
+{
+    Trace_Items("****Command_start_Click Index = ", index);
+    Handle_Start_Event(index, false);
+}
+
 void CaptureStation::Handle_Abort(int index, bool fromLink)
 {
     if (!validPanel(index))

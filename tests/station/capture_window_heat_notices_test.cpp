@@ -108,3 +108,23 @@ TEST_F(CaptureWindowTest, ViewLastFinishedHeatTracesTheAppendingFlagNotTheCaptur
     ASSERT_EQ(found.size(), 1) << g_traceLines.join('\n').toStdString();
     EXPECT_TRUE(found.first().contains(QStringLiteral("m_Appending = False"))) << found.first().toStdString();
 }
+
+TEST_F(CaptureWindowTest, AutoStartIsTracedAsTheStartButtonOfPanelA)
+{
+    QTest::keyClicks(pc(0).heatId, QStringLiteral("3"));
+    QTest::mouseClick(pc(0).newFile, Qt::LeftButton);
+
+    g_traceLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepTraceLine);
+    QLoggingCategory::setFilterRules(QStringLiteral("strivela.trace.info=true"));
+    Activate_Trace();
+    form->station().Auto_Start();
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    Activate_Trace();
+
+    EXPECT_GT(form->station().panel(0).m_Start_PC_Mill, 0);
+    const QStringList found = g_traceLines.filter(QStringLiteral("****Command_start_Click Index = "));
+    ASSERT_EQ(found.size(), 1) << g_traceLines.join('\n').toStdString();
+    EXPECT_TRUE(found.first().contains(QLatin1Char('0'))) << found.first().toStdString();
+}
