@@ -363,12 +363,14 @@ bool holdStep(const QString &name, int ms, const QStringList &rest)
     QAbstractButton *button = findStepButton(name);
     if (!button)
         return false;
-    sendMouse(*button, QEvent::MouseButtonPress);
+    // The release is armed first: a button that works while it is held (the start correction's
+    // triangles) returns from its press only once the release has reached it.
     QTimer::singleShot(ms, qApp, [b = QPointer<QAbstractButton>(button), rest] {
         if (b)
             sendMouse(*b, QEvent::MouseButtonRelease);
         runNextStep(rest);
     });
+    sendMouse(*button, QEvent::MouseButtonPress);
     return true;
 }
 
