@@ -40,7 +40,7 @@ void Frm_results::Lbl_result_rank_MouseDown(int row)
         if (Frm_kanot_2 *replay = replayWindow()) {
             replay->Set_Focus();
             replay->Print_Place_string(QString::number(row + 1));
-            replay->Set_Focus();
+            replay->SliderPlay_Focus();
         }
     });
 }

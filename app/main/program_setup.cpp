@@ -377,12 +377,14 @@ bool holdStep(const QString &name, const QString &how, const QStringList &rest)
     QAbstractButton *button = findStepButton(name);
     if (!button)
         return false;
-    sendMouse(*button, QEvent::MouseButtonPress, Qt::NoModifier, *mouseButton);
+    // The release is armed first: a button that works while it is held (the start correction's
+    // triangles) returns from its press only once the release has reached it.
     QTimer::singleShot(ms, qApp, [b = QPointer<QAbstractButton>(button), rest, mouseButton] {
         if (b)
             sendMouse(*b, QEvent::MouseButtonRelease, Qt::NoModifier, *mouseButton);
         runNextStep(rest);
     });
+    sendMouse(*button, QEvent::MouseButtonPress, Qt::NoModifier, *mouseButton);
     return true;
 }
 

@@ -157,6 +157,47 @@ TEST_F(ProgramHeatTest, AHeatCapturedAndJudgedByOperatorStepsAlone)
     EXPECT_TRUE(log.contains("Init. files = 1 Started heats = 1 Captured segments = 1")) << log.toStdString();
 }
 
+// The start correction held up with seconds chosen: the release stores it in the recording, and
+// the export that follows carries the times less the correction.
+TEST_F(ProgramHeatTest, AStartCorrectionHeldWithTheMouseIsStoredAndExported)
+{
+    ProgramRunner run(m_data);
+    ProgramRunOptions options;
+    options.answers = {"OK"};
+    options.steps = QStringList{
+        "Go!", "Video Capture", "Text_Heat_ID_0=9", kWaitForRate, "New file", "Start", "hold:Capture=3000",
+        "Finish", "View last Finished heat",
+        "key:Slider_play=End", "key:Slider_play=5", "key:Slider_play=PgDown", "key:Slider_play=3",
+        "click:Lbl_hms_correction_2", "hold:Cmd_time_0=700", "Cmd_export", "Exit"}.join(';');
+    ASSERT_TRUE(run.start(options));
+    ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << run.errors().toStdString();
+    expectCleanRun(run);
+
+    const QString recording = recordingOf("9");
+    ASSERT_FALSE(recording.isEmpty()) << QDir(m_capture).entryList().join('|').toStdString();
+    JudgedHeat heat;
+    ASSERT_NO_FATAL_FAILURE(readJudgedHeat(recording, "9", heat));
+    cls_VideoFile_handler file;
+    file.setFile_name(recording);
+    file.Open_RGB_File();
+    ASSERT_TRUE(file.File_open());
+    const int32_t correction = file.Heat_Start_Correction(1);
+    file.Close_File();
+    // Whole seconds, at least the step taken at the press.
+    EXPECT_GE(correction, 1000);
+    EXPECT_EQ(correction % 1000, 0);
+
+    const QString csv = QString::fromLatin1(strivela::test::readAll(QDir(m_export).filePath("SV_Result_Heat9.csv")));
+    const QStringList lines = csv.split("\r\n");
+    ASSERT_GE(lines.size(), 4) << csv.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        const JudgedLane &judged = heat.lanes[size_t(i)];
+        EXPECT_TRUE(lines[i + 1].startsWith(QString::number(i + 1) + ";" + QString::number(judged.lane) + ";" +
+                                            Display_Mill_Time(judged.time - correction, false).trimmed() + ";"))
+            << csv.toStdString();
+    }
+}
+
 namespace {
 
 qint64 fileSize(const QString &path) { return QFileInfo(path).size(); }
