@@ -15,6 +15,7 @@ namespace marathon {
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kPathFileAccessError = 75;
 
 // Hours, minutes and optional seconds of a typed time of day; -1 when it is none.
 int secondsOfDay(const QString &typed)
@@ -250,7 +251,8 @@ HeatFileCopy MarathonHeatFile::Copy_XML_file(const QString &sourcePath)
         return result;
     }
     if (!source.open(QIODevice::ReadOnly)) {
-        result.message = QString::number(kxv_err::FileNotFound) + QLatin1Char(' ') + source.errorString();
+        // The file is there but cannot be read: a path/file access error, not "not found".
+        result.message = QString::number(kPathFileAccessError) + QLatin1Char(' ') + source.errorString();
         return result;
     }
     const QByteArray bytes = source.readAll();

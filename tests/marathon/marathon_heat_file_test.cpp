@@ -1,4 +1,5 @@
 // The marathon heat file: its layout, values, look-ups, guards and damaged or foreign files.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -281,6 +282,14 @@ TEST(MarathonHeatFile, CopyInReplacesOnlyWithAHeatFileAndKeepsABackup)
     EXPECT_FALSE(file.Copy_XML_file(source).ok) << "too few heats";
     writeFile(source, "garbage");
     EXPECT_FALSE(file.Copy_XML_file(source).ok);
+    EXPECT_EQ(readAll(local), before);
+
+    // A source that is there but cannot be read is an access error, not a missing file.
+    const QString unreadable = dir.file(QStringLiteral("folder.xml"));
+    ASSERT_TRUE(QDir().mkpath(unreadable));
+    const marathon::HeatFileCopy refused = file.Copy_XML_file(unreadable);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.message.startsWith(QStringLiteral("75 "))) << refused.message.toStdString();
     EXPECT_EQ(readAll(local), before);
 
     MarathonHeatFile office(source);
