@@ -188,7 +188,7 @@ TEST_F(ProgramStationTest, LaneMovesDroppedAtThePreviewsCloseQuestionReachNoReco
     // The lanes reset on the live preview, then not saved at its close; a heat made afterwards.
     options.answers = {"OK", "Cancel", "OK"};
     options.steps = QStringList{"Go!", "Video Capture", "Video preview", "Reset lane positions", "Close Form",
-                                "wait:1000", "Text_Heat_ID=7", kWaitForRate, "New file", "Exit"}
+                                "wait:1000", "Text_Heat_ID_0=7", kWaitForRate, "New file", "Exit"}
                         .join(';');
     ASSERT_TRUE(run.start(options));
     ASSERT_TRUE(run.waitForEnd(kRunTimeoutMs)) << run.errors().toStdString();
