@@ -1,6 +1,7 @@
 #include "lanes/lane_drawing.h"
 
 #include "common/conversions.h"
+#include "common/error_trap.h"
 #include "common/globals.h"
 #include "lanes/overlay_pixels.h"
 
@@ -79,17 +80,19 @@ QImage New_Overlay(QSize size)
 
 void Clear_Graphics(QImage &overlay)
 {
-    overlay.fill(Overlay_Key_Colour);
+    Run_Trapped("Clear_Graphics of Module Module_Strivela", [&] { overlay.fill(Overlay_Key_Colour); });
 }
 
 void Draw_lanes(QImage &overlay, const LaneModel &model, const LaneDrawOptions &options, bool flip)
 {
-    if (options.marathonMode || !options.lanesShown || model.lanes.isEmpty())
-        return;
-    // Markers beyond the collection do not exist: draw those that do.
-    const int last = std::min<int>(model.lanesInUse, model.lanes.Count());
-    for (int k = 1; k <= last; ++k)
-        model.lanes.Item(k).Draw_lane(overlay, flip, options.laneLineLength);
+    Run_Trapped("Draw_lanes of Module Module_Strivela", [&] {
+        if (options.marathonMode || !options.lanesShown || model.lanes.isEmpty())
+            return;
+        // Markers beyond the collection do not exist: draw those that do.
+        const int last = std::min<int>(model.lanesInUse, model.lanes.Count());
+        for (int k = 1; k <= last; ++k)
+            model.lanes.Item(k).Draw_lane(overlay, flip, options.laneLineLength);
+    });
 }
 
 void Draw_Top_Delimiter(QImage &overlay, int16_t y)
@@ -102,25 +105,29 @@ void Draw_Top_Delimiter(QImage &overlay, int16_t y)
 
 void Draw_Goal_line(QImage &overlay, const LaneModel &model, const LaneDrawOptions &options)
 {
-    if (!options.goalLineShown)
-        return;
-    const GoalLine &line = options.displayMode == LaneModel::Display_Mode_Camera ? model.settingsGoalLine
-                                                                                 : model.recordingGoalLine;
-    const auto p1 = endPoint(line.x1, line.y1);
-    const auto p2 = endPoint(line.x2, line.y2);
-    if (p1 && p2) {
-        const uint8_t level = options.goalLineInverted ? 25 : 255;
-        Draw_WuLine(overlay, *p1, *p2, ByteTriple{level, level, level}, 2);
-    }
-    Draw_Selection_Boxes(overlay, model, options);
+    Run_Trapped("Draw_Goal_line of Module Module_Strivela", [&] {
+        if (!options.goalLineShown)
+            return;
+        const GoalLine &line = options.displayMode == LaneModel::Display_Mode_Camera ? model.settingsGoalLine
+                                                                                     : model.recordingGoalLine;
+        const auto p1 = endPoint(line.x1, line.y1);
+        const auto p2 = endPoint(line.x2, line.y2);
+        if (p1 && p2) {
+            const uint8_t level = options.goalLineInverted ? 25 : 255;
+            Draw_WuLine(overlay, *p1, *p2, ByteTriple{level, level, level}, 2);
+        }
+        Draw_Selection_Boxes(overlay, model, options);
+    });
 }
 
 void Draw_Selection_Boxes(QImage &overlay, const LaneModel &model, const LaneDrawOptions &options)
 {
-    if (options.displayMode != LaneModel::Display_Mode_Camera)
-        return;
-    drawHandle(overlay, model.settingsGoalLine.x1, model.settingsGoalLine.y1);
-    drawHandle(overlay, model.settingsGoalLine.x2, model.settingsGoalLine.y2);
+    Run_Trapped("Draw_Selection_Boxes of Module Module_Strivela", [&] {
+        if (options.displayMode != LaneModel::Display_Mode_Camera)
+            return;
+        drawHandle(overlay, model.settingsGoalLine.x1, model.settingsGoalLine.y1);
+        drawHandle(overlay, model.settingsGoalLine.x2, model.settingsGoalLine.y2);
+    });
 }
 
 ByteTriple Triple_From_Colour(uint32_t colour)

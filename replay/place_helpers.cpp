@@ -37,33 +37,46 @@ int16_t Time_Component(const QString &unit, int32_t ms)
 
 QString Heat_number_from_Filename(const QString &path)
 {
-    // Only the file's own name: a folder called "Heat1_x" must not lend the heat number.
-    const QString name = ParsePath(path, kPathPartFileName);
-    qsizetype p = name.lastIndexOf(QLatin1String("Heat"));
-    if (p < 0)
-        p = name.lastIndexOf(QLatin1String("heat"));
-    if (p < 0)
-        return {};
-    const qsizetype q = name.indexOf(QLatin1Char('_'), p);
-    if (q < 0)
-        return {};
-    return name.mid(p + 4, q - p - 4);
+    QString heat;
+    trapped("Heat_number_from_Filename", [&] {
+        // Only the file's own name: a folder called "Heat1_x" must not lend the heat number.
+        const QString name = ParsePath(path, kPathPartFileName);
+        qsizetype p = name.lastIndexOf(QLatin1String("Heat"));
+        if (p < 0)
+            p = name.lastIndexOf(QLatin1String("heat"));
+        if (p < 0)
+            return;
+        const qsizetype q = name.indexOf(QLatin1Char('_'), p);
+        if (q < 0)
+            return;
+        heat = name.mid(p + 4, q - p - 4);
+    });
+    return heat;
 }
 
 int16_t Lane_To_Place(int16_t lane)
 {
-    for (int place = 1; place <= kLaneCount; ++place) {
-        const LaneResult &r = lane_active_heat_array[place];
-        if (r.lane == lane)
-            return r.time >= kDisqualified ? int16_t(0) : int16_t(place);
-    }
-    return 0;
+    int16_t found = 0;
+    trapped("Lane_To_Place", [&] {
+        for (int place = 1; place <= kLaneCount; ++place) {
+            const LaneResult &r = lane_active_heat_array[place];
+            if (r.lane == lane) {
+                found = r.time >= kDisqualified ? int16_t(0) : int16_t(place);
+                return;
+            }
+        }
+    });
+    return found;
 }
 
 int32_t Go_to_Goal_field(int place)
 {
-    const LaneResult *r = lane_active_heat_array.find(place);
-    return r ? r->goalField : 0;
+    int32_t field = 0;
+    trapped("Go_to_Goal_field", [&] {
+        const LaneResult *r = lane_active_heat_array.find(place);
+        field = r ? r->goalField : 0;
+    });
+    return field;
 }
 
 int16_t Find_Place(int16_t lane, int markerCount)
@@ -76,8 +89,10 @@ int16_t Find_Place(int16_t lane, int markerCount)
 
 void Clear_Lane_Objects(Lane_collection &lanes)
 {
-    for (int k = 1; k <= lanes.Count(); ++k)
-        lanes.Item(k).time(0);
+    trapped("Clear_Lane_Objects", [&] {
+        for (int k = 1; k <= lanes.Count(); ++k)
+            lanes.Item(k).time(0);
+    });
 }
 
 void Clear_Result_Table(Lane_collection &lanes)
